@@ -5,6 +5,7 @@
 
 #include "common/settings.h"
 
+#include <QPoint>
 #include <QString>
 
 class QWidget;
@@ -16,6 +17,11 @@ public:
     virtual ~UserDialogs() = default;
     // Information box "情報".
     virtual void information(const QString& text) = 0;
+    // The same with its top left at `at` (screen pixels), where a screen wants it there.
+    virtual void informationAt(const QString& text, const QPoint& at) {
+        (void)at;
+        information(text);
+    }
     // Plain box with the program's title: lower-case "error #" states and short refusals.
     virtual void plain(const QString& text) = 0;
     // Question box with the buttons of a token list ("mbyes,mbno", "mbok,mbcancel",

@@ -24,6 +24,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <optional>
+
 namespace t4 {
 
 TmessageForm* messageform = nullptr;
@@ -206,13 +209,20 @@ bool hasGui(const QString& text) {
     return false;
 }
 
-void showInformation(const QString& text, bool checkQuestion, const MessageBoxHost& host) {
+void showInformation(const QString& text, bool checkQuestion, const MessageBoxHost& host,
+                     const std::optional<QPoint>& at = {}) {
     if (!hasGui(text)) return;
     if (messageform) return;
     if (checkQuestion && message2form) showInformation(QStringLiteral("error #8432"), false, host);
     if (messageform) return;
     TmessageForm form(text, host);
-    placeBox(form, form.layout(), host);
+    if (at) {
+        const QRect area = screenRect();
+        form.move(std::clamp(at->x(), area.left(), std::max(area.left(), area.right() + 1 - form.layout().width)),
+                  std::clamp(at->y(), area.top(), std::max(area.top(), area.bottom() + 1 - form.layout().height)));
+    } else {
+        placeBox(form, form.layout(), host);
+    }
     messageform = &form;
     ReferenceGuard<TmessageForm> guard{messageform};
     form.exec();
@@ -279,6 +289,10 @@ void TmessageForm::closeButtonClick() {
 void TmessageForm::printButtonClick() { printMessageText(text_, this, host_); }
 
 void show_messageform(const QString& text, const MessageBoxHost& host) { showInformation(text, true, host); }
+
+void show_messageform_at(const QString& text, const QPoint& at, const MessageBoxHost& host) {
+    showInformation(text, true, host, at);
+}
 
 // ---- question box
 

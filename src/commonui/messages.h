@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -165,6 +166,8 @@ extern TprinttyuuForm* printtyuuform;
 
 // Information box, modal. Returns at once when an information box is already open.
 void show_messageform(const QString& text, const MessageBoxHost& host = {});
+// The same with the box's top left at `at` (screen pixels), kept inside the screen.
+void show_messageform_at(const QString& text, const QPoint& at, const MessageBoxHost& host = {});
 // Question box, modal: buttons is a comma list of tokens ("mbyes,mbno"). Returns the result
 // of the pressed button; 0 when another box is open. kind and reserved are not used.
 int show_message2form(const QString& text, int kind, const QString& buttons, int reserved,

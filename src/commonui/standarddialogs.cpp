@@ -31,6 +31,8 @@ void placeOverFront(QMessageBox& box) {
 
 void StandardDialogs::information(const QString& text) { show_messageform(text, host_); }
 
+void StandardDialogs::informationAt(const QString& text, const QPoint& at) { show_messageform_at(text, at, host_); }
+
 void StandardDialogs::plain(const QString& text) {
     if (!haveWidgets()) {
         qWarning("%s", qPrintable(text));

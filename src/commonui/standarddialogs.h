@@ -15,6 +15,7 @@ public:
         : host_(std::move(host)), title_(std::move(title)) {}
 
     void information(const QString& text) override;  // show_messageform
+    void informationAt(const QString& text, const QPoint& at) override;
     void plain(const QString& text) override;        // message box with the title and OK
     int question(const QString& text, const QString& buttons) override;  // show_message2form
     int plainQuestion(const QString& text, const QString& buttons) override;

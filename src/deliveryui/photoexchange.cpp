@@ -562,13 +562,10 @@ void TkoujisysintyoumakeDlg::set_dotiraradiogroup() {
 
 void TkoujisysintyoumakeDlg::dotiraRadioGroupClick(int program) {
     for (int id = 0; id < 2; ++id) dotiraRadioGroup->button(id)->setChecked(id + 1 == program);
-    if (ctx_.albumProgramOk && ctx_.albumProgramOk(program)) {
-        check(openRadioGroup, 0);
-        return;
-    }
-    // The file can be made without the program; it is then not opened.
+    if (ctx_.albumProgramOk && ctx_.albumProgramOk(program)) return;
+    // A program that is not installed cannot be chosen: the choice is made again as on opening.
     ctx_.base.info(albumProgramMissingMessage(program));
-    check(openRadioGroup, 1);
+    set_dotiraradiogroup();
 }
 
 albumfile::Options TkoujisysintyoumakeDlg::options() const {

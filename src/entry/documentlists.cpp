@@ -324,25 +324,25 @@ void tdocumentlist::resync(int n, const QStringList& newfiles) {
 }
 
 void syorui_numbering(tdocumentlist& list, const QStringList& rows) {
-    // Records taken out of the list (order -1) stay out, so that a new document of the same name
-    // is not mistaken for them.
-    std::vector<int> orders(list.count() + 1, -1);
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int n = 1; n <= list.count(); ++n) {
-            if (list.order(n) != -1 && orders[n] == -1 && list.name(n) == rows[r]) {
-                orders[n] = r + 1;
-                break;
-            }
-        }
-    }
-    for (int n = 1; n <= list.count(); ++n) list.setOrder(n, orders[n]);
+    std::vector<int> picked(rows.size());
+    for (int r = 0; r < rows.size(); ++r) picked[r] = getsyoruino(list, rows, r);
+    for (int n = 1; n <= list.count(); ++n) list.setOrder(n, -1);
+    for (int r = 0; r < rows.size(); ++r)
+        if (picked[r] > 0) list.setOrder(picked[r], r + 1);
 }
 
 int getsyoruino(const tdocumentlist& list, const QStringList& rows, int index) {
     if (index < 0 || index >= rows.size()) return 0;
-    for (int n = 1; n <= list.count(); ++n)
-        if (list.order(n) != -1 && list.name(n) == rows[index]) return n;
-    return 0;
+    int first = 0;
+    for (int n = 1; n <= list.count(); ++n) {
+        if (list.name(n) != rows[index]) continue;
+        // A record that holds a place in the list is the row's own; numbering gives the place
+        // to the first record of a name, so this is the first one unless an older ledger took a
+        // deleted record out before numbering.
+        if (list.order(n) >= 1) return n;
+        if (!first) first = n;
+    }
+    return first;
 }
 
 QStringList file_filter_extensions(const QString& filter) {

@@ -104,11 +104,12 @@ private:
     int kind_;
 };
 
-// A record taken out of the list has order -1 and is never found by its name again.
-// Numbering: the first listed record named like row r gets order r (1-based), every other -1.
+// Records are found by name: a document deleted from the list keeps its record, and one added
+// later under the same name finds that record again, with its data and files.
+// Numbering: the record of row r (getsyoruino) gets order r (1-based), every other -1.
 void syorui_numbering(tdocumentlist& list, const QStringList& rows);
-// The record of row `index` of the document list: the first record named like the row that was
-// not taken out of the list; 0 when there is none or index is no row.
+// The record of row `index` of the document list: the first record named like the row (one that
+// holds a place in the list, order 1 or more, first); 0 when there is none or index is no row.
 int getsyoruino(const tdocumentlist& list, const QStringList& rows, int index);
 
 // Accepted extensions of a filter text ("*.PDF,*.DOC" gives ".pdf", ".doc"); empty for

@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "entry/storeddate.h"
+#include "platform/delphi.h"
 #include "platform/errorchain.h"
 
 #include <QRegularExpression>
@@ -43,10 +44,23 @@ QString with_readable_dates(const QString& edits, QStringList* problems) {
 
 }  // namespace
 
-QString othrs_subfolder_name(const QStringList& names, const QString& subfolder) {
-    bool ok = false;
-    const int k = subfolder.mid(3, 3).toInt(&ok);
-    if (!ok || k < 1 || k > names.size()) return {};
+QString othrs_subfolder_name(const QStringList& names, const QString& subfolder, QString* problem) {
+    const QString again = QStringLiteral("\r【上記データ変更】ボタンでサブフォルダを選び直してください。");
+    int k = 0;
+    if (!plat::delphi::tryStrToInt(subfolder.mid(3, 3), k)) {
+        if (problem)
+            *problem = QStringLiteral("保存されていたその他サブフォルダ名「%1」の4～6文字目が番号ではありません。").arg(subfolder) + again;
+        return {};
+    }
+    if (k < 1 || k > names.size()) {
+        if (problem)
+            *problem = QStringLiteral("保存されていたその他サブフォルダ名「%1」の番号%2はサブフォルダリスト（%3件）にありません。")
+                           .arg(subfolder)
+                           .arg(k)
+                           .arg(names.size()) +
+                       again;
+        return {};
+    }
     return names[k - 1];
 }
 
@@ -69,6 +83,7 @@ QString tdocument_model::load(int n, int row) {
     n_ = n;
     row_ = row;
     tab = 0;
+    loadFailure.clear();
     QString warning;
     const QString e = list_->edits(n);
     if (e.isEmpty()) {
@@ -91,7 +106,7 @@ QString tdocument_model::load(int n, int row) {
     if (kind_ == kOthrsKind) {
         const tothrsdata& d = *records_.othrs_list[n - 1];
         subfolder = e.isEmpty() ? QString() : d.subfoldername;
-        subfoldername = subfolder.isEmpty() ? QString() : othrs_subfolder_name(records_.othrs_subfoldernames, subfolder);
+        subfoldername = subfolder.isEmpty() ? QString() : othrs_subfolder_name(records_.othrs_subfoldernames, subfolder, &loadFailure);
     }
     showTab();
     return warning;

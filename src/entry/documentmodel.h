@@ -41,6 +41,9 @@ public:
     // Loads record n shown on list row `row`. Gives a message when a stored value could not be
     // read (the field then shows a usable value), else empty.
     QString load(int n, int row);
+    // After load: why the stored OTHRS subfolder has no name in the list (the document is loaded
+    // whole all the same, its subfolder box kept and its name box empty), else empty.
+    QString loadFailure;
     // Per-file boxes into the sub-record of the shown tab.
     void storeTab();
     // Stores the shown tab and shows tab t.
@@ -77,9 +80,10 @@ private:
     int sampleSubfolder_ = 0;  // ORGk whose name the sample put into the list, 0 none
 };
 
-// The Japanese name of an OTHRS subfolder "ORGnnn" from the project's list; empty when the
-// folder name holds no number or the number has no entry.
-QString othrs_subfolder_name(const QStringList& names, const QString& subfolder);
+// The Japanese name of an OTHRS subfolder "ORGnnn" from the project's list (entry nnn - 1, which
+// may be empty). Characters 4 to 6 that are no number, or a number with no entry, give no name
+// and say why in `problem`.
+QString othrs_subfolder_name(const QStringList& names, const QString& subfolder, QString* problem = nullptr);
 // Whether the text is a subfolder name "ORG" and three digits 001..999.
 bool is_othrs_subfolder(const QString& subfolder);
 // The row of the choice list for ORGk: four blanks, ORG and k in three digits, two full-width

@@ -1,8 +1,10 @@
 #include "entryscreens/documentform.h"
 
 #include "entryscreens/indexdatasource.h"
+#include "common/oneatatime.h"
 #include "common/textutil.h"
 #include "entryscreens/entryhost.h"
+#include "entryscreens/outofsight.h"
 #include "inputassist/engine.h"
 #include "inputassist/validation.h"
 #include "inputassistui/qtengine.h"
@@ -420,7 +422,16 @@ void Txml_documentForm::updatedata() {
             e.start_timer(FieldEngine::SetFocusTimer);
         }
         if (!warning.isEmpty()) host_.info(warning);
+        reportLoadFailure();
     });
+}
+
+// A stored subfolder without a name fails the load the way a failure reaches the top level, but
+// only once the document is shown whole: the selection screen goes on with its files, and the
+// document cannot be left until its subfolder is chosen again.
+void Txml_documentForm::reportLoadFailure() {
+    if (model_.loadFailure.isEmpty()) return;
+    plat::reportTopLevel(plat::Error(plat::chainText(11665, model_.loadFailure)));
 }
 
 bool Txml_documentForm::save_data() {
@@ -501,6 +512,7 @@ void Txml_documentForm::modoruPanelClick() {
     if (shown_) host_.engine->update_alledit_quiet(0);
     setModoruEnabled(false);
     if (!warning.isEmpty()) host_.info(warning);
+    reportLoadFailure();
 }
 
 void Txml_documentForm::initaializePanelClick() {
@@ -533,29 +545,19 @@ bool Txml_documentForm::is_subfolder_inputed() {
     });
 }
 
-namespace {
-// One dialog of a kind at a time; a second one is told before it is made all the same.
-struct OneAtATime {
-    bool& open;
-    bool was;
-    OneAtATime(bool& flag, const EntryHost& host, const QString& box) : open(flag), was(flag) {
-        if (open) host.plain(box);
-        open = true;
-    }
-    ~OneAtATime() { open = was; }
-};
-bool subfolderChoiceOpen = false;
-bool subfolderEditorOpen = false;
-}  // namespace
-
 void Txml_documentForm::changesubfolderButtonClick() {
     plat::guarded(11688, [&] {
-        const OneAtATime one(subfolderChoiceOpen, host_, QStringLiteral("error #6633"));
-        Txml_othrs_sub1Dlg dlg(host_, records_.othrs_subfoldernames, Edit97->text(), this);
-        if (host_.exec(&dlg) != QDialog::Accepted) return;
-        QListWidgetItem* item = dlg.ListBox1->currentItem();
-        if (!item || !item->isSelected()) return;
-        const QString row = item->text();
+        QString row;
+        {
+            const OutOfSight aside(this);
+            const OneAtATime one(dialog_kind<Txml_othrs_sub1Dlg>());
+            if (one.another()) host_.plain(QStringLiteral("error #6633"));
+            Txml_othrs_sub1Dlg dlg(host_, records_.othrs_subfoldernames, Edit97->text(), this);
+            if (host_.exec(&dlg) != QDialog::Accepted) return;
+            QListWidgetItem* item = dlg.ListBox1->currentItem();
+            if (!item || !item->isSelected()) return;
+            row = item->text();
+        }
         Edit96->setText(trim_spaces(row.left(10)));
         Edit97->setText(trim_spaces(row.mid(10)));
     });
@@ -681,7 +683,9 @@ void Txml_othrs_sub1Dlg::change_memo1_message() {
 
 void Txml_othrs_sub1Dlg::gbtn3Click() {
     plat::guarded(11696, [&] {
-        const OneAtATime one(subfolderEditorOpen, host_, QStringLiteral("error #8432"));
+        const OneAtATime one(dialog_kind<Txml_othrs_sub2Dlg>());
+        if (one.another()) host_.plain(QStringLiteral("error #8432"));
+        const OutOfSight aside(this);
         Txml_othrs_sub2Dlg editor(host_, names_, this);
         if (host_.exec(&editor) != QDialog::Accepted) return;
         fill(QString(), false);
@@ -692,7 +696,7 @@ void Txml_othrs_sub1Dlg::OKBtnClick() {
     plat::guarded(11699, [&] {
         QListWidgetItem* item = ListBox1->currentItem();
         if (!item || !item->isSelected()) {
-            host_.info(QStringLiteral("どれか行をクリックして下さい。"));
+            host_.infoAt(QStringLiteral("どれか行をクリックして下さい。"), QPoint(200, 0));
             return;
         }
         accept();

@@ -126,6 +126,7 @@ private:
     void build();
     void setModoruEnabled(bool on);
     void quietTabCheck();
+    void reportLoadFailure();
     int number(int meet, int plan, int othrs, int report, int fclt) const;
 
     EntryHost host_;

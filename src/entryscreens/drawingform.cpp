@@ -1,6 +1,7 @@
 #include "entryscreens/drawingform.h"
 
 #include "entryscreens/indexdatasource.h"
+#include "common/oneatatime.h"
 #include "common/textutil.h"
 #include "entry/documentlists.h"
 #include "entryscreens/entryhost.h"
@@ -263,7 +264,7 @@ void Txml_drawingForm::push() {
         QTabBar* bar = tabs[g];
         const int count = std::max(1, model_.count(g));
         while (bar->count() > count) bar->removeTab(bar->count() - 1);
-        while (bar->count() < count) bar->addTab(QStringLiteral(" %1 ").arg(bar->count() + 1));
+        while (bar->count() < count) bar->addTab(QString::number(bar->count() + 1));
         bar->setCurrentIndex(model_.current[g]);
     }
     myrasterListBox->clear();
@@ -307,7 +308,7 @@ bool Txml_drawingForm::save_data() {
 }
 
 bool Txml_drawingForm::checkGroup(tdrawing_model::tgroup g, bool report) {
-    if (!shown_ || g == tdrawing_model::layer) return true;
+    if (!shown_) return true;
     const QList<int> f = tdrawing_model::fields(g);
     return check_edit_range(*host_.engine, 3, f.front(), f.back(), report);
 }
@@ -323,8 +324,11 @@ bool Txml_drawingForm::changeEntry(tdrawing_model::tgroup g, int index) {
         pull();
         model_.show(g, index);
         push();
-        checkGroup(g, false);
-        if (g != tdrawing_model::layer) edits[tdrawing_model::fields(g).front()]->setFocus();
+        // A layer shows its values only: no check, the focus stays.
+        if (g != tdrawing_model::layer) {
+            checkGroup(g, false);
+            edits[tdrawing_model::fields(g).front()]->setFocus();
+        }
         return true;
     });
 }
@@ -418,18 +422,12 @@ void Txml_drawingForm::showerrorPanelClick() {
 void Txml_drawingForm::Button1Click() {
     host_.closeGuideOn(1020);
     // One attachment window at a time; a second one is told before it opens all the same.
-    static bool open = false;
-    if (open) host_.plain(QStringLiteral("error #4445"));
+    struct AttachmentWindow {};
     QStringList files = model_.screen.myrasterlist;
     bool accepted = false;
     {
-        const bool was = open;
-        open = true;
-        struct Reset {
-            bool& flag;
-            bool was;
-            ~Reset() { flag = was; }
-        } reset{open, was};
+        const OneAtATime one(dialog_kind<AttachmentWindow>());
+        if (one.another()) host_.plain(QStringLiteral("error #4445"));
         accepted = files_.drawing_attachments(this, files, edits[26]->text());
     }
     if (!accepted) return;

@@ -43,6 +43,7 @@ struct EntryHost {
     int exec(QDialog* dialog) const;
 
     void info(const QString& text) const { dialogs()->information(text); }
+    void infoAt(const QString& text, const QPoint& at) const { dialogs()->informationAt(text, at); }
     void plain(const QString& text) const { dialogs()->plain(text); }
     bool askOkCancel(const QString& text) const {
         return dialogs()->question(text, QStringLiteral("mbok,mbcancel")) == kAnswerOk;

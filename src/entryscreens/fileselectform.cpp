@@ -9,6 +9,7 @@
 #include "commonui/makatibutton.h"
 #include "entryscreens/documentform.h"
 #include "entryscreens/entryhost.h"
+#include "entryscreens/outofsight.h"
 #include "inputassist/engine.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
@@ -76,6 +77,12 @@ QString join_path(const QString& folder, const QString& name) {
 }  // namespace
 
 // ---- drop list ----
+
+void TdropListBox::keyPressEvent(QKeyEvent* e) {
+    const int before = currentRow();
+    QListWidget::keyPressEvent(e);
+    if (keyed && currentRow() >= 0 && currentRow() != before) keyed(currentRow());
+}
 
 void TdropListBox::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
@@ -349,6 +356,8 @@ void TfileselectForm::build() {
                      [this](QListWidgetItem* it) { plat::reportFailures([&] { ListBox3Click(ListBox3->row(it)); }); });
     QObject::connect(ListBox2, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* it) { plat::reportFailures([&] { ListBox2Click(ListBox2->row(it)); }); });
+    ListBox3->keyed = [this](int row) { plat::reportFailures([&] { ListBox3Click(row); }); };
+    ListBox2->keyed = [this](int row) { plat::reportFailures([&] { ListBox2Click(row); }); };
     ListBox2->dropped = [this](QListWidget* s, int row) { dropOnListBox2(s, row); };
     ListBox2->accepts = [this](QListWidget* s) { return !datamode_ && (s == ListBox1 || s == ListBox2); };
     ListBox3->dropped = [this](QListWidget* s, int row) { dropOnListBox3(s, row); };
@@ -920,11 +929,8 @@ void TfileselectForm::deleteButton2Click() {
             return;
         }
         if (!host_.askYesNo(ListBox3->item(sel.front())->text() + QStringLiteral("　を削除しますが、よろしいですか？"))) return;
-        for (int k = sel.size() - 1; k >= 0; --k) {
-            // Taken out at once, so that a later document of the same name starts empty.
-            if (const int n = t4::getsyoruino(*list_, rows(), sel[k])) list_->setOrder(n, -1);
-            delete ListBox3->takeItem(sel[k]);
-        }
+        // The records stay; the next numbering leaves them out.
+        for (int k = sel.size() - 1; k >= 0; --k) delete ListBox3->takeItem(sel[k]);
         if (ListBox3->count() > 0) {
             ListBox3->setCurrentRow(0);
             ListBox3Click(0);
@@ -1152,16 +1158,7 @@ void TfileselectForm::MakatiButton4Click() {
 
 void TfileselectForm::withDataScreenAside(const std::function<void()>& act) {
     plat::guarded(10324, [&] {
-        const QPointer<TdataScreen> screen = dataScreen_;
-        const QPoint at = screen ? screen->pos() : QPoint();
-        if (screen) screen->move(-2000, at.y());
-        struct PutBack {
-            const QPointer<TdataScreen>& s;
-            QPoint at;
-            ~PutBack() {
-                if (s) s->move(at);
-            }
-        } putBack{screen, at};
+        const OutOfSight aside(dataScreen_);
         act();
     });
 }

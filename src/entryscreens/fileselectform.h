@@ -37,8 +37,11 @@ public:
     // source, the row dropped on (count() below the last row).
     std::function<void(QListWidget* source, int row)> dropped;
     std::function<bool(QListWidget* source)> accepts;
+    // The row the keyboard made current: a list box's click answers the keys as well.
+    std::function<void(int row)> keyed;
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
+#include "common/oneatatime.h"
 #include "common/textutil.h"
 #include "inputassist/corinscodes.h"
 #include "entryscreens/entryhost.h"
@@ -180,19 +181,17 @@ bool Txml_indexcForm::corinsCheck() {
 }
 
 void Txml_indexcForm::show_kousyukouhoukatasikiForm() {
-    static bool open = false;
-    if (open) {
+    const OneAtATime one(dialog_kind<TkousyukouhoukatasikiForm>());
+    if (one.another()) {
         host_.plain(QStringLiteral("error#5543"));
         return;
     }
-    open = true;
     TkousyukouhoukatasikiForm chooser(host_, edits[7], edits[8], this);
     if (const QScreen* s = screen()) {
         const QRect g = s->availableGeometry();
         chooser.move(g.right() - 5 - chooser.width(), g.top() + (g.height() - chooser.height()) / 2);
     }
     host_.exec(&chooser);
-    open = false;
 }
 
 void Txml_indexcForm::jyuusyoaddButtonClick_entity() {
@@ -224,14 +223,12 @@ bool Txml_indexcForm::corinsdata_torikomi() {
         const EntryHost& host;
         ~Resume() { host.pause(false); }
     } resume{host_};
-    static bool open = false;
-    if (open) host_.plain(QStringLiteral("error #7543-9"));
     QString path;
     {
-        open = true;
+        const OneAtATime one(dialog_kind<Tfileselect_corins_etcDlg>());
+        if (one.another()) host_.plain(QStringLiteral("error #7543-9"));
         Tfileselect_corins_etcDlg dlg(host_, QStringLiteral("corins"), this);
         const int result = host_.exec(&dlg);
-        open = false;
         if (result != QDialog::Accepted || dlg.selectedfilename.isEmpty()) return false;
         path = dlg.selectedfilename;
     }

@@ -1,6 +1,7 @@
 #include "entryscreens/indexdform.h"
 
 #include "commonui/makatibutton.h"
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "entryscreens/entryhost.h"
@@ -122,14 +123,12 @@ bool Txml_indexdForm::tecrisdata_torikomi() {
     if (!host_.askOkCancel(QStringLiteral("TECRIS入力システムの【業務登録ＦＤ作成】メニューで作成したＦＤを挿入の上、\r"
                                          "【OK】ボタンをクリックしてください。")))
         return false;
-    static bool open = false;
-    if (open) host_.plain(QStringLiteral("error #7543-4"));
     QString path;
     {
-        open = true;
+        const OneAtATime one(dialog_kind<Tfileselect_corins_etcDlg>());
+        if (one.another()) host_.plain(QStringLiteral("error #7543-4"));
         Tfileselect_corins_etcDlg dlg(host_, QStringLiteral("tecris"), this);
         const int result = host_.exec(&dlg);
-        open = false;
         if (result != QDialog::Accepted || dlg.selectedfilename.isEmpty()) return false;
         path = dlg.selectedfilename;
     }

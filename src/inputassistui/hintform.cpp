@@ -1,3 +1,4 @@
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
@@ -332,25 +333,12 @@ void ThintForm::ComboBox1Change(int index) {
     applyModeColours(index);
 }
 
-namespace {
-// One editor of a kind at a time; a second one is told before it is made all the same.
-struct OpenEditor {
-    bool& open;
-    explicit OpenEditor(bool& flag, UserDialogs* dialogs, const QString& box, bool information) : open(flag) {
-        if (open && dialogs) information ? dialogs->information(box) : dialogs->plain(box);
-        open = true;
-    }
-    ~OpenEditor() { open = false; }
-};
-bool gokuhensyuuOpen = false;
-bool inputruleOpen = false;
-}  // namespace
-
 void ThintForm::gokuhensyuuButtonClick() {
     tautoinput* r = rule();
     if (!r) return;
     {
-        const OpenEditor one(gokuhensyuuOpen, engine_.dialogs, QStringLiteral("error #4444"), false);
+        const OneAtATime one(dialog_kind<TgokuhensyuuForm>());
+        if (one.another() && engine_.dialogs) engine_.dialogs->plain(QStringLiteral("error #4444"));
         TgokuhensyuuForm dlg(r, engine_.dialogs, this);
         if (const QScreen* s = QGuiApplication::primaryScreen()) dlg.move(s->geometry().width() - dlg.width(), dlg.y());
         dlg.exec();
@@ -361,7 +349,8 @@ void ThintForm::gokuhensyuuButtonClick() {
 void ThintForm::kiteihensyuuButtonClick() {
     const FieldEngine& e = engine_;
     {
-        const OpenEditor one(inputruleOpen, e.dialogs, QStringLiteral("error #6666"), true);
+        const OneAtATime one(dialog_kind<TinputruleDlg>());
+        if (one.another() && e.dialogs) e.dialogs->information(QStringLiteral("error #6666"));
         TinputruleDlg dlg(e.guideline_family(), e.cur_formno, e.cur_editno, e.dialogs, this, openHelp_);
         dlg.exec();
     }

@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "commonui/messages.h"
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
@@ -35,7 +36,8 @@ namespace {
 
 const QString kSection = QStringLiteral("取込み");
 TtorikomiDlg* torikomiDlg = nullptr;
-bool folderDialogOpen = false;
+// The two folder choices of the dialog are one kind: one of them open at a time.
+struct FolderDialog {};
 
 // Runs a handler body; a failure is shown the way the top-level handler shows it.
 template <class F>
@@ -288,11 +290,13 @@ void TtorikomiDlg::folderListBoxClick() {
 
 void TtorikomiDlg::motoButtonClick() {
     handler(50303, [&] {
-        if (folderDialogOpen) host_.box(QStringLiteral("42567"));
         QString chosen;
-        folderDialogOpen = true;
-        const bool ok = photoFolderDialog(host_, this, QStringLiteral("写真が保存されている場所指定"), sourceFolder(), chosen);
-        folderDialogOpen = false;
+        bool ok = false;
+        {
+            const OneAtATime one(dialog_kind<FolderDialog>());
+            if (one.another()) host_.box(QStringLiteral("42567"));
+            ok = photoFolderDialog(host_, this, QStringLiteral("写真が保存されている場所指定"), sourceFolder(), chosen);
+        }
         if (!ok) return;
         setSourceFolder(chosen);
         show_syasinlist();
@@ -301,13 +305,14 @@ void TtorikomiDlg::motoButtonClick() {
 
 void TtorikomiDlg::oyaButtonClick() {
     handler(50304, [&] {
-        if (folderDialogOpen) host_.box(QStringLiteral("42567"));
         QString chosen;
-        folderDialogOpen = true;
         bool ok = false;
-        if (host_.program) ok = host_.pickFolder(this, parentFolder(), chosen);
-        else ok = photoFolderDialog(host_, this, QStringLiteral("親フォルダ名"), parentFolder(), chosen);
-        folderDialogOpen = false;
+        {
+            const OneAtATime one(dialog_kind<FolderDialog>());
+            if (one.another()) host_.box(QStringLiteral("42567"));
+            if (host_.program) ok = host_.pickFolder(this, parentFolder(), chosen);
+            else ok = photoFolderDialog(host_, this, QStringLiteral("親フォルダ名"), parentFolder(), chosen);
+        }
         if (ok) {
             setParentFolder(chosen);
             show_folderlist();

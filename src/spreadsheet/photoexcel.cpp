@@ -420,8 +420,8 @@ void rebuildRecords(LedgerState& st, const QList<QStringList>& accepted, const Q
             }
         }
     }
-    // The last page is filled up; an album without photos keeps one empty page.
-    const int pad = photos.sdatasuu == 0 ? 3 : (3 - photos.sdatasuu % 3) % 3;
+    // The last page is filled up; a whole last page gets an empty page after it.
+    const int pad = 3 - photos.sdatasuu % 3;
     for (int k = 1; k <= pad; ++k) photos.create_initialize_sdata(photos.sdatasuu + k);
     photos.sdatasuu += pad;
     photos.currentsyasinpage = 1;

@@ -95,8 +95,9 @@ bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const R
 void treeChangesByRows(const LedgerState& st, const QList<QStringList>& accepted, const LedgerServices& svc,
                        Dropped& r);
 
-// Replaces every photo record by the accepted rows (empty records fill the last page only; no
-// rows give one empty page) and adds the side data; then files them in the tree.
+// Replaces every photo record by the accepted rows, then one to three empty records (the last
+// page filled up, or an empty page after a whole one), and adds the side data; then files them
+// in the tree.
 void rebuildRecords(LedgerState& st, const QList<QStringList>& accepted, const QStringList& otherslist,
                     const LedgerServices& svc);
 // Files every record in the album tree by its 大分類, 写真区分 and work-type path. Folders of

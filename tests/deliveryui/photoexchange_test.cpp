@@ -120,9 +120,42 @@ TEST_F(PhotoExchange, WithoutAlbumProgramsTheChoiceIsAskedForAndTheFileStaysClos
         EXPECT_TRUE(boxes.seen[0].startsWith(QStringLiteral("「テッセル工事写真帳２」は未だインストールされていません。")));
         EXPECT_TRUE(boxes.seen[0].contains(QStringLiteral("  ■Ver4.67より古いバージョン")));
     }
-    // The file can still be made for program 2; it is not opened.
-    EXPECT_EQ(checkedProgram(d), 2);
+    // The choice is made again: still none, and OK stays refused.
+    EXPECT_EQ(checkedProgram(d), 0);
     EXPECT_FALSE(d.options().open);
+    {
+        ModalAnswerer boxes({});
+        d.OKBtnClick();
+        EXPECT_EQ(boxes.seen.size(), 1u);
+    }
+    EXPECT_NE(d.result(), QDialog::Accepted);
+}
+
+// Choosing a program that is not installed tells so and chooses again as on opening; an installed
+// one is taken as chosen.
+TEST_F(PhotoExchange, ChoosingAnAlbumProgramTakesOnlyAnInstalledOne) {
+    const struct {
+        QList<int> installed;
+        const char* stored;
+        int clicked;
+        bool told;
+        int chosen;
+    } cases[] = {
+        {{1}, "1", 2, true, 1},
+        {{2}, "1", 1, true, 2},
+        {{1, 2}, "1", 2, false, 2},
+        {{1, 2}, "2", 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        installed = c.installed;
+        t4::write_setting("テッセル工事写真帳", "どちら", c.stored);
+        t4::TkoujisysintyoumakeDlg d(ex);
+        ModalAnswerer boxes({});
+        d.dotiraRadioGroupClick(c.clicked);
+        EXPECT_EQ(boxes.seen.size(), c.told ? 1u : 0u) << c.clicked;
+        EXPECT_EQ(checkedProgram(d), c.chosen) << c.clicked;
+        EXPECT_TRUE(d.options().open) << c.clicked;
+    }
 }
 
 TEST_F(PhotoExchange, AlbumExportRefusesSubfoldersThenWritesAndOpens) {
@@ -214,12 +247,12 @@ TEST_F(PhotoExchange, SpreadsheetRoundTripReplacesTheAlbumFromTheSavedWorkbook) 
     EXPECT_TRUE(progress.seen.last().startsWith(QStringLiteral("　　　　　　　　　　　工事写真帳へExcelデータ取込み中")));
     EXPECT_EQ(redrawn, 1);
     EXPECT_EQ(ledger.photos.sdata(2)->title, QStringLiteral("手直し後"));
-    EXPECT_EQ(ledger.photos.sdatasuu, 3);
+    EXPECT_EQ(ledger.photos.sdatasuu, 6);  // a whole page of photos and an empty page after it
     // Told what changed, through the program's dialogs, after the album was redrawn.
     ASSERT_EQ(informations.size(), 1);
     EXPECT_EQ(redrawnBeforeInformation, QList<int>{1});
     EXPECT_TRUE(informations[0].contains(QStringLiteral("データが変わった写真　　1 枚"))) << informations[0].toStdString();
-    EXPECT_TRUE(informations[0].contains(QStringLiteral("1 ページ（変わりません）")));
+    EXPECT_TRUE(informations[0].contains(QStringLiteral("1 ページ → 2 ページ"))) << informations[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(t4::userdatafolder + "/seikamototyou1.xlsx"));
     EXPECT_EQ(QDir(ledger.datafolder + "/成果元帳バックアップ").entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(QFileInfo::exists(ledger.torikomifilesfolder + "/写真保存場所簡略表現.txt"));

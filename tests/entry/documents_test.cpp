@@ -70,21 +70,42 @@ TEST(DocumentNumbering, OrdersFollowTheListAndRemovedDocumentsGetMinusOne) {
     EXPECT_EQ(getsyoruino(*list, {"C", "A"}, 2), 0);
 }
 
-TEST(DocumentNumbering, ANewDocumentNamedLikeARemovedOneStartsEmpty) {
+// Records are found by name: a document deleted and added again under its name gets its data and
+// files back, whether the list was numbered between the two steps or not.
+TEST(DocumentNumbering, ADocumentAddedUnderADeletedOnesNameGetsItsDataBack) {
+    for (const bool numberedBetween : {false, true}) {
+        tdeliveryrecords r;
+        auto list = tdocumentlist::of(r, kPlanKind);
+        const int old = addDocument(*list, "計画", {"/w/a.doc"});
+        const QString edits = "#$#$x#$#$#$" + ("n" + M) + F + ("s" + M) + F + ("c" + M) + F;
+        list->setEdits(old, edits);
+        syorui_numbering(*list, {"計画"});
+        if (numberedBetween) syorui_numbering(*list, {});  // deleted from the list
+        list->append("計画");
+        const int n = getsyoruino(*list, {"計画"}, 0);
+        EXPECT_EQ(n, old) << numberedBetween;
+        EXPECT_EQ(list->edits(n), edits) << numberedBetween;
+        EXPECT_EQ(list->files(n), QStringList{"/w/a.doc"}) << numberedBetween;
+        syorui_numbering(*list, {"計画"});
+        EXPECT_EQ(r.plan_list[0]->order, 1) << numberedBetween;
+        EXPECT_EQ(r.plan_list[1]->order, -1) << numberedBetween;
+    }
+}
+
+// A ledger whose deleted record was taken out before numbering (order -1) while a later record of
+// the same name holds the row keeps showing the later one, and numbering keeps it there.
+TEST(DocumentNumbering, ARecordHoldingThePlaceIsTheRowsOwn) {
     tdeliveryrecords r;
-    auto list = tdocumentlist::of(r, kPlanKind);
-    const int old = addDocument(*list, "計画", {"/w/a.doc"});
-    list->setEdits(old, "#$#$x#$#$#$" + ("n" + M) + F + ("s" + M) + F + ("c" + M) + F);
-    syorui_numbering(*list, {"計画"});
-    syorui_numbering(*list, {});  // deleted from the list
-    list->append("計画");
-    syorui_numbering(*list, {"計画"});
-    const int n = getsyoruino(*list, {"計画"}, 0);
-    EXPECT_EQ(n, 2);
-    EXPECT_TRUE(list->edits(n).isEmpty());
-    EXPECT_TRUE(list->files(n).isEmpty());
-    EXPECT_EQ(r.plan_list[0]->order, -1);
-    EXPECT_EQ(r.plan_list[1]->order, 1);
+    auto list = tdocumentlist::of(r, kMeetKind);
+    list->append("打合せ");
+    list->append("打合せ");
+    list->setOrder(1, -1);
+    list->setOrder(2, 1);
+    list->setEdits(2, "kept#$");
+    EXPECT_EQ(getsyoruino(*list, {"打合せ"}, 0), 2);
+    syorui_numbering(*list, {"打合せ"});
+    EXPECT_EQ(r.meet_list[0]->order, -1);
+    EXPECT_EQ(r.meet_list[1]->order, 1);
 }
 
 TEST(DocumentCapacity, PastTheLimitsNothingIsAdded) {
@@ -248,20 +269,39 @@ TEST(DocumentModel, OthrsNamesThatBecomeFileOrFolderNamesAreChecked) {
     }
 }
 
-TEST(DocumentModel, OthrsSubfolderThatIsNoNumberLoadsWithoutItsName) {
+// A stored subfolder whose number cannot be read or has no entry loads the document whole and
+// says why it has no name; an entry that is empty is no failure.
+TEST(DocumentModel, OthrsSubfolderWithoutAnEntryLoadsWholeAndSaysWhy) {
     tdeliveryrecords r;
     r.othrs_subfoldernames = {"写真", "", "段階確認"};
     auto list = tdocumentlist::of(r, kOthrsKind);
     const int n = addDocument(*list, "資料", {"/w/a.pdf"});
     list->setEdits(n, "x" + M + F + M + F + M + F + M + F + "#$#$#$");
     tdocument_model m(r, kOthrsKind);
-    for (const auto& [stored, name] : std::vector<std::pair<QString, QString>>{
-             {"ORG003", "段階確認"}, {"ORGabc", ""}, {"ORG009", ""}, {"X", ""}}) {
-        r.othrs_list[0]->subfoldername = stored;
+    const struct {
+        const char* stored;
+        const char* name;
+        const char* failure;  // what the failure says; null: none
+    } cases[] = {
+        {"ORG003", "段階確認", nullptr},
+        {"ORG002", "", nullptr},
+        {"ORGabc", "", "「ORGabc」の4～6文字目が番号ではありません。"},
+        {"X", "", "「X」の4～6文字目が番号ではありません。"},
+        {"ORG009", "", "「ORG009」の番号9はサブフォルダリスト（3件）にありません。"},
+        {"ORG000", "", "「ORG000」の番号0はサブフォルダリスト（3件）にありません。"},
+    };
+    for (const auto& c : cases) {
+        r.othrs_list[0]->subfoldername = QString::fromUtf8(c.stored);
         EXPECT_TRUE(m.load(n, 0).isEmpty());
-        EXPECT_EQ(m.subfolder, stored);
-        EXPECT_EQ(m.subfoldername, name) << stored.toStdString();
-        EXPECT_EQ(m.screen.edit[1], "x");
+        EXPECT_EQ(m.subfolder, QString::fromUtf8(c.stored));
+        EXPECT_EQ(m.subfoldername, QString::fromUtf8(c.name)) << c.stored;
+        EXPECT_EQ(m.screen.edit[1], "x") << c.stored;
+        if (c.failure) {
+            EXPECT_TRUE(m.loadFailure.contains(QString::fromUtf8(c.failure))) << m.loadFailure.toStdString();
+            EXPECT_TRUE(m.loadFailure.endsWith("【上記データ変更】ボタンでサブフォルダを選び直してください。"));
+        } else {
+            EXPECT_TRUE(m.loadFailure.isEmpty()) << c.stored;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
+#include "platform/errorchain.h"
 #include "scripteddialogs.h"
 
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QEventLoop>
+#include <functional>
+#include <memory>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -196,6 +199,85 @@ TEST_F(DrawingScreens, BothScreensShowTheirOperationGuide) {
     EXPECT_EQ(guides, (QList<int>{160, 162}));
 }
 
+// The new layers follow the entry rules of the other groups: leaving, adding and inserting check
+// 略語 and 概要; showing a layer only shows it. Tabs after the first carry their bare number.
+TEST_F(DrawingScreens, LayersAreCheckedWhenLeftAddedOrInserted) {
+    const struct {
+        int field;
+        const char* name;
+        int limit;
+    } rules[] = {{21, "新規レイヤ略語", 20}, {22, "新規レイヤ概要", 127}};
+    for (const auto& r : rules) {
+        auto rule = std::make_unique<tautoinput>();
+        rule->koumokumei = QString::fromUtf8(r.name);
+        rule->mojisuu = r.limit;
+        rule->datahyougen = 1;  // 半角英数字, counted by characters
+        autoinput_tables().set_edit(engine.guideline_family(), 3, r.field, std::move(rule));
+    }
+    testsupport::ScriptedDialogs engineBoxes;  // the range check's box is the field engine's
+    engine.dialogs = &engineBoxes;
+    const QStringList& boxes = engineBoxes.infos;
+    const QString sep = QStringLiteral("\"!%");
+    QStringList fields(26);
+    fields[20] = "L1" + sep + "L2" + sep + QString(21, u'x') + sep;  // the third layer is too long
+    fields[21] = "a" + sep + "b" + sep + "c" + sep;
+    QString stored;
+    for (const QString& f : fields) stored += f + "#$";
+    rec.set_drawingdata(1, "/zu/1.p21", stored);
+
+    Txml_drawingForm form(entry, work, kDrawingfKind, nullptr);
+    form.show();
+    form.updatedata();
+    QTabBar* layers = form.tabs[tdrawing_model::layer];
+    ASSERT_EQ(layers->count(), 3);
+    EXPECT_EQ(layers->tabText(0), "新規レイヤ 1 ");
+    EXPECT_EQ(layers->tabText(1), "2");
+    EXPECT_EQ(layers->tabText(2), "3");
+
+    // Showing the bad third layer checks nothing.
+    layers->setCurrentIndex(2);
+    EXPECT_EQ(layers->currentIndex(), 2);
+    EXPECT_EQ(form.edits[21]->text(), QString(21, u'x'));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+
+    struct Case {
+        const char* what;
+        QString ryakugo, gaiyou;
+        std::function<void()> act;
+        const char* named;  // the box names it; null: the operation goes through
+    } cases[] = {
+        {"leave with 略語 of 21", QString(21, u'x'), "c", [&] { layers->setCurrentIndex(0); }, "新規レイヤ略語"},
+        {"add with 略語 of 21", QString(21, u'x'), "c", [&] { form.groupButtons[tdrawing_model::layer][0]->click(); },
+         "新規レイヤ略語"},
+        {"insert with 概要 of 128", "L3", QString(128, u'y'),
+         [&] { form.groupButtons[tdrawing_model::layer][1]->click(); }, "新規レイヤ概要"},
+        {"add within the limits", QString(20, u'x'), QString(127, u'y'),
+         [&] { form.groupButtons[tdrawing_model::layer][0]->click(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        engineBoxes.infos.clear();
+        form.edits[21]->setText(c.ryakugo);
+        form.edits[22]->setText(c.gaiyou);
+        c.act();
+        if (c.named) {
+            EXPECT_EQ(layers->count(), 3) << c.what;
+            EXPECT_EQ(layers->currentIndex(), 2) << c.what;
+            EXPECT_EQ(form.edits[21]->text(), c.ryakugo) << c.what;
+            ASSERT_EQ(boxes.size(), 1) << c.what;
+            EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.named))) << c.what << ": " << boxes[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << c.what;
+            EXPECT_EQ(layers->count(), 4) << c.what;
+            EXPECT_EQ(layers->tabText(3), "4");
+            EXPECT_EQ(form.edits[21]->text(), "") << c.what;
+        }
+    }
+    ASSERT_TRUE(form.save_data());
+    const QStringList f = edits_split_fields(rec.get_drawingdata(1)->edits.left(rec.get_drawingdata(1)->edits.indexOf("#()")));
+    EXPECT_EQ(f.value(20), "L1" + sep + "L2" + sep + QString(20, u'x') + sep + sep);
+    engine.dialogs = nullptr;
+}
+
 // A second attachment window while one is open is told ("error #4445") and opens all the same.
 TEST_F(DrawingScreens, SecondAttachmentWindowIsTold) {
     FileSelectHost host;
@@ -213,6 +295,14 @@ TEST_F(DrawingScreens, SecondAttachmentWindowIsTold) {
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(dialogs.plains, QStringList{"error #4445"});
     dialogs.plains.clear();
+    form.Button1Click();
+    EXPECT_TRUE(dialogs.plains.isEmpty());
+
+    // A window that fails while open is no longer open after.
+    host.drawing_attachments = [](QWidget*, QStringList&, const QString&) -> bool { plat::fail("壊れた"); };
+    Txml_drawingForm failing(entry, work, kDrawingfKind, nullptr, nullptr, host);
+    failing.updatedata();
+    EXPECT_THROW(failing.Button1Click(), plat::Error);
     form.Button1Click();
     EXPECT_TRUE(dialogs.plains.isEmpty());
 }

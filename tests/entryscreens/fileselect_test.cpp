@@ -14,6 +14,7 @@
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "platform/errorchain.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
 #include "today.h"
@@ -25,6 +26,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -32,6 +34,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -264,13 +267,21 @@ TEST_F(FileSelect, NumberingGivesListOrderAndMinusOneForRemovedDocuments) {
     EXPECT_EQ(rec.othrs_list[1]->order, -1);
     EXPECT_EQ(rec.othrs_list[2]->order, 1);
 
-    // A new document named like the deleted one starts empty.
-    rec.othrs_list[1]->edits = "old data#$";
-    addDocument(*form, "二", {});
-    const int n = form->getsyoruino(2);
-    EXPECT_EQ(n, 4);
-    EXPECT_TRUE(rec.othrs_list[3]->edits.isEmpty());
-    EXPECT_EQ(rec.othrs_list[3]->othrssubdatasuu(), 0);
+    // A document added under the deleted one's name is that document again, with its files.
+    rec.othrs_list[1]->edits = "x" + kEditsItemSep + "#$" + kEditsItemSep + "#$" + kEditsItemSep + "#$" + kEditsItemSep +
+                               "#$" + "old data#$#$#$";
+    form->tuikaButton2Click();
+    form->tuikanameEdit->setText("二");
+    form->tuikaOkClick();
+    EXPECT_EQ(texts(form->ListBox3), (QStringList{"三", "一", "二"}));
+    EXPECT_EQ(form->getsyoruino(2), 2);
+    form->ListBox3Click(2);
+    EXPECT_EQ(texts(form->ListBox2), QStringList{"a.txt"});
+    EXPECT_EQ(edits_split_fields(rec.othrs_list[1]->edits).value(4), "old data");
+    EXPECT_EQ(rec.othrs_list[1]->othrssubdata[0].filenameXML, "x");
+    form->syorui_numbering();
+    EXPECT_EQ(rec.othrs_list[1]->order, 3);
+    EXPECT_EQ(rec.othrs_list[3]->order, -1);
     form->dropOnListBox3(form->ListBox2, 0);
     EXPECT_EQ(infos.back(), "操作ミスです。");
 }
@@ -539,6 +550,7 @@ TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
     none.fill(QString(), false);
     none.OKBtnClick();
     EXPECT_EQ(infos.value(0), "どれか行をクリックして下さい。");
+    EXPECT_EQ(dialogs.infoPlaces, QList<QPoint>{QPoint(200, 0)});
     EXPECT_NE(none.result(), QDialog::Accepted);
 
     // Through the data screen: the choice sets both boxes, saving stores the subfolder.
@@ -566,6 +578,148 @@ TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
     EXPECT_EQ(rec.othrs_list[0]->subfoldername, "ORG003");
     ds->updatedata();
     EXPECT_EQ(ds->Edit97->text(), "立会");
+}
+
+// The data screen stands off the screen's right edge while the subfolder choice is up, the
+// choice while the list editor is up; each comes back to its place.
+TEST_F(FileSelect, OthrsSubfolderDialogsPutTheWindowBehindThemOutOfSight) {
+    rec.othrs_subfoldernames = {"段階確認"};
+    auto form = open(kOthrsKind);
+    addDocument(*form, "資料", {"report.pdf"});
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    const int right = ds->screen()->virtualGeometry().right();
+    const QPoint placed = ds->pos();
+    QPoint screenMeanwhile, choiceMeanwhile, choiceBefore, choiceAfter;
+    answer = [&](QWidget* d) {
+        if (auto* editor = dynamic_cast<Txml_othrs_sub2Dlg*>(d)) {
+            choiceMeanwhile = editor->parentWidget()->pos();
+            editor->sg->item(1, 1)->setText("立会");
+            editor->OKBtnClick();
+            return editor->result();
+        }
+        auto* choice = dynamic_cast<Txml_othrs_sub1Dlg*>(d);
+        if (!choice) return 0;
+        screenMeanwhile = ds->pos();
+        choiceBefore = choice->pos();
+        choice->gbtn3Click();
+        choiceAfter = choice->pos();
+        choice->ListBox1->setCurrentRow(1);
+        choice->ListBox1->item(1)->setSelected(true);
+        return int(QDialog::Accepted);
+    };
+    ds->changesubfolderButtonClick();
+    EXPECT_GT(screenMeanwhile.x(), right);
+    EXPECT_GT(choiceMeanwhile.x(), right);
+    EXPECT_EQ(choiceAfter, choiceBefore);
+    EXPECT_EQ(ds->pos(), placed);
+    EXPECT_EQ(ds->Edit96->text(), "ORG002");
+    EXPECT_EQ(ds->Edit97->text(), "立会");
+}
+
+// A second subfolder choice or list editor while one is open is told ("error #6633", "error #8432")
+// and made all the same; once they are closed a new one is told nothing.
+TEST_F(FileSelect, ASecondSubfolderDialogOfAKindIsToldAndMadeAllTheSame) {
+    rec.othrs_subfoldernames = {"段階確認"};
+    auto form = open(kOthrsKind);
+    addDocument(*form, "資料", {"report.pdf"});
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    const QPoint placed = ds->pos();
+    int choices = 0, editors = 0;
+    answer = [&](QWidget* d) {
+        if (auto* editor = dynamic_cast<Txml_othrs_sub2Dlg*>(d)) {
+            if (++editors == 1) qobject_cast<Txml_othrs_sub1Dlg*>(editor->parentWidget())->gbtn3Click();
+            return 0;
+        }
+        auto* choice = dynamic_cast<Txml_othrs_sub1Dlg*>(d);
+        if (!choice) return 0;
+        if (++choices == 1) {
+            ds->changesubfolderButtonClick();
+            choice->gbtn3Click();
+        }
+        return 0;
+    };
+    ds->changesubfolderButtonClick();
+    EXPECT_EQ(choices, 2);
+    EXPECT_EQ(editors, 2);
+    EXPECT_EQ(plains, (QStringList{"error #6633", "error #8432"}));
+    EXPECT_EQ(ds->pos(), placed);
+
+    plains.clear();
+    choices = editors = 0;
+    answer = [&](QWidget* d) {
+        if (dynamic_cast<Txml_othrs_sub2Dlg*>(d)) ++editors;
+        if (auto* choice = dynamic_cast<Txml_othrs_sub1Dlg*>(d); choice && ++choices == 1) choice->gbtn3Click();
+        return 0;
+    };
+    ds->changesubfolderButtonClick();
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(editors, 1);
+    EXPECT_TRUE(plains.isEmpty()) << plains.join("|").toStdString();
+}
+
+// A stored subfolder with no name in the list fails the load with its number in front, once the
+// document is shown whole: its fields and files are there, and it cannot be left (nor anything
+// stored over another document) until a subfolder is chosen.
+TEST_F(FileSelect, OthrsSubfolderWithoutANameFailsTheLoadButLosesNothing) {
+    QStringList failures;
+    plat::setTopLevelSink([&failures](const QString& m) { failures << m; });
+    rec.othrs_subfoldernames = {"段階確認"};
+    auto form = open(kOthrsKind);
+    addDocument(*form, "一", {"report.pdf"});
+    addDocument(*form, "二", {"memo.Doc", "a.txt"});
+    rec.othrs_list[0]->edits = "一のXML" + kEditsItemSep + "#$" + kEditsItemSep + "#$" + kEditsItemSep + "#$" +
+                               kEditsItemSep + "#$" + "#$#$#$";
+    rec.othrs_list[0]->subfoldername = "ORG005";
+    const QString firstEdits = rec.othrs_list[0]->edits;
+    const QString secondEdits = rec.othrs_list[1]->edits;
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith("Error #11665\r")) << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].contains("「ORG005」の番号5はサブフォルダリスト（1件）にありません。"));
+    EXPECT_EQ(ds->edits[1]->text(), "一のXML");
+    EXPECT_EQ(ds->Edit96->text(), "ORG005");
+    EXPECT_EQ(ds->Edit97->text(), "");
+    EXPECT_EQ(texts(form->ListBox2), QStringList{"report.pdf"});
+
+    infos.clear();
+    emit form->ListBox3->itemClicked(form->ListBox3->item(1));
+    EXPECT_EQ(form->clistbox3_itemindex, 0);
+    EXPECT_TRUE(infos.value(0).startsWith("\"その他サブフォルダ名\"や\"その他サブフォルダ日本語名\"が未入力です。"));
+    EXPECT_EQ(rec.othrs_list[1]->edits, secondEdits);
+    EXPECT_EQ(edits_split_fields(rec.othrs_list[0]->edits).value(0), edits_split_fields(firstEdits).value(0));
+    EXPECT_EQ(texts(form->ListBox2), QStringList{"report.pdf"});
+    plat::setTopLevelSink(nullptr);
+}
+
+// In data-input mode the arrow keys choose a document or a drawing as a click does.
+TEST_F(FileSelect, TheKeyboardChoosesTheShownDocumentOrDrawing) {
+    for (const bool drawings : {false, true}) {
+        FileSelectHost host;
+        host.drawing_attachments = [](QWidget*, QStringList&, const QString&) { return false; };
+        auto form = open(drawings ? kDrawingfKind : kPlanKind, host);
+        if (drawings) {
+            selectOnly(form->ListBox1, {"a.txt", "b.txt"});
+            form->dropOnListBox2(form->ListBox1, 0);
+        } else {
+            addDocument(*form, "一", {"a.txt"});
+            addDocument(*form, "二", {"b.txt"});
+        }
+        form->MakatiButton2Click();
+        ASSERT_TRUE(form->inDataMode()) << drawings;
+        TdropListBox* list = drawings ? form->ListBox2 : form->ListBox3;
+        const int& shown = drawings ? form->clistbox2_itemindex : form->clistbox3_itemindex;
+        EXPECT_EQ(shown, 0) << drawings;
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(list, &down);
+        EXPECT_EQ(list->currentRow(), 1) << drawings;
+        EXPECT_EQ(shown, 1) << drawings;
+    }
 }
 
 TEST_F(FileSelect, DrawingKindsOpenTheirDataScreenAndNeedTheCommonInformation) {
@@ -604,7 +758,7 @@ TEST_F(FileSelect, DrawingKindsOpenTheirDataScreenAndNeedTheCommonInformation) {
     form->okButtonClick();
     dialogs.onInformation = nullptr;
     EXPECT_EQ(infos.back(), "図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。");
-    EXPECT_LT(meanwhile.x() + drawing->width(), 0);
+    EXPECT_GT(meanwhile.x(), drawing->screen()->virtualGeometry().right());
     EXPECT_EQ(drawing->pos(), placed);
     EXPECT_NE(form->result(), QDialog::Accepted);
 }

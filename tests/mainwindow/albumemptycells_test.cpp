@@ -143,14 +143,15 @@ protected:
 
 }  // namespace
 
-// Six photos on two pages read back from the workbook stay on two pages; with a row deleted the
-// last slot is empty. The user is told what changed.
+// Six photos on two pages read back from the workbook get an empty page after them; with a row
+// deleted they stay on two pages, the last slot empty. The user is told what changed.
 TEST_F(AlbumEmptyCellsTest, WorkbookReadBackKeepsThePagesAndItsEmptySlotsShowNoPhoto) {
     const struct {
         bool deleteLast;
         int photos;
+        int pages;
         const char* pagesLine;
-    } cases[] = {{false, 6, "2 ページ（変わりません）"}, {true, 5, "2 ページ（変わりません）"}};
+    } cases[] = {{false, 6, 3, "2 ページ → 3 ページ"}, {true, 5, 2, "2 ページ（変わりません）"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.photos);
         auto w = albumOf(6);
@@ -162,8 +163,8 @@ TEST_F(AlbumEmptyCellsTest, WorkbookReadBackKeepsThePagesAndItsEmptySlotsShowNoP
             if (c.deleteLast) rows.removeLast();
         });
         const PhotoArray& ph = w->work.st().photos;
-        EXPECT_EQ(ph.sdatasuu, 6);
-        EXPECT_EQ(w->syasintyouForm->zenpageEdit->text(), QStringLiteral("  2"));
+        EXPECT_EQ(ph.sdatasuu, 3 * c.pages);
+        EXPECT_EQ(w->syasintyouForm->zenpageEdit->text(), QStringLiteral("%1").arg(c.pages, 3));
         EXPECT_EQ(ph.sdata(2)->title, QStringLiteral("手直し"));
         ASSERT_FALSE(infos_.isEmpty());
         const QString report = infos_.last();
@@ -176,7 +177,7 @@ TEST_F(AlbumEmptyCellsTest, WorkbookReadBackKeepsThePagesAndItsEmptySlotsShowNoP
             auto answerer = ignoreReports();
             w->syasintyouForm->nextpagebtnClick();
         }
-        ASSERT_EQ(ph.currentsyasinpage, 3);
+        ASSERT_EQ(ph.currentsyasinpage, c.pages + 1);
         for (int s = 1; s <= 3; ++s)
             for (const QString& t : shownTexts(*w->syasintyouForm, s))
                 EXPECT_TRUE(tellsOfNoPhoto(t)) << "slot " << s << ": " << t.toStdString();

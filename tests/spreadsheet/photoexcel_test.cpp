@@ -112,7 +112,7 @@ TEST(PhotoExcel, ExportWritesTheSixteenColumnsAsTextAndReadsBack) {
     QList<QStringList> accepted;
     ASSERT_TRUE(excel::checkRows(sheet, fx.table, excel::Rules{}, accepted, &why)) << why.toStdString();
     excel::rebuildRecords(fx.st, accepted, ex.otherslist, fx.svc);
-    EXPECT_EQ(fx.st.photos.sdatasuu, 3);  // three photos fill one page; no empty page follows
+    EXPECT_EQ(fx.st.photos.sdatasuu, 6);  // three photos fill one page; an empty page follows
     const tsdata& d = *fx.st.photos.sdata(1);
     EXPECT_EQ(d.filename, fx.photos + QStringLiteral("/P00012.JPG"));
     EXPECT_EQ(d.othersmemolist, (QStringList{QStringLiteral("工種区分予備：A1"), QStringLiteral("付加情報予備(参考図1)：図面"),
@@ -122,7 +122,8 @@ TEST(PhotoExcel, ExportWritesTheSixteenColumnsAsTextAndReadsBack) {
     EXPECT_EQ(fx.st.tree.treeText().join(u'|'),
               QStringLiteral("工事|\t施工状況写真|\t写真区分なし|測量|\tその他"));
     EXPECT_EQ(fx.st.tree.nodeAt(fx.st.photos.sdata(2)->kousyuno)->text, QStringLiteral("写真区分なし"));
-    EXPECT_EQ(fx.st.photos.sdata(4), nullptr);
+    EXPECT_TRUE(fx.st.photos.sdata(4)->filename.isEmpty());
+    EXPECT_EQ(fx.st.photos.sdata(7), nullptr);
     EXPECT_TRUE(fx.boxes.isEmpty());
 }
 
@@ -153,12 +154,12 @@ TEST(PhotoExcel, TenRowsGiveTwelveRecordsAndEmptyRowsEndTheSheet) {
     EXPECT_EQ(fx.st.tree.treeText().join(u'|'), QStringLiteral("工事|\t写真区分なし"));
 }
 
-// Empty records only fill the last page: a whole page of photos gets no empty page after it.
-TEST(PhotoExcel, ReadBackRecordsFillTheLastPageOnly) {
+// Empty records fill the last page; a whole page of photos gets an empty page after it.
+TEST(PhotoExcel, ReadBackRecordsEndWithRoomOnTheLastPage) {
     const struct {
         int rows;
         int records;
-    } cases[] = {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 6}, {6, 6}, {7, 9}, {10, 12}};
+    } cases[] = {{0, 3}, {1, 3}, {2, 3}, {3, 6}, {4, 6}, {6, 9}, {7, 9}, {10, 12}, {12, 15}};
     for (const auto& c : cases) {
         Fixture fx;
         QList<QStringList> accepted;
@@ -496,7 +497,7 @@ TEST(PhotoExcelReadBack, TheLedgerIsBackedUpBeforeTheAlbumIsReplaced) {
     QStringList oldFiles;
     for (int n = 1; n <= old.photos.sdatasuu; ++n) oldFiles << QFileInfo(old.photos.sdata(n)->filename).fileName();
     EXPECT_TRUE(oldFiles.contains(QStringLiteral("skip.JPG")));
-    EXPECT_EQ(rt.st.photos.sdatasuu, 3);
+    EXPECT_EQ(rt.st.photos.sdatasuu, 6);
     for (int n = 1; n <= rt.st.photos.sdatasuu; ++n)
         EXPECT_FALSE(rt.st.photos.sdata(n)->filename.endsWith(QStringLiteral("skip.JPG")));
 
@@ -521,7 +522,7 @@ TEST(PhotoExcelReadBack, TheChangesOfTheAlbumAreCountedPhotoByPhoto) {
     EXPECT_EQ(r.changes.removed, 1);  // skip.JPG, not for PHOTO.XML
     EXPECT_EQ(r.changes.added, 0);
     EXPECT_EQ(r.changes.pagesBefore, 2);
-    EXPECT_EQ(r.changes.pagesAfter, 1);
+    EXPECT_EQ(r.changes.pagesAfter, 2);  // three photos and an empty page
     EXPECT_EQ(r.changes.updated + r.changes.unchanged, 3);
 
     const auto again = [&rt](const std::function<void(QList<QStringList>&)>& edit) {
@@ -541,8 +542,8 @@ TEST(PhotoExcelReadBack, TheChangesOfTheAlbumAreCountedPhotoByPhoto) {
     EXPECT_EQ(c.updated, 0);
     EXPECT_EQ(c.added + c.removed, 0);
     EXPECT_FALSE(c.reordered);
-    EXPECT_EQ(c.pagesBefore, 1);
-    EXPECT_EQ(c.pagesAfter, 1);
+    EXPECT_EQ(c.pagesBefore, 2);
+    EXPECT_EQ(c.pagesAfter, 2);
 
     testjpeg::write(rt.photos + QStringLiteral("/new.JPG"), 8, 8);
     c = again([](QList<QStringList>& rows) {

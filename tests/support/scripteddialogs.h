@@ -4,6 +4,8 @@
 
 #include "common/userdialogs.h"
 
+#include <QList>
+#include <QPoint>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -20,9 +22,16 @@ public:
     // Called with each information box as it is shown, to look at the screens meanwhile.
     std::function<void(const QString&)> onInformation;
 
+    // The places asked for by informationAt, in order.
+    QList<QPoint> infoPlaces;
+
     void information(const QString& text) override {
         infos << text;
         if (onInformation) onInformation(text);
+    }
+    void informationAt(const QString& text, const QPoint& at) override {
+        infoPlaces << at;
+        information(text);
     }
     void plain(const QString& text) override { plains << text; }
     int question(const QString& text, const QString& buttons) override {
