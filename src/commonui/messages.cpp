@@ -201,7 +201,12 @@ void showInformation(const QString& text, bool checkQuestion, const MessageBoxHo
     if (checkQuestion && message2form) showInformation(QStringLiteral("error #8432"), false, host);
     if (messageform) return;
     TmessageForm form(text, host);
-    placeBox(form, form.layout(), host);
+    if (host.informationLeft >= 0) {
+        const QRect screen = screenRect();
+        form.move(screen.x() + host.informationLeft, screen.y() + (screen.height() - form.layout().height) / 2);
+    } else {
+        placeBox(form, form.layout(), host);
+    }
     messageform = &form;
     ReferenceGuard<TmessageForm> guard{messageform};
     form.exec();
