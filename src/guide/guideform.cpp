@@ -749,6 +749,7 @@ bool TzguideForm::print_guide(QPrinter& printer) {
         doc = rtf::readRuns(text);
     } catch (const std::exception& e) {
         glog(QStringLiteral("print: unreadable guide text: ") + plat::failureText(e));
+        notice(plat::failureText(e));
         return false;
     }
     // The reader's guard messages, each once.

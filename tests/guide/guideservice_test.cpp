@@ -693,3 +693,19 @@ TEST_F(GuideServiceTest, PrintingShowsTheTextsGuardMessagesOnce) {
     ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
     EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Error #9876"))) << notices[0].toStdString();
 }
+
+// A guide text the reader cannot take is told, not printed half.
+TEST_F(GuideServiceTest, PrintingAnUnreadableTextTellsWhy) {
+    zshow_guide(5);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    guide_state().table().setField(
+        1, 5, Text, QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil MS Mincho;}}$$%%&&\\pard\\f0\\fs20 a\\'zzb\\par }$$%%&&"));
+    notices.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tmp_.file("guide5bad.pdf"));
+    EXPECT_FALSE(f->print_guide(printer));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains("zz")) << notices[0].toStdString();
+}
