@@ -324,6 +324,7 @@ void TzguideForm::zshowguideform(int n) {
         else rtf::loadStored(RichEdit1->document(), f.value(Text));
     } catch (const std::exception& e) {
         glog(QStringLiteral("zshowguideform: unreadable text of guide %1: %2").arg(n).arg(plat::failureText(e)));
+        notice(plat::failureText(e));
         RichEdit1->clear();
     }
     // Room on the left for the pointer pictures.

@@ -709,3 +709,16 @@ TEST_F(GuideServiceTest, PrintingAnUnreadableTextTellsWhy) {
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains("zz")) << notices[0].toStdString();
 }
+
+// A guide whose text cannot be read shows empty and says why.
+TEST_F(GuideServiceTest, AnUnreadableGuideTextIsTold) {
+    guide_state().table().setField(
+        1, 5, Text, QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil MS Mincho;}}$$%%&&\\pard\\f0\\fs20 a\\'zzb\\par }$$%%&&"));
+    notices.clear();
+    zshow_guide(5);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->RichEdit1->toPlainText().trimmed().isEmpty());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains("zz")) << notices[0].toStdString();
+}
