@@ -226,27 +226,25 @@ TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWi
     v->addWidget(cancelButton, 0, Qt::AlignRight);
     connect(sinkiButton, &QPushButton::clicked, this, [this] { done(6); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { done(2); });
-    auto choose = [this](QListWidgetItem* item) {
-        if (QFileInfo(item->text()).isDir()) {
-            chosen_ = item->text();
-            done(1);
-        } else {
-            dialogs_.plain(QStringLiteral("無効な所をクリックしました。"));
-        }
-    };
-    connect(ListBox1, &QListWidget::itemClicked, this, choose);
-    // With the keys: the arrows move through the list, Enter takes the entry (a double click is
-    // the click already taken).
-    connect(ListBox1, &QListWidget::itemActivated, this, [choose](QListWidgetItem* item) {
-        if (QApplication::mouseButtons() == Qt::NoButton) choose(item);
-    });
+    connect(ListBox1, &QListWidget::itemClicked, this, &TstartForm::choose);
     plat::centre_inside_screen(this);
 }
 
+void TstartForm::choose(QListWidgetItem* item) {
+    if (QFileInfo(item->text()).isDir()) {
+        chosen_ = item->text();
+        done(1);
+    } else {
+        dialogs_.plain(QStringLiteral("無効な所をクリックしました。"));
+    }
+}
+
 void TstartForm::keyPressEvent(QKeyEvent* e) {
-    // Enter in the list took its entry (or was refused there): it presses no button as well.
+    // With the keys: the arrows move through the list, Enter takes the entry reached and presses
+    // no button.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == ListBox1 && ListBox1->currentItem()) {
         e->accept();
+        choose(ListBox1->currentItem());
         return;
     }
     QDialog::keyPressEvent(e);

@@ -15,6 +15,7 @@ class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -102,6 +103,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // A destination of the list taken, or refused when its folder has gone.
+    void choose(QListWidgetItem* item);
     t4::UserDialogs& dialogs_;
     QString chosen_;
 };
