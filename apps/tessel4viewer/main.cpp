@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     viewer::TeditorForm form(QApplication::applicationDirPath());
     form.show_splash = [&form] {
         guide::show_splash(&form, {QApplication::applicationDirPath(), viewer::folders().settingsfilename,
-                                   [](const QString& s) { viewer::append_log(s); }, {}});
+                                   [](const QString& s) { viewer::append_log(s); }, {}},
+                           t4::program_dialogs());
     };
     // 4:3 on the screen as the viewer's window, leaving the screen's bottom strip to the guide
     // bar; inside the work area with its frame, however many windows run.
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     QWidget* shell = nullptr;
     hooks.show_splash = [&shell] {
         guide::show_splash(shell, {QApplication::applicationDirPath(), viewer::folders().settingsfilename,
-                                   [](const QString& s) { viewer::append_log(s); }, {}});
+                                   [](const QString& s) { viewer::append_log(s); }, {}},
+                           t4::program_dialogs());
     };
     viewer::TmainForm form(QApplication::applicationDirPath(), args.size() > 1 ? args.at(1) : QString(), hooks);
     shell = &form;

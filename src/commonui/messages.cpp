@@ -217,9 +217,12 @@ void showInformation(const QString& text, bool checkQuestion, const MessageBoxHo
     if (messageform) return;
     TmessageForm form(text, host);
     if (at) {
-        const QRect area = screenRect();
+        const QRect area = plat::screen_geometry();
         form.move(std::clamp(at->x(), area.left(), std::max(area.left(), area.right() + 1 - form.layout().width)),
                   std::clamp(at->y(), area.top(), std::max(area.top(), area.bottom() + 1 - form.layout().height)));
+    } else if (host.informationLeft >= 0) {
+        const QRect screen = plat::screen_geometry();
+        form.move(screen.x() + host.informationLeft, screen.y() + (screen.height() - form.layout().height) / 2);
     } else {
         placeBox(form, form.layout(), host);
     }

@@ -38,6 +38,9 @@ struct MessageBoxHost {
     std::function<bool(QPrinter& printer, QWidget* parent)> choosePrinter;
     // Lines from which the information box offers its print button.
     int printButtonMinLines = 3;
+    // The information box's left edge from the screen's, the box centred vertically (the
+    // sorter's); below 0, the box is centred, or stands above an open guide window.
+    int informationLeft = -1;
 };
 
 

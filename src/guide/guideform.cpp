@@ -209,8 +209,12 @@ void TzguideForm::zshowguideform(int n) {
             return;
         }
         s.table().ensure(s.zcno, n);
+    } else if (s.zcno == kLinkCourse && !s.table().has(s.zcno, n)) {
+        // A link word without its text yet opens a window of its own: the word as its title, an
+        // empty text and the button back.
+        s.table().ensure(s.zcno, n);
     } else if (!s.table().has(s.zcno, n)) {
-        // Outside authoring a missing guide is not made up: nothing shows.
+        // Outside authoring a missing guide of the other courses is not made up: nothing shows.
         glog(QStringLiteral("zshowguideform: no guide %1 in course %2 (courses %3)")
                  .arg(n)
                  .arg(s.zcno)
@@ -320,6 +324,7 @@ void TzguideForm::zshowguideform(int n) {
         else rtf::loadStored(RichEdit1->document(), f.value(Text));
     } catch (const std::exception& e) {
         glog(QStringLiteral("zshowguideform: unreadable text of guide %1: %2").arg(n).arg(plat::failureText(e)));
+        notice(plat::failureText(e));
         RichEdit1->clear();
     }
     // Room on the left for the pointer pictures.
@@ -663,11 +668,8 @@ void TzguideForm::zexecute_link(const QString& word) {
         return;
     }
     QStringList words = s.table().linkwords;
+    // A word not listed yet is appended; its link text may still be empty.
     const int m = link_number(words, word);
-    if (!s.authoring && !s.table().has(kLinkCourse, m)) {
-        glog(QStringLiteral("zexecute_link: no link text %1 for \"%2\"").arg(m).arg(word));
-        return;
-    }
     s.table().linkwords = words;
     if (s.zgfsuu >= 100) {
         glog(QStringLiteral("zexecute_link: link windows full"));
@@ -757,8 +759,12 @@ bool TzguideForm::print_guide(QPrinter& printer) {
         doc = rtf::readRuns(text);
     } catch (const std::exception& e) {
         glog(QStringLiteral("print: unreadable guide text: ") + plat::failureText(e));
+        notice(plat::failureText(e));
         return false;
     }
+    // The reader's guard messages, each once.
+    doc.messages.removeDuplicates();
+    for (const QString& m : doc.messages) notice(m);
     if (topButton->isVisible()) {
         // The title strip's caption as a bold 13-point second line, an empty line before and
         // after it.

@@ -136,6 +136,12 @@ bool zsave_guidestring() {
     if (!s.authoring) return false;
     QString error;
     const QString path = s.exefolder + QLatin1Char('/') + kFileName;
+    s.table();  // read first when still due
+    if (s.unreadable) {
+        notice(QStringLiteral("ガイドファイル %1 は読み込めなかったため、上書きしません。\rファイルを直してからプログラムを起動し直してください。")
+                   .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     if (!writeGuideFile(path, s.table(), s.versionLabel, &error)) {
         notice(QStringLiteral("ガイドファイルを書き込めませんでした。\r") + error);
         return false;

@@ -140,6 +140,7 @@ void reset_guide_state() {
     s.zguide_savedcourse = s.zguide_savedno = 0;
     s.jumpcourse = s.jumpguide = 0;
     s.cancelTableRead();
+    s.unreadable = false;
 }
 
 void set_noshow_flags(const QString& stored) {
@@ -248,11 +249,15 @@ GuideTable& GuideState::table() {
         const ReadResult r = readGuideFile(tableFile_, &table_);
         for (const QString& m : r.messages) guide_notice(m);
         if (!r.logText.isEmpty()) glog(r.logText);
-        if (!r.ok)
+        if (!r.ok && r.line > 0)
             guide_notice(QStringLiteral("ガイドデータファイルの %1 行目が読めません。操作ガイドは表示されません。\r%2")
                              .arg(r.line)
                              .arg(QDir::toNativeSeparators(tableFile_)));
+        else if (!r.ok)
+            guide_notice(QStringLiteral("ガイドデータファイルを開けません。操作ガイドは表示されません。\r%1")
+                             .arg(QDir::toNativeSeparators(tableFile_)));
         loaded = r.ok && !r.missing;
+        unreadable = !r.ok;
     }
     return table_;
 }

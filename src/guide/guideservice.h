@@ -44,6 +44,8 @@ struct GuideState {
     // Forgets a read still to come; the table stays as it is.
     void cancelTableRead() { tableDue_ = false; }
     bool loaded = false;
+    // The file is there but could not be read: the authoring never writes over it.
+    bool unreadable = false;
     // Program folder (the guide file and pointer pictures), data folder, per-user folder.
     QString exefolder, datafolder, userdatafolder;
     QString versionLabel;

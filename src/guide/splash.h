@@ -2,11 +2,13 @@
 // seconds when a program starts.
 #pragma once
 
+#include "common/userdialogs.h"
 #include "tpage/splashscene.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QImage>
+#include <QSet>
 
 #include <functional>
 
@@ -21,17 +23,19 @@ struct SplashSetup {
     QDate today;            // null: the current date
 };
 
+// The page's guard messages ("error #…") go to the dialogs' plain boxes, each once.
 class TsprashForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TsprashForm(SplashSetup setup, QWidget* parent = nullptr);
+    TsprashForm(SplashSetup setup, t4::UserDialogs& dialogs, QWidget* parent = nullptr);
 
-    // Reads the page and paints the first picture; false (after logging why) when the page
+    // Reads the page and paints the first picture. plat::Error "Error #11178" when the page
     // cannot be shown.
-    bool FormShow();
+    void FormShow();
     // One 50 ms step: closes the splash from 3001 ms on, swings and redraws the figure.
+    // plat::Error "Error #11183".
     void Timer1Timer();
-    // Stores the angle reached.
+    // Stores the angle reached. plat::Error "Error #11182".
     void FormClose();
 
     int myellaplsetime = 0;
@@ -39,6 +43,7 @@ public:
     tp::SplashScene scene;
     const QImage& picture() const { return image_; }
 
+    // Closes the splash; a failure of FormClose goes to the top-level box after it has gone.
     void done(int result) override;
 
 protected:
@@ -47,13 +52,21 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The timer's handler: a failing step closes the splash and goes to the top-level box.
+    void tick();
+    // Shows the view's guard messages not shown yet, the timer held meanwhile.
+    void tellMessages();
     SplashSetup setup_;
+    t4::UserDialogs& dialogs_;
     QImage image_;
+    QSet<QString> told_;
     bool shown_ = false;
+    bool cursorFailed_ = false;
     void log(const QString& text) const;
 };
 
-// Shows the splash modally; a missing or damaged page is logged and start-up goes on.
-void show_splash(QWidget* parent, const SplashSetup& setup);
+// Shows the splash modally. A page that cannot be shown goes to the top-level failure box and
+// start-up goes on without the splash.
+void show_splash(QWidget* parent, const SplashSetup& setup, t4::UserDialogs& dialogs);
 
 }  // namespace guide

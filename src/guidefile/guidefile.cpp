@@ -1,5 +1,7 @@
 #include "guidefile/guidefile.h"
 
+#include <QFileInfo>
+
 #include "platform/cp932.h"
 
 namespace guide {
@@ -129,8 +131,11 @@ ReadResult readGuideFile(const QString& path, GuideTable* table) {
     if (!ok) {
         table->clear();
         ReadResult r;
-        r.missing = true;
-        r.logText = QStringLiteral("zread_guidestring: no file %1").arg(path);
+        // A file that is there but cannot be opened is no missing file: it is damaged for us.
+        r.missing = !QFileInfo::exists(path);
+        r.ok = r.missing;
+        r.logText = (r.missing ? QStringLiteral("zread_guidestring: no file %1") : QStringLiteral("zread_guidestring: cannot open %1"))
+                        .arg(path);
         return r;
     }
     return parseGuideLines(lines, table);

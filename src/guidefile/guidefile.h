@@ -51,7 +51,7 @@ public:
 };
 
 struct ReadResult {
-    bool ok = true;          // false: the file was damaged; the table is left empty
+    bool ok = true;          // false: the file was damaged or could not be opened; the table is left empty
     bool missing = false;    // no file: an empty table
     QStringList messages;    // guard notices to show ("error #8843-9")
     QString logText;         // why the table stayed empty

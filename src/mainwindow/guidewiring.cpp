@@ -60,8 +60,8 @@ void read_main_guides() {
     guide::zread_guidestring();
 }
 
-void show_main_splash(QWidget* parent) {
-    guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}});
+void show_main_splash(QWidget* parent, UserDialogs& dialogs) {
+    guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}}, dialogs);
 }
 
 MessageBoxHost main_message_box_host() {

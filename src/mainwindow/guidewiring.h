@@ -1,6 +1,7 @@
 // The operation guides of tessel4: the main window as the guide service's host.
 #pragma once
 
+#include "common/userdialogs.h"
 #include "commonui/messages.h"
 
 class QWidget;
@@ -17,7 +18,7 @@ bool file_selection_visible();
 void read_main_guides();
 // What tessel4's information and question boxes need: the guide window and its pointers.
 MessageBoxHost main_message_box_host();
-// The start-up splash of tessel4.
-void show_main_splash(QWidget* parent);
+// The start-up splash of tessel4; its page's messages go to `dialogs`.
+void show_main_splash(QWidget* parent, UserDialogs& dialogs);
 
 }  // namespace t4

@@ -93,7 +93,7 @@ void TmainForm::FormShow() {
         read_main_guides();
         closingflag = false;
         hide_syasi_kakei_files();
-        show_main_splash(this);
+        show_main_splash(this, dialogs);
         ensure_panels();
         // The rule tables serve the input screens only: read once the splash has gone, so its
         // picture comes up sooner and a refusal of the rules file is not hidden behind it.

@@ -46,16 +46,25 @@ const QString kEnv = QStringLiteral("環境");
 
 QString blankPath() { return env().sortprogramfolder + QStringLiteral("/blank.jpg"); }
 
-QImage blankImage() {
-    static QImage img = blank_picture(blankPath());
-    return img;
+// The blank picture of the program folder, read again when that folder changes.
+struct Blank {
+    QString path;
+    QImage image;
+    bool white = false;  // the shipped one: an empty cell's white ground is its picture already
+};
+
+const Blank& blank() {
+    static Blank b;
+    if (const QString p = blankPath(); b.path != p) {
+        b.path = p;
+        b.image = blank_picture(p);
+        b.white = picture_is_white(b.image);
+    }
+    return b;
 }
 
-// The shipped blank picture is white: an empty cell's white ground is its picture already.
-bool blankImageIsWhite() {
-    static const bool white = picture_is_white(blankImage());
-    return white;
-}
+const QImage& blankImage() { return blank().image; }
+bool blankImageIsWhite() { return blank().white; }
 
 // The mount point holding the path is a removable medium.
 bool isRemovable(const QString& path) {
@@ -557,7 +566,9 @@ void TmainForm::buildUi() {
     connect(saikaiButton, &QPushButton::clicked, this, [this] {
         handler(QStringLiteral("saikaiButtonClick"), [&] {
             write_setting(QStringLiteral("ガイド"), QStringLiteral("1"), QString());
-            offeredGuides_.clear();
+            // The guide of the step the user stands at shows at once, so the button is seen to act.
+            const int n = guide_of_step(s.tree.count(), s.sourcephotolist);
+            if (n <= guides_.count()) show_guide_once(n);
         });
     });
 
@@ -601,6 +612,16 @@ QTreeWidget* TmainForm::ensureTree() {
                 menu.exec(QCursor::pos());
                 return;
             }
+            selectNode(n);
+        });
+    });
+    // A folder chosen with the keys is the folder the photos go to, as one pressed is.
+    connect(TV, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (fillingTree_ || !item || QApplication::mouseButtons() != Qt::NoButton) return;
+        handler(QStringLiteral("TVMouseDown"), [&] {
+            SortNode* n = nodeOf_.value(item);
+            if (!n || n == s.tree.selected) return;
+            append_log(QStringLiteral("TVMouseDownnnnnn ") + n->rec.fullpath);
             selectNode(n);
         });
     });
@@ -648,10 +669,14 @@ bool TmainForm::showTimerTimer() {
         const int c2 = std::clamp(read_setting(kEnv, QStringLiteral("thumb列数2"), QStringLiteral("3")).toInt(), 1, 9);
         retuComboBox1->setCurrentIndex(c1 - 1);
         retuComboBox2->setCurrentIndex(c2 - 1);
-        pane1->setLayoutFor(c1);
-        pane2->setLayoutFor(c2);
+        make_thumbpage(1, c1);
+        make_thumbpage(2, c2);
 
-        QStringList list = read_destinationlist(env().sortdatafolder);
+        // A list that cannot be read is said and left as it is: writing it would lose every
+        // destination it holds.
+        bool listUnreadable = false;
+        QStringList list = read_destinationlist(env().sortdatafolder, &listUnreadable);
+        if (listUnreadable) dialogs_.plain(unreadable_destinationlist_message(env().sortdatafolder));
         TstartForm start(dialogs_, list, this);
         const int r = start.exec();
         QString dest;
@@ -669,7 +694,7 @@ bool TmainForm::showTimerTimer() {
             return false;
         }
         s.setDestination(dest);
-        write_destinationlist(env().sortdatafolder, list);
+        if (!listUnreadable) write_destinationlist(env().sortdatafolder, list);
         treetopPanel->setCaption(dest);
         if (!s.loadDataFile()) {
             dialogs_.plain(tree_changed_message(dest));
@@ -692,6 +717,11 @@ bool TmainForm::showTimerTimer() {
         elapsedtimeTimer.start();
         return true;
     });
+}
+
+void TmainForm::make_thumbpage(int pane, int columns) {
+    (pane == 1 ? pane1 : pane2)->setLayoutFor(columns);
+    if (blankImage().isNull()) dialogs_.information(QStringLiteral("error #12261"));
 }
 
 void TmainForm::firstFolders() {
@@ -719,6 +749,12 @@ void TmainForm::closeEvent(QCloseEvent* e) {
 }
 
 void TmainForm::refreshTree() {
+    // The items made and the current one set here are no choice of the user's.
+    fillingTree_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{fillingTree_};
     ensureTree()->clear();
     nodeOf_.clear();
     if (s.tree.empty()) return;
@@ -779,11 +815,19 @@ void TmainForm::showikdisps(int pane) {
                 if (p.isOpen()) ui().progressClose();
             }
         } closer{progress};
+        bool blankTold = false;
         for (int k = 0; k < int(tp->cells.size()); ++k) {
             ThumbPane::Cell& c = tp->cells[k];
             c = ThumbPane::Cell();
             const int pos = first + k;
-            if (pos >= last) continue;
+            if (pos >= last) {
+                // An empty cell shows the blank picture; one box a page when it is missing.
+                if (!blankTold && blankImage().isNull()) {
+                    blankTold = true;
+                    dialogs_.information(QStringLiteral("error #1235-2"));
+                }
+                continue;
+            }
             const QString photo = get_realfilename(pane, list[pos]);
             c.image = exif_thumbnail_for_cell(photo, cellHeight);
             if (c.image.isNull()) {
@@ -847,7 +891,7 @@ bool TmainForm::eventFilter(QObject* o, QEvent* e) {
 
 void TmainForm::retuChange(int pane, int index) {
     const int n = index + 1;
-    (pane == 1 ? pane1 : pane2)->setLayoutFor(n);
+    make_thumbpage(pane, n);
     (pane == 1 ? page1 : page2) = 1;
     showNow(pane);
     write_setting(kEnv, pane == 1 ? QStringLiteral("thumb列数1") : QStringLiteral("thumb列数2"), QString::number(n));
@@ -1086,6 +1130,12 @@ QList<QRect> TmainForm::guidePlaces(const QString& text) const {
             if (!caption.isEmpty() && caption == name) out << global(b, b->rect());
         }
     }
+    // The photos to sort, when the text asks to click them.
+    if (pane1->isVisible() && page1 >= 1 && text.contains(QStringLiteral("写真をクリック"))) {
+        const int first = (page1 - 1) * pane1->grid().perPage();
+        for (size_t k = 0; k < pane1->grid().cells.size(); ++k)
+            if (first + int(k) < s.sourcephotolist.size()) out << global(pane1, pane1->grid().cells[k].cell);
+    }
     // The folder rows of the tree the text speaks of.
     if (TV && TV->isVisible() && text.contains(QStringLiteral("ツリー"))) {
         const QRect view = global(TV->viewport(), TV->viewport()->rect());
@@ -1110,11 +1160,9 @@ void TmainForm::guideTick() {
         return;
     }
     if (guideForm_ && guideForm_->isVisible()) return;
+    // A guide only closed comes back on the next tick; one turned off stays away.
     const int n = guide_to_offer(s.tree.count(), s.sourcephotolist, photoListAsked_);
-    if (n > 0 && n <= guides_.count() && !offeredGuides_.contains(n)) {
-        offeredGuides_.insert(n);
-        show_guide_once(n);
-    }
+    if (n > 0 && n <= guides_.count()) show_guide_once(n);
 }
 
 }  // namespace sorter

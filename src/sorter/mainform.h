@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 
 class QComboBox;
@@ -183,7 +182,8 @@ public:
     // The per-second guide scheduling, and the guide window it shows (null when none).
     void guideTick();
     QWidget* guideWindow() const;
-    // Where what a guide text names shows: the buttons in 【】, and the tree's rows when it speaks of the tree.
+    // Where what a guide text names shows: the buttons in 【】, the tree's rows when it speaks of the
+    // tree, the photos of pane 1 when it asks to click them.
     QList<QRect> guidePlaces(const QString& text) const;
     // Shows guide n unless the user has turned it off.
     void show_guide_once(int n);
@@ -231,6 +231,8 @@ private:
     t4::UserDialogs& dialogs_;
 
     void buildUi();
+    // The pane's grid for the column count; "error #12261" when the blank picture is missing.
+    void make_thumbpage(int pane, int columns);
     // Makes the folder tree in the stand-in's place.
     QTreeWidget* ensureTree();
     EmptyTreeFrame* treeStandIn_ = nullptr;
@@ -259,14 +261,12 @@ private:
     GuideData guides_;
     QPointer<TguideForm> guideForm_;
     bool photoListAsked_ = false;
-    // Guides already offered in this run: one the user closed is not forced on them again each
-    // second (ｶﾞｲﾄﾞ再開 offers them again).
-    QSet<int> offeredGuides_;
     bool ownedByGuide(const QWidget* w) const;
     int hover1_ = -1;
     int hover2_ = -1;
     bool closing_ = false;
     bool started_ = false;
+    bool fillingTree_ = false;
 };
 
 }  // namespace sorter

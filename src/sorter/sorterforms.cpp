@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -67,8 +69,30 @@ QTreeView* folderTree(QFileSystemModel*& model, QWidget* parent) {
     return t;
 }
 
+// Keeps the tree's current folder in view while the model reads and sorts the folders around it,
+// until the user scrolls the tree or a few seconds have passed.
+void followCurrent(QTreeView* t, QFileSystemModel* m) {
+    const QString name = QStringLiteral("currentFolderFollower");
+    delete t->findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+    auto* follower = new QObject(t);
+    follower->setObjectName(name);
+    auto again = [t, follower] {
+        QTimer::singleShot(0, follower, [t] {
+            if (t->currentIndex().isValid()) t->scrollTo(t->currentIndex(), QAbstractItemView::PositionAtCenter);
+        });
+    };
+    QObject::connect(m, &QAbstractItemModel::layoutChanged, follower, again);
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, follower, again);
+    QObject::connect(m, &QFileSystemModel::directoryLoaded, follower, again);
+    QObject::connect(t->verticalScrollBar(), &QAbstractSlider::actionTriggered, follower, [follower] { follower->deleteLater(); });
+    QTimer::singleShot(5000, follower, [follower] { follower->deleteLater(); });
+    again();
+}
+
 void goTo(QTreeView* t, QFileSystemModel* m, const QString& path) {
-    if (t4::select_folder_in_tree(t, m, path)) t->expand(m->index(path));
+    if (!t4::select_folder_in_tree(t, m, path)) return;
+    t->expand(m->index(path));
+    followCurrent(t, m);
 }
 
 // A handler of the folder dialogs; a failure is shown with the handler's name in front.
@@ -127,6 +151,7 @@ void printstringlist(const QStringList& alist, int starty, QWidget* parent, cons
 t4::MessageBoxHost message_box_host(const t4::PrinterChooser& choose) {
     t4::MessageBoxHost host;
     host.printButtonMinLines = 10;
+    host.informationLeft = 10;
     host.guideWindow = []() -> QWidget* {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TguideForm*>(w) && w->isVisible()) return w;
@@ -201,15 +226,28 @@ TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWi
     v->addWidget(cancelButton, 0, Qt::AlignRight);
     connect(sinkiButton, &QPushButton::clicked, this, [this] { done(6); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { done(2); });
-    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (QFileInfo(item->text()).isDir()) {
-            chosen_ = item->text();
-            done(1);
-        } else {
-            dialogs_.plain(QStringLiteral("無効な所をクリックしました。"));
-        }
-    });
+    connect(ListBox1, &QListWidget::itemClicked, this, &TstartForm::choose);
     plat::centre_inside_screen(this);
+}
+
+void TstartForm::choose(QListWidgetItem* item) {
+    if (QFileInfo(item->text()).isDir()) {
+        chosen_ = item->text();
+        done(1);
+    } else {
+        dialogs_.plain(QStringLiteral("無効な所をクリックしました。"));
+    }
+}
+
+void TstartForm::keyPressEvent(QKeyEvent* e) {
+    // With the keys: the arrows move through the list, Enter takes the entry reached and presses
+    // no button.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == ListBox1 && ListBox1->currentItem()) {
+        e->accept();
+        choose(ListBox1->currentItem());
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 // ---- destination / base-folder dialog
@@ -238,10 +276,10 @@ TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWi
     v->addWidget(new QLabel(destination ? QStringLiteral("写真仕分け先として指定されたフォルダ")
                                         : QStringLiteral("選択されているフォルダ"),
                             this));
-    // The folder is picked in the tree or typed.
+    // Shows the folder chosen in the tree.
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setPlaceholderText(QStringLiteral("ツリーで選ぶか、フォルダのパスを入力してください"));
+    Edit2->setReadOnly(true);
     v->addWidget(Edit2);
     if (destination) {
         whereLabel = new QLabel(this);
@@ -309,24 +347,22 @@ TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWi
     connect(tuikaButton, &QPushButton::clicked, this, [this] { sansyouHandler("tuikaButtonClick", [&] { tuikaButtonClick(); }); });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
         sansyouHandler("FolderView1Change", [&] {
-            if (typing_) return;
             const QString p = model_->filePath(i);
             Edit2->setText(QFileInfo(p).isDir() ? p : QString());
             showWhere();
         });
     });
-    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString p = QDir::cleanPath(text.trimmed());
-        if (!text.trimmed().isEmpty() && QFileInfo(p).isDir()) {
-            typing_ = true;
-            goTo(tree_, model_, p);
-            typing_ = false;
-        }
-        showWhere();
-    });
     // The user's pictures (or home) folder stands where the first fixed drive's root would.
     setFolder(t4::default_picker_folder());
     plat::centre_inside_screen(this);
+}
+
+void TsansyoutreeDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // The tree has its size only now: the chosen folder is scrolled into view again.
+    QTimer::singleShot(0, this, [this] {
+        if (tree_->currentIndex().isValid()) tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 QString TsansyoutreeDlg::folder() const {
@@ -344,7 +380,7 @@ void TsansyoutreeDlg::showWhere() {
     if (!whereLabel) return;
     const QString f = folder();
     if (f.isEmpty() || !QFileInfo(f).isDir()) {
-        whereLabel->setText(QStringLiteral("指定されたフォルダはありません。ツリーで選ぶか、あるフォルダのパスを入力してください。"));
+        whereLabel->setText(QStringLiteral("指定されたフォルダはありません。ツリーでフォルダを選んでください。"));
         whereLabel->setStyleSheet(QStringLiteral("color:#c00000;"));
         return;
     }
@@ -532,10 +568,10 @@ Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(
     h->addLayout(right, 2);
     v->addLayout(h, 1);
     v->addWidget(new QLabel(QStringLiteral("選択されているフォルダ"), this));
-    // The folder is picked in the tree or typed.
+    // Shows the folder chosen in the tree.
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setPlaceholderText(QStringLiteral("ツリーで選ぶか、フォルダのパスを入力してください"));
+    Edit1->setEnabled(false);
     v->addWidget(Edit1);
     auto* box = new QDialogButtonBox(this);
     auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -547,7 +583,6 @@ Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(
         write_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"), chosen);
         accept();
     });
-    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) { pathEdited(text); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { plat::reportFailures([this] { selectionChanged(); }); });
@@ -563,13 +598,6 @@ Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(
 void Tsansyou2Dlg::presetPath(const QString& path) {
     preset_ = true;
     goTo(tree_, model_, path);
-}
-
-void Tsansyou2Dlg::pathEdited(const QString& text) {
-    const QString p = text.trimmed().isEmpty() ? QString() : QDir::cleanPath(text.trimmed());
-    foldernamee = QFileInfo(p).isDir() ? p : QString();
-    if (!foldernamee.isEmpty()) goTo(tree_, model_, foldernamee);
-    QTimer::singleShot(300, this, [this] { dirchangeTimerTimer(); });
 }
 
 void Tsansyou2Dlg::showEvent(QShowEvent* e) {
@@ -594,8 +622,6 @@ void Tsansyou2Dlg::selectionChanged() {
         QString p = tree_->currentIndex().isValid() ? model_->filePath(tree_->currentIndex()) : QString();
         if (!QFileInfo(p).isDir()) p.clear();
         if (p.size() > 1) p = remove_lastbackslash(p);
-        // While a path is being typed the tree follows it, not the other way round.
-        if (Edit1->hasFocus()) return;
         foldernamee = p;
         Edit1->setText(p);
         QTimer::singleShot(300, this, [this] { dirchangeTimerTimer(); });

@@ -15,6 +15,7 @@ class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -63,6 +64,7 @@ public:
     void progressOpen(const QString& caption) override;
     void progressSet(int percent) override;
     void progressClose() override;
+    bool progressShowing() const override { return progress_ != nullptr; }
 
 private:
     t4::TprinttyuuForm* progress_ = nullptr;
@@ -97,7 +99,12 @@ public:
     QListWidget* ListBox1;
     QPlainTextEdit* Memo1;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
+    // A destination of the list taken, or refused when its folder has gone.
+    void choose(QListWidgetItem* item);
     t4::UserDialogs& dialogs_;
     QString chosen_;
 };
@@ -122,12 +129,14 @@ public:
     QPushButton* helpPanel = nullptr;  // the base-folder dialog only
     QLabel* whereLabel = nullptr;      // the destination dialog: where the root folder will be
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void tuikaButtonClick();
     void OKBtnClick();
     void showWhere();
     t4::UserDialogs& dialogs_;
-    bool typing_ = false;
     QTreeView* tree_;
     QFileSystemModel* model_;
 };
@@ -175,7 +184,6 @@ public:
 
 private:
     void selectionChanged();
-    void pathEdited(const QString& text);
     t4::UserDialogs& dialogs_;
     QTreeView* tree_;
     QFileSystemModel* model_;

@@ -83,6 +83,11 @@ int guide_to_offer(int treeNodeCount, const QStringList& list, bool photoListAsk
     return 3;
 }
 
+int guide_of_step(int treeNodeCount, const QStringList& list) {
+    if (treeNodeCount <= 1) return 1;
+    return list.isEmpty() ? 2 : 3;
+}
+
 std::vector<GuidePointer> guide_pointers(const QStringList& fields, const QPoint& guideTopLeft, int frame,
                                          const std::function<int(int line)>& lineTop, const QString& programFolder) {
     std::vector<GuidePointer> out;

@@ -36,6 +36,9 @@ bool guide_may_show(int n, QString& flags);
 QString guide_dismissed(QString flags, int n);
 // The guide the scheduler offers now, or 0.
 int guide_to_offer(int treeNodeCount, const QStringList& sourcephotolist, bool photoListAsked);
+// The guide of the step the user stands at, shown when the guides are turned on again: folders
+// (1) while the tree has its root only, showing photos (2) while none are listed, else sorting (3).
+int guide_of_step(int treeNodeCount, const QStringList& sourcephotolist);
 
 // One pointer window of a guide step: where it stands on the screen and the picture it shows.
 struct GuidePointer {

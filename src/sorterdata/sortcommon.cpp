@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace sorter {
 
 namespace {
@@ -226,15 +228,31 @@ QString free_copy_name(const QString& folder, const QString& filename) {
     return QString();
 }
 
+namespace {
+// Directory entries the copy of all photos counts before it stops counting.
+constexpr int kCountedEntries = 10000;
+}  // namespace
+
 void copy_allphotos(const QString& sourceFolder, const QString& targetFolder) {
     plat::guarded(10402, [&] {
         if (!QFileInfo(sourceFolder).isDir())
             t4::program_dialogs().information(QStringLiteral("error #22611-3 frompath=") + sourceFolder);
         if (!QFileInfo(targetFolder).isDir()) QDir().mkdir(targetFolder);
+        const QFileInfoList entries = QDir(sourceFolder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        // The count for the progress bar looks at 10000 entries at most; every photo is copied.
+        int total = 0;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (i == kCountedEntries) {
+                t4::program_dialogs().information(QStringLiteral("error #51212"));
+                break;
+            }
+            if (entries[i].isFile() && is_photo_file(entries[i].fileName())) ++total;
+        }
         QStringList photos;
-        const QFileInfoList entries = QDir(sourceFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QFileInfo& fi : entries)
-            if (is_photo_file(fi.fileName())) photos << fi.filePath();
+            if (fi.isFile() && is_photo_file(fi.fileName())) photos << fi.filePath();
+        if (ui().progressShowing()) t4::program_dialogs().plain(QStringLiteral("error#4322"));
         ui().progressOpen(QStringLiteral("　　　全写真コピー中"));
         ui().progressSet(0);
         int done = 0;
@@ -249,7 +267,7 @@ void copy_allphotos(const QString& sourceFolder, const QString& targetFolder) {
                 }
             }
             ++done;
-            ui().progressSet(int(plat::delphi::round(double(done) / photos.size() * 100)));
+            ui().progressSet(total > 0 ? std::min(100, int(plat::delphi::round(double(done) / total * 100))) : 100);
         }
         ui().progressClose();
     });

@@ -30,6 +30,8 @@ public:
     virtual void progressOpen([[maybe_unused]] const QString& caption) {}
     virtual void progressSet([[maybe_unused]] int percent) {}
     virtual void progressClose() {}
+    // A progress window is open already.
+    virtual bool progressShowing() const { return false; }
 };
 // A screen that shows nothing (the default until the forms install theirs).
 SortUi& ui();
@@ -112,7 +114,8 @@ bool copyfile_keepdate(const QString& source, const QString& target);
 // A path in folder for the file name that names no existing file: name, name-1.ext, ...,
 // name-1000.ext. Empty when all are taken.
 QString free_copy_name(const QString& folder, const QString& filename);
-// Copies every photo directly in the source folder into the target folder; never overwrites.
+// Copies every photo directly in the source folder into the target folder; never overwrites. The
+// progress counts the photos among the first 10000 entries ("error #51212" past them).
 void copy_allphotos(const QString& sourceFolder, const QString& targetFolder);
 
 }  // namespace sorter

@@ -10,16 +10,27 @@
 
 namespace sorter {
 
-QStringList read_destinationlist(const QString& sortdatafolder) {
+QStringList read_destinationlist(const QString& sortdatafolder, bool* unreadable) {
     const QString path = sortdatafolder + QLatin1Char('/') + kDestinationListName;
     QStringList out;
+    if (unreadable) *unreadable = false;
     if (!QFileInfo::exists(path)) return out;
-    const QStringList lines = plat::readCp932Lines(path);
+    bool ok = false;
+    const QStringList lines = plat::readCp932Lines(path, &ok);
+    if (!ok) {
+        if (unreadable) *unreadable = true;
+        return out;
+    }
     for (const QString& line : lines) {
         if (line.isEmpty() || out.contains(line, Qt::CaseInsensitive)) continue;
         if (QFileInfo(line + QLatin1Char('/') + kRootFolderName).isDir()) out << line;
     }
     return out;
+}
+
+QString unreadable_destinationlist_message(const QString& sortdatafolder) {
+    return QStringLiteral("これまでの仕分け先の一覧 %1 を読み込めません。\r一覧のファイルはそのままにし、今回の仕分け先は一覧に加えません。")
+        .arg(sortdatafolder + QLatin1Char('/') + kDestinationListName);
 }
 
 namespace {

@@ -18,7 +18,10 @@ struct tdata {
 };
 
 // Destinations, most recent first; one per folder ignoring case; only those whose root folder exists.
-QStringList read_destinationlist(const QString& sortdatafolder);
+// A list file that is there but cannot be read gives no destinations and sets *unreadable.
+QStringList read_destinationlist(const QString& sortdatafolder, bool* unreadable = nullptr);
+// The refusal shown for such a list file, which is then left as it is.
+QString unreadable_destinationlist_message(const QString& sortdatafolder);
 // Raises with a readable reason when the file cannot be written, or when an entry has a line
 // break or a character without a CP932 form (nothing is written then).
 void write_destinationlist(const QString& sortdatafolder, const QStringList& list);

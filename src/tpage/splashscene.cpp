@@ -61,61 +61,59 @@ void swingStep(double& degrees, bool& increasing) {
 }
 
 void SplashScene::start(const QString& pagePath, const SeasonStyle& season, double figureScale, double startDegrees, QSize client) {
-    plat::guarded(11178, [&] {
-        style = season;
-        scale = figureScale;
-        degrees = startDegrees;
+    style = season;
+    scale = figureScale;
+    degrees = startDegrees;
+    view = View{};
+    view.number = 1;
+    try {
+        readDrawingPageFile(view, pagePath, true);
+        if (int(view.polygons.size()) < style.lastSourcePolygon || int(view.arcs.size()) < style.lastSourceArc)
+            plat::fail(QStringLiteral("テンプレートページ %1 に動く図形がありません").arg(pagePath));
+    } catch (...) {
         view = View{};
         view.number = 1;
-        try {
-            readDrawingPageFile(view, pagePath, true);
-            if (int(view.polygons.size()) < style.lastSourcePolygon || int(view.arcs.size()) < style.lastSourceArc)
-                plat::fail(QStringLiteral("テンプレートページ %1 に動く図形がありません").arg(pagePath));
-        } catch (...) {
-            view = View{};
-            view.number = 1;
-            throw;
-        }
-        // Empty copies in their slots after the sources.
-        view.polygons.resize(size_t(style.lastSourcePolygon + style.sourcePolygons()));
-        if (style.sourceArcs() > 0) view.arcs.resize(size_t(style.lastSourceArc + style.sourceArcs()));
-        buffer.clearLists();
-        for (int n = style.firstSourcePolygon; n <= style.lastSourcePolygon; ++n) *buffer.copyList(kCopyPolygons) << QString::number(n);
-        for (int n = style.firstSourceArc; n > 0 && n <= style.lastSourceArc; ++n) *buffer.copyList(kCopyArcs) << QString::number(n);
-        buffer.copyPageObjects(view);
-        // The centred clones replace their sources, which stay hidden.
-        for (int k = 0; k < style.sourcePolygons(); ++k) {
-            view.polygons[size_t(style.firstSourcePolygon - 1 + k)] = buffer.polygons[size_t(k)];
-            view.polygons[size_t(style.firstSourcePolygon - 1 + k)].active = false;
-        }
-        for (int k = 0; k < style.sourceArcs(); ++k) {
-            view.arcs[size_t(style.firstSourceArc - 1 + k)] = buffer.arcs[size_t(k)];
-            view.arcs[size_t(style.firstSourceArc - 1 + k)].active = false;
-        }
-        animate();
-        view.editmarksHidden = true;
-        // The shipped seasonal pages hold only characters of their faces.
-        view.ownFacesOnly = true;
-        view.fit(client.width(), client.height());
-        for (Rectangle& r : view.rectangles) r.active = false;
-        W = client.width();
-        H = client.height();
-        b = roundi(W * 0.007);
-        bandFirst = roundi(H * 8 / 10.0);
-        bandLast = H - b;
-        Moji name;
-        name.topmm = 0.93 * view.pageheightmm;
-        name.leftmm = 0.75 * view.pagewidthmm;
-        name.widthmm = 0.22 * view.pagewidthmm;
-        name.fontname = QStringLiteral("ＭＳ 明朝");
-        name.fontsizemm = 11;
-        name.mode = 3;
-        name.color = 0xFFFFFF;
-        name.styleno = 2;
-        name.text = QStringLiteral("ホロウミント");
-        name.active = true;
-        view.mojis.push_back(name);
-    });
+        throw;
+    }
+    // Empty copies in their slots after the sources.
+    view.polygons.resize(size_t(style.lastSourcePolygon + style.sourcePolygons()));
+    if (style.sourceArcs() > 0) view.arcs.resize(size_t(style.lastSourceArc + style.sourceArcs()));
+    buffer.clearLists();
+    for (int n = style.firstSourcePolygon; n <= style.lastSourcePolygon; ++n) *buffer.copyList(kCopyPolygons) << QString::number(n);
+    for (int n = style.firstSourceArc; n > 0 && n <= style.lastSourceArc; ++n) *buffer.copyList(kCopyArcs) << QString::number(n);
+    buffer.copyPageObjects(view);
+    // The centred clones replace their sources, which stay hidden.
+    for (int k = 0; k < style.sourcePolygons(); ++k) {
+        view.polygons[size_t(style.firstSourcePolygon - 1 + k)] = buffer.polygons[size_t(k)];
+        view.polygons[size_t(style.firstSourcePolygon - 1 + k)].active = false;
+    }
+    for (int k = 0; k < style.sourceArcs(); ++k) {
+        view.arcs[size_t(style.firstSourceArc - 1 + k)] = buffer.arcs[size_t(k)];
+        view.arcs[size_t(style.firstSourceArc - 1 + k)].active = false;
+    }
+    animate();
+    view.editmarksHidden = true;
+    // The shipped seasonal pages hold only characters of their faces.
+    view.ownFacesOnly = true;
+    view.fit(client.width(), client.height());
+    for (Rectangle& r : view.rectangles) r.active = false;
+    W = client.width();
+    H = client.height();
+    b = roundi(W * 0.007);
+    bandFirst = roundi(H * 8 / 10.0);
+    bandLast = H - b;
+    Moji name;
+    name.topmm = 0.93 * view.pageheightmm;
+    name.leftmm = 0.75 * view.pagewidthmm;
+    name.widthmm = 0.22 * view.pagewidthmm;
+    name.fontname = QStringLiteral("ＭＳ 明朝");
+    name.fontsizemm = 11;
+    name.mode = 3;
+    name.color = 0xFFFFFF;
+    name.styleno = 2;
+    name.text = QStringLiteral("ホロウミント");
+    name.active = true;
+    view.mojis.push_back(name);
 }
 
 void SplashScene::cloneSources() {

@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
@@ -166,4 +168,31 @@ TEST_F(GuideAuthoringTest, AuthoringScreenRegistersTheStepAndRewritesTheFile) {
     s.zguideno = 2;
     run_deferred(Deferred::Delete);
     EXPECT_EQ(s.table().highest(8), 2);
+}
+
+// A guide file that cannot be read is named and never written over: the authored guides it holds
+// are not replaced by the empty table the program then has.
+TEST_F(GuideAuthoringTest, AnUnreadableGuideFileIsNotWrittenOver) {
+    GuideState& s = guide_state();
+    const QString path = s.exefolder + "/_zguidestring.txt";
+    const QByteArray damaged = "Ver.9.99\r\n\r\nzwei\r\n";
+    ASSERT_TRUE(testsupport::writeBytes(path, damaged));
+    s.readTableLater(path);
+    EXPECT_EQ(s.table().courseCount(), 0);
+    EXPECT_TRUE(s.unreadable);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(notices.last().contains(QStringLiteral("読めません"))) << notices.last().toStdString();
+    notices.clear();
+    s.table().ensure(1, 1);
+    EXPECT_FALSE(zsave_guidestring());
+    EXPECT_EQ(testsupport::readBytes(path), damaged);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("上書きしません"))) << notices[0].toStdString();
+    // A file that is not there yet is written.
+    ASSERT_TRUE(QFile::remove(path));
+    s.readTableLater(path);
+    s.table().ensure(1, 1);
+    EXPECT_FALSE(s.unreadable);
+    EXPECT_TRUE(zsave_guidestring());
+    EXPECT_TRUE(QFileInfo::exists(path));
 }

@@ -404,7 +404,7 @@ TEST_F(GuideServiceTest, NextOnGuide100EndsTheGuideAndClosesOnlyInCourseOne) {
     }
 }
 
-TEST_F(GuideServiceTest, WebAndUnknownLinksLeaveTheWindow) {
+TEST_F(GuideServiceTest, WebAndHintLinksLeaveTheWindow) {
     const QStringList& opened = host.opened;
     zshow_guide(4);
     TzguideForm* f = shown();
@@ -412,13 +412,42 @@ TEST_F(GuideServiceTest, WebAndUnknownLinksLeaveTheWindow) {
     f->zexecute_link(QStringLiteral("http://www.example.jp/"));
     EXPECT_EQ(opened, QStringList{"http://www.example.jp/"});
     EXPECT_EQ(shown(), f);
-    f->zexecute_link(QStringLiteral("知らない言葉"));
     EXPECT_FALSE(deferred_running(Deferred::Link));
-    EXPECT_EQ(shown(), f);
-    EXPECT_TRUE(guide_state().zguide_linkstack.isEmpty());
     f->zexecute_link(QStringLiteral("(12)"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("初級編タブ")));
+    EXPECT_EQ(shown(), f);
+    EXPECT_TRUE(guide_state().zguide_linkstack.isEmpty());
+}
+
+// A link word without a link text yet is listed and opens its window all the same: the word in the
+// title strip, no text, and the button back to the guide it came from. Followed again, it keeps
+// its number.
+TEST_F(GuideServiceTest, UnknownLinkWordIsListedAndOpensItsWindow) {
+    zshow_guide(4);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    f->zexecute_link(QStringLiteral("知らない言葉"));
+    const int m = int(guide_state().table().linkwords.indexOf(QStringLiteral("知らない言葉")));
+    ASSERT_GT(m, 2);
+    EXPECT_EQ(guide_state().zguide_linkstack, QString::number(m) + "#");
+    run_deferred(Deferred::Link);
+    TzguideForm* l = shown();
+    ASSERT_TRUE(l);
+    EXPECT_NE(l, f);
+    EXPECT_EQ(l->windowTitle(), QStringLiteral("ヘルプ　No. %1").arg(m));
+    EXPECT_TRUE(l->topButton->isVisible());
+    EXPECT_EQ(l->topButton->CaptionLines().join(QString()).trimmed(), "知らない言葉");
+    EXPECT_TRUE(l->RichEdit1->toPlainText().trimmed().isEmpty());
+    l->guideButtonClick();
+    run_deferred(Deferred::LinkReturn);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(guide_state().zcno, 1);
+    EXPECT_EQ(guide_state().zguideno, 4);
+    EXPECT_TRUE(guide_state().zguide_linkstack.isEmpty());
+    shown()->zexecute_link(QStringLiteral("知らない言葉"));
+    EXPECT_EQ(guide_state().zguide_linkstack, QString::number(m) + "#");
+    EXPECT_EQ(guide_state().table().linkwords.count(QStringLiteral("知らない言葉")), 1);
 }
 
 TEST_F(GuideServiceTest, HostIsAskedForTheDemoTreeAndTheFileSelection) {
@@ -647,4 +676,50 @@ TEST_F(GuideServiceTest, PrintedTitleStandsOnTheSecondLine) {
     EXPECT_NEAR(titleHeight, 13.0, 0.8);
     EXPECT_NEAR(titleTop, (14.5 - 0.6) * mm, 1.5);
     EXPECT_NEAR(box.value(QStringLiteral("ボタンの説明")).first, (23.5 + 0.5) * mm, 1.5);
+}
+
+// Printing reads the guide text again: its guard messages are shown, each once.
+TEST_F(GuideServiceTest, PrintingShowsTheTextsGuardMessagesOnce) {
+    guide_state().table().setField(
+        1, 5, Text,
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil MS Mincho;}}$$%%&&\\pard\\f0\\fs20 abc\\zzzz def\\par $$%%&&ghi\\zzzz jkl\\par }$$%%&&"));
+    zshow_guide(5);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    notices.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tmp_.file("guide5.pdf"));
+    ASSERT_TRUE(f->print_guide(printer));
+    ASSERT_EQ(notices.size(), 1) << notices.join('\n').toStdString();
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Error #9876"))) << notices[0].toStdString();
+}
+
+// A guide text the reader cannot take is told, not printed half.
+TEST_F(GuideServiceTest, PrintingAnUnreadableTextTellsWhy) {
+    zshow_guide(5);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    guide_state().table().setField(
+        1, 5, Text, QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil MS Mincho;}}$$%%&&\\pard\\f0\\fs20 a\\'zzb\\par }$$%%&&"));
+    notices.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tmp_.file("guide5bad.pdf"));
+    EXPECT_FALSE(f->print_guide(printer));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains("zz")) << notices[0].toStdString();
+}
+
+// A guide whose text cannot be read shows empty and says why.
+TEST_F(GuideServiceTest, AnUnreadableGuideTextIsTold) {
+    guide_state().table().setField(
+        1, 5, Text, QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil MS Mincho;}}$$%%&&\\pard\\f0\\fs20 a\\'zzb\\par }$$%%&&"));
+    notices.clear();
+    zshow_guide(5);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->RichEdit1->toPlainText().trimmed().isEmpty());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains("zz")) << notices[0].toStdString();
 }

@@ -39,6 +39,11 @@ protected:
                                 testsupport::readBytes(testsupport::sourceDir() + QStringLiteral("/data/tessel4/語句マスターoriginal.txt")));
         QDir().mkpath(prog_ + QStringLiteral("/テンプレートツリー"));
         testsupport::writeBytes(prog_ + QStringLiteral("/テンプレートツリー/a.tree"), "tree");
+        // The start-up splash's pages: without them the start names the missing page in a box.
+        const QString pages = QStringLiteral("/オペレーションガイド関係/デモ工事/テンプレートページ");
+        QDir().mkpath(prog_ + pages);
+        for (const QString& f : QDir(testsupport::sourceDir() + QStringLiteral("/data/tessel4") + pages).entryList(QDir::Files))
+            QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4") + pages + QLatin1Char('/') + f, prog_ + pages + QLatin1Char('/') + f);
     }
     QString ini() const { return tmp_.path() + QStringLiteral("/share/hollowmint/tessel4.ini"); }
 };

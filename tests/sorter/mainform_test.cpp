@@ -8,12 +8,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -110,37 +113,66 @@ struct FreshStart {
     }
 };
 
+void clickOk(QDialog* d) {
+    for (QAbstractButton* b : d->findChild<QDialogButtonBox*>()->buttons())
+        if (b->text() == "OK") b->click();
+}
+
 }  // namespace
 
-TEST(MainWindow, AGuideClosedIsNotForcedBackAndGivesWayToDialogs) {
+// A guide stays the same window while it shows; one only closed shows again on the next tick,
+// one turned off does not; a dialog in front keeps it away on every tick while it is open;
+// ｶﾞｲﾄﾞ再開 shows it at once.
+TEST(MainWindow, AGuideClosedComesBackOnTheNextTickAndGivesWayToDialogs) {
     FreshStart f;
     SorterDialogs boxes;
     TmainForm w(boxes);
     ASSERT_TRUE(f.start(w));
     w.guideTick();
-    ASSERT_NE(w.guideWindow(), nullptr);  // guide 1: the tree has its root only
-    EXPECT_TRUE(w.guideWindow()->isVisible());
+    QPointer<QWidget> first = w.guideWindow();
+    ASSERT_NE(first, nullptr);  // guide 1: the tree has its root only
+    EXPECT_TRUE(first->isVisible());
     // The information boxes stand above the open guide window, and only while it is open.
     EXPECT_EQ(sorter::message_box_host().guideWindow(), w.guideWindow());
-    w.guideWindow()->close();
     for (int k = 0; k < 3; ++k) w.guideTick();
-    EXPECT_TRUE(!w.guideWindow() || !w.guideWindow()->isVisible());
-    EXPECT_EQ(sorter::message_box_host().guideWindow(), nullptr);
+    EXPECT_EQ(w.guideWindow(), first.data()) << "a guide on the screen is made again";
+    EXPECT_TRUE(first->isVisible());
 
-    // ｶﾞｲﾄﾞ再開 offers it again; a dialog opened over it closes it.
-    for (QPushButton* b : w.findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("ｶﾞｲﾄﾞ再開")) b->click();
+    first->close();
+    EXPECT_EQ(sorter::message_box_host().guideWindow(), nullptr);
     w.guideTick();
     ASSERT_NE(w.guideWindow(), nullptr);
+    EXPECT_TRUE(w.guideWindow()->isVisible());
+
+    // Turned off for good: it stays away.
+    w.guideWindow()->close();
+    write_setting(QStringLiteral("ガイド"), QStringLiteral("1"), QStringLiteral("1"));
+    for (int k = 0; k < 3; ++k) w.guideTick();
+    EXPECT_TRUE(!w.guideWindow() || !w.guideWindow()->isVisible());
+
+    // ｶﾞｲﾄﾞ再開 turns every guide on again and shows the one of this step at once.
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("ｶﾞｲﾄﾞ再開")) b->click();
+    EXPECT_EQ(read_setting(QStringLiteral("ガイド"), QStringLiteral("1"), QStringLiteral("x")), QStringLiteral("0"));
+    ASSERT_NE(w.guideWindow(), nullptr);
+    EXPECT_TRUE(w.guideWindow()->isVisible());
+
+    // A dialog over it closes it, and no tick brings it back while the dialog is open.
     QDialog dialog(&w);
-    bool guideDuringDialog = true;
-    QTimer::singleShot(0, &dialog, [&] {
+    bool guideDuringDialog = false;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &dialog, [&] {
         w.guideTick();
-        guideDuringDialog = w.guideWindow() && w.guideWindow()->isVisible();
-        dialog.accept();
+        guideDuringDialog = guideDuringDialog || (w.guideWindow() && w.guideWindow()->isVisible());
+        if (++ticks == 3) dialog.accept();
     });
+    tick.start(10);
     dialog.exec();
     EXPECT_FALSE(guideDuringDialog);
+    w.guideTick();
+    ASSERT_NE(w.guideWindow(), nullptr);
+    EXPECT_TRUE(w.guideWindow()->isVisible());
     w.close();
 }
 
@@ -181,40 +213,77 @@ TEST(MainWindow, HelpMenuOpensTheContentsOfTheShippedHelp) {
     h->close();
 }
 
-TEST(DestinationDialog, ATypedFolderIsTakenAndTheRootFolderIsNamed) {
+// The folder field only shows what the tree chose; the label says where the root folder goes, and
+// OK refuses a chosen folder that has gone meanwhile.
+TEST(DestinationDialog, TheChosenFolderIsTakenAndTheRootFolderIsNamed) {
     testsupport::TempDir tmp;
     sortertest::setupEnv(tmp.path());
     const QString made = tmp.file("既存");
     QDir().mkpath(made + "/仕分け基フォルダ");
+    const QString fresh = tmp.file("新しい先"), gone = tmp.file("消える先");
+    QDir().mkpath(fresh);
+    QDir().mkpath(gone);
     struct Case {
-        QString typed, folder, says;
-    } const cases[] = {
-        {tmp.file("新しい先") + "/", tmp.file("新しい先"), "作ります"},
-        {made, made, "使います"},
-        {tmp.file("ない"), tmp.file("ない"), "ありません"},
-    };
-    QDir().mkpath(tmp.file("新しい先"));
+        QString chosen, says;
+    } const cases[] = {{fresh, "作ります"}, {made, "使います"}};
     for (const Case& c : cases) {
         SorterDialogs boxes;
         TsansyoutreeDlg d(boxes, true);
-        d.Edit2->setText(c.typed);
-        emit d.Edit2->textEdited(c.typed);
-        EXPECT_EQ(d.folder(), c.folder);
+        EXPECT_TRUE(d.Edit2->isReadOnly());
+        d.setFolder(c.chosen);
+        EXPECT_EQ(d.folder(), c.chosen);
+        EXPECT_EQ(d.Edit2->text(), c.chosen);
         ASSERT_NE(d.whereLabel, nullptr);
         EXPECT_TRUE(d.whereLabel->text().contains(c.says)) << d.whereLabel->text().toStdString();
-        if (c.says != "ありません") {
-            EXPECT_TRUE(d.whereLabel->text().contains(c.folder + "/仕分け基フォルダ"));
-        }
-        EXPECT_EQ(d.Edit2->text(), c.typed);  // the tree following the typing leaves the text alone
+        EXPECT_TRUE(d.whereLabel->text().contains(c.chosen + "/仕分け基フォルダ"));
         if (const QString shots = qEnvironmentVariable("SORTER_SCREENSHOT_DIR"); !shots.isEmpty() && c.says == "作ります") {
             d.show();
             d.grab().save(shots + "/destination.png");
         }
     }
+    sortertest::RecordingUi ui;
+    TsansyoutreeDlg d(ui, true);
+    d.setFolder(gone);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    clickOk(&d);
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(ui.infos, QStringList{"\"選択されているフォルダ\"に入力されているフォルダは存在しません。"});
 }
 
-// The photo folder opens at the folder used last, else at the user's pictures, and can be typed.
-TEST(SourceFolderDialog, OpensWhereTheUserWasAndTakesATypedPath) {
+// The start dialog with the keys: the arrows move through the destinations without choosing, Enter
+// takes the one reached; a destination gone meanwhile is refused there as on a click.
+TEST(StartDialog, TheKeysMoveAndEnterChooses) {
+    testsupport::TempDir tmp;
+    const QString a = tmp.file("a"), b = tmp.file("b"), gone = tmp.file("gone");
+    QDir().mkpath(a);
+    QDir().mkpath(b);
+    sortertest::RecordingUi ui;
+    {
+        TstartForm f(ui, {a, b});
+        f.show();
+        f.ListBox1->setFocus();
+        QTest::keyClick(f.ListBox1, Qt::Key_Down);
+        QTest::keyClick(f.ListBox1, Qt::Key_Down);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.result(), 0);
+        QTest::keyClick(f.ListBox1, Qt::Key_Return);
+        EXPECT_EQ(f.result(), 1);
+        EXPECT_EQ(f.chosen(), f.ListBox1->currentItem()->text());
+        EXPECT_FALSE(f.isVisible());
+    }
+    TstartForm f(ui, {gone});
+    f.show();
+    f.ListBox1->setFocus();
+    QTest::keyClick(f.ListBox1, Qt::Key_Down);
+    QTest::keyClick(f.ListBox1, Qt::Key_Return);
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(ui.plains, QStringList{"無効な所をクリックしました。"});
+}
+
+// The photo folder opens at the folder used last, else at the user's pictures; its field only
+// shows the folder the tree chose.
+TEST(SourceFolderDialog, OpensWhereTheUserWasAndTakesTheChosenFolder) {
     testsupport::TempDir tmp;
     sortertest::setupEnv(tmp.path());
     const QByteArray oldHome = qgetenv("HOME");
@@ -222,9 +291,9 @@ TEST(SourceFolderDialog, OpensWhereTheUserWasAndTakesATypedPath) {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     ASSERT_TRUE(pictures.startsWith(tmp.path())) << pictures.toStdString();
     QDir().mkpath(pictures);
-    const QString typed = tmp.file("写真/現場");
-    QDir().mkpath(typed);
-    testsupport::writeBytes(typed + "/P1.JPG", "x");
+    const QString chosen = tmp.file("写真/現場");
+    QDir().mkpath(chosen);
+    testsupport::writeBytes(chosen + "/P1.JPG", "x");
     auto settle = [] {
         for (int i = 0; i < 40; ++i) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -239,17 +308,14 @@ TEST(SourceFolderDialog, OpensWhereTheUserWasAndTakesATypedPath) {
         settle();
         EXPECT_EQ(d.foldernamee, pictures);
         EXPECT_EQ(d.Edit1->text(), pictures);
+        EXPECT_FALSE(d.Edit1->isEnabled());
 
-        EXPECT_TRUE(d.Edit1->isEnabled());
-        d.Edit1->setFocus();
-        d.Edit1->setText(typed);
-        emit d.Edit1->textEdited(typed);
+        d.presetPath(chosen);
         settle();
-        EXPECT_EQ(d.foldernamee, typed);
-        EXPECT_EQ(d.Edit1->text(), typed);  // the tree following the typing leaves the text alone
+        EXPECT_EQ(d.foldernamee, chosen);
+        EXPECT_EQ(d.Edit1->text(), chosen);
         EXPECT_EQ(d.FileListBox1->count(), 1);
-        for (QAbstractButton* b : d.findChild<QDialogButtonBox*>()->buttons())
-            if (b->text() == "OK") b->click();
+        clickOk(&d);
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
     {
@@ -259,7 +325,7 @@ TEST(SourceFolderDialog, OpensWhereTheUserWasAndTakesATypedPath) {
         d.show();
         d.showTimerTimer();
         settle();
-        EXPECT_EQ(d.foldernamee, typed);
+        EXPECT_EQ(d.foldernamee, chosen);
     }
     qputenv("HOME", oldHome);
 }
@@ -373,10 +439,6 @@ struct DialogScript {
     }
 };
 
-void clickOk(QDialog* d) {
-    for (QAbstractButton* b : d->findChild<QDialogButtonBox*>()->buttons())
-        if (b->text() == "OK") b->click();
-}
 
 QTreeWidgetItem* treeItem(QTreeWidget* tv, const QString& name) {
     const auto found = tv->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
@@ -411,8 +473,7 @@ TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
                 if (b->text().startsWith("新規")) b->click();
         };
         script.destination = [&](TsansyoutreeDlg* f) {
-            f->Edit2->setText(d);
-            emit f->Edit2->textEdited(d);
+            f->setFolder(d);
             clickOk(f);
         };
         script.names = [](TnodenameinputmultiDlg* f) {
@@ -420,8 +481,7 @@ TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
             clickOk(f);
         };
         script.photos = [&](Tsansyou2Dlg* f) {
-            f->Edit1->setText(src);
-            emit f->Edit1->textEdited(src);
+            f->presetPath(src);
             clickOk(f);
         };
         SorterDialogs boxes;
@@ -554,4 +614,60 @@ TEST(FolderDialogs, StandAtTheCentreOfTheScreen) {
         EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 8);
         EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 8);
     }
+}
+
+// A destination list that cannot be read is said at the start and left as it is; the sorting
+// starts on a new destination all the same.
+TEST(MainWindow, AnUnreadableDestinationListIsToldAndKept) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString list = env().sortdatafolder + "/" + kDestinationListName;
+    ASSERT_TRUE(QDir().mkpath(list));  // there, but no file to read
+    const QString d = tmp.file("先");
+    QDir().mkpath(d);
+    DialogScript script;
+    script.start = [](TstartForm* f) {
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            if (b->text().startsWith("新規")) b->click();
+    };
+    script.destination = [&](TsansyoutreeDlg* f) {
+        f->setFolder(d);
+        clickOk(f);
+    };
+    TmainForm w(ui);
+    w.resize(1280, 900);
+    w.show();
+    ASSERT_TRUE(w.showTimerTimer());
+    EXPECT_EQ(ui.plains, QStringList{unreadable_destinationlist_message(env().sortdatafolder)});
+    EXPECT_TRUE(QFileInfo(list).isDir());
+    EXPECT_EQ(w.s.rootfolder, d + "/仕分け基フォルダ");
+    w.close();
+}
+
+// The destination dialog opens with the chosen folder in view, among many folders beside it and
+// below a long tree, however late the folder model reads them.
+TEST(DestinationDialog, OpensWithTheChosenFolderInView) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    for (int i = 0; i < 80; ++i) QDir().mkpath(tmp.file(QString("a%1").arg(i, 2, 10, QChar('0'))));
+    const QString chosen = tmp.file("zz/先");
+    QDir().mkpath(chosen);
+    sortertest::RecordingUi ui;
+    TsansyoutreeDlg d(ui, true);
+    d.resize(640, 560);
+    d.setFolder(chosen);
+    d.show();
+    auto* tree = d.findChild<QTreeView*>();
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < 100; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(tree->currentIndex().isValid());
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->filePath(tree->currentIndex()), chosen);
+    const QRect row = tree->visualRect(tree->currentIndex());
+    EXPECT_TRUE(tree->viewport()->rect().contains(row)) << row.y() << " in " << tree->viewport()->height();
 }

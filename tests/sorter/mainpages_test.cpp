@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace sorter;
@@ -139,6 +140,26 @@ TEST_F(ResumedWindow, DoubleClickOnAThumbnailCopiesOnce) {
     EXPECT_TRUE(w->pane2->cells[0].name.isEmpty());
 }
 
+// A folder reached with the arrow keys is the one shown in pane 2 and the one a click copies into,
+// as a folder pressed with the mouse is.
+TEST_F(ResumedWindow, AFolderChosenWithTheKeysTakesThePhotos) {
+    start(3);
+    ASSERT_NE(w->TV, nullptr);
+    ASSERT_EQ(w->s.tree.selected, w->s.tree.root());
+    w->TV->setFocus();
+    QTest::keyClick(w->TV, Qt::Key_Down);
+    ASSERT_NE(w->s.tree.selected, nullptr);
+    EXPECT_EQ(w->s.tree.selected->rec.fullpath, r + "/A");
+    EXPECT_EQ(w->Panel02->caption(), r + "/A");
+    w->mousefreezetimer.stop();
+    emit w->pane1->cellPressed(1);
+    EXPECT_TRUE(QFileInfo::exists(r + "/A/P01.jpg"));
+    // Filling the tree again keeps the folder the user chose.
+    EXPECT_EQ(w->s.tree.selected->rec.fullpath, r + "/A");
+    QTest::keyClick(w->TV, Qt::Key_Up);
+    EXPECT_EQ(w->s.tree.selected->rec.fullpath, r);
+}
+
 TEST_F(ResumedWindow, DrawingIsDrawnInItsCell) {
     const QStringList dxf = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "100",
                              "21", "60", "0", "CIRCLE", "8", "0", "10", "50", "20", "30", "40", "25", "0", "ENDSEC",
@@ -185,4 +206,37 @@ TEST_F(ResumedWindow, PagingNoticeMakesTheWindowWait) {
     EXPECT_EQ(answer.unexpected, 0);
     EXPECT_EQ(w->page1, 1);
     EXPECT_EQ(t4::TtimedNotice::current(), nullptr);
+}
+
+// Without blank.jpg beside the program the grid says "error #12261" each time it is made and a
+// page with empty cells "error #1235-2" once; the empty cells stay white.
+TEST(BlankPicture, MissingBlankIsToldOnceAGridAndOnceAPage) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    ASSERT_TRUE(QFile::remove(env().sortprogramfolder + "/blank.jpg"));
+    sortertest::RecordingUi ui;
+    const QString d = tmp.file("先"), r = d + "/仕分け基フォルダ", src = tmp.file("photos");
+    QDir().mkpath(r + "/A");
+    QDir().mkpath(src);
+    for (int i = 1; i <= 2; ++i) sortertest::makeJpeg(src + QString("/P%1.jpg").arg(i), 80, 60);
+    write_destinationlist(env().sortdatafolder, {d});
+    write_sortdatafile(r + "/" + kSortDataFileName, r, {r, r + "/A"}, {}, src);
+    TmainForm w(ui);
+    w.resize(1280, 900);
+    w.show();
+    QTimer::singleShot(50, [] {
+        auto* f = qobject_cast<TstartForm*>(QApplication::activeModalWidget());
+        if (f) emit f->ListBox1->itemClicked(f->ListBox1->item(0));
+    });
+    ASSERT_TRUE(w.showTimerTimer());
+    EXPECT_EQ(ui.infos.count("error #12261"), 2);  // both panes' grids
+    const qsizetype pages = ui.infos.count("error #1235-2");
+    EXPECT_GE(pages, 1);
+    w.showNow(1);  // two photos and empty cells: one box for the page
+    EXPECT_EQ(ui.infos.count("error #1235-2"), pages + 1);
+    EXPECT_TRUE(w.pane1->cells.back().image.isNull());
+    w.retuComboBox1->setCurrentIndex(3);
+    emit w.retuComboBox1->activated(3);
+    EXPECT_EQ(ui.infos.count("error #12261"), 3);
+    w.close();
 }

@@ -4,7 +4,9 @@
 #include "../sorterdata/recordingui.h"
 #include "sorter/sorterforms.h"
 
+#include <QGuiApplication>
 #include <QPrinter>
+#include <QScreen>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -109,5 +111,32 @@ TEST_F(SorterPrinting, PrinterFailureCarriesTheSorterNumber) {
         FAIL() << "no failure";
     } catch (const std::exception& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Error #11175")) << e.what();
+    }
+}
+
+// The sorter's information box stands 10 pixels from the screen's left edge, centred vertically;
+// the other programs' box is centred across.
+TEST(SorterBoxes, InformationBoxStandsAtTheLeftCentredVertically) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    struct Case {
+        t4::MessageBoxHost host;
+        bool left;
+    } const cases[] = {{sorter::message_box_host(), true}, {t4::MessageBoxHost{}, false}};
+    for (const Case& c : cases) {
+        QPoint at;
+        int height = 0, width = 0;
+        ModalAnswerer answer({[&](QWidget* w) {
+            auto* f = qobject_cast<t4::TmessageForm*>(w);
+            ASSERT_NE(f, nullptr);
+            at = f->pos();
+            height = f->layout().height;
+            width = f->layout().width;
+            ModalAnswerer::click(w, "closeButton");
+        }});
+        t4::show_messageform(QStringLiteral("一行目\r二行目"), c.host);
+        ASSERT_GT(height, 0);
+        EXPECT_LE(std::abs(at.y() + height / 2 - screen.center().y()), 2) << at.y();
+        if (c.left) EXPECT_EQ(at.x(), screen.x() + 10);
+        else EXPECT_LE(std::abs(at.x() + width / 2 - screen.center().x()), 2) << at.x();
     }
 }

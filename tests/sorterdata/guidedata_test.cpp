@@ -28,6 +28,15 @@ TEST(Guides, WhichGuideIsOffered) {
     EXPECT_EQ(guide_to_offer(3, {"_00001/a.jpg", "00002/b.jpg"}, true), 0);
 }
 
+// Turned on again, the guides show the one of the step the user stands at, even where the
+// scheduler offers none (photos asked for but not chosen, or partly sorted).
+TEST(Guides, GuideOfTheStepForARestart) {
+    EXPECT_EQ(guide_of_step(1, {"_00001/a.jpg"}), 1);
+    EXPECT_EQ(guide_of_step(3, {}), 2);
+    EXPECT_EQ(guide_of_step(3, {"_00001/a.jpg", "00002/b.jpg"}), 3);
+    EXPECT_EQ(guide_of_step(3, {"00001/a.jpg"}), 3);
+}
+
 TEST(Guides, ReadsFileAndDecodesText) {
     testsupport::TempDir tmp;
     EXPECT_EQ(read_guidestring(tmp.file("none.txt")).count(), 0);

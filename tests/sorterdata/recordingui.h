@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <vector>
 
@@ -51,6 +52,8 @@ inline void setupEnv(const QString& base) {
     e.logfilename = e.sortdatafolder + "/_log.txt";
     QDir().mkpath(e.sortworkingfolder);
     QDir().mkpath(e.sortprogramfolder);
+    // The program folder holds the shipped blank picture of empty cells.
+    QFile::copy(testsupport::sourceDir() + "/data/sortdeskprj/blank.jpg", e.sortprogramfolder + "/blank.jpg");
 }
 
 inline void makeJpeg(const QString& path, int w = 32, int h = 24) {

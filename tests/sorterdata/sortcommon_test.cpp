@@ -152,6 +152,39 @@ TEST_F(SortFiles, CopyAllPhotosTakesPhotosOnlyAndNeverOverwrites) {
     EXPECT_EQ(ui.progressCaptions, QStringList{"　　　全写真コピー中"});
 }
 
+// A folder of more than 10000 entries: the count stops with "error #51212", every photo is still
+// copied and the bar never passes 100.
+TEST_F(SortFiles, CopyAllPhotosStopsCountingAfterTenThousandEntries) {
+    const QString from = tmp.file("many"), to = tmp.file("to");
+    QDir().mkpath(from);
+    testsupport::writeBytes(from + "/a.jpg", "a");
+    for (int i = 0; i < 10000; ++i) {
+        QFile f(from + QString("/f%1.txt").arg(i, 5, 10, QChar('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    testsupport::writeBytes(from + "/zz.jpg", "z");  // the 10002nd entry, past the count
+    copy_allphotos(from, to);
+    EXPECT_EQ(ui.infos, QStringList{"error #51212"});
+    EXPECT_EQ(QDir(to).entryList(QDir::Files, QDir::Name), QStringList({"a.jpg", "zz.jpg"}));
+    ASSERT_FALSE(ui.progressValues.empty());
+    EXPECT_EQ(ui.progressValues.back(), 100);
+    for (int v : ui.progressValues) EXPECT_LE(v, 100);
+    EXPECT_EQ(ui.progressCloses, 1);
+}
+
+// A progress window already open is told as "error#4322"; the copy goes on.
+TEST_F(SortFiles, CopyAllPhotosTellsAnOpenProgressWindow) {
+    struct OpenUi : sortertest::RecordingUi {
+        bool progressShowing() const override { return true; }
+    } open;
+    const QString from = tmp.file("from"), to = tmp.file("to");
+    QDir().mkpath(from);
+    testsupport::writeBytes(from + "/a.jpg", "a");
+    copy_allphotos(from, to);
+    EXPECT_EQ(open.plains, QStringList{"error#4322"});
+    EXPECT_TRUE(QFileInfo::exists(to + "/a.jpg"));
+}
+
 TEST_F(SortFiles, ListingIsBreadthFirst) {
     const QString r = tmp.file("r");
     for (const char* d : {"r/a/x", "r/b"}) QDir().mkpath(tmp.file(d));

@@ -107,6 +107,15 @@ TEST(SortData, DestinationListKeepsFirstOfEachFolderAndOnlyLiveOnes) {
     write_destinationlist(tmp.path(), {b, gone, a, b});
     EXPECT_EQ(read_destinationlist(tmp.path()), QStringList({b, a}));
     EXPECT_TRUE(read_destinationlist(tmp.file("none")).isEmpty());
+    bool unreadable = true;
+    read_destinationlist(tmp.file("none"), &unreadable);
+    EXPECT_FALSE(unreadable);
+    // A list that is there but cannot be read is told apart from no list.
+    const QString blocked = tmp.file("blocked");
+    QDir().mkpath(blocked + "/" + kDestinationListName);
+    EXPECT_TRUE(read_destinationlist(blocked, &unreadable).isEmpty());
+    EXPECT_TRUE(unreadable);
+    EXPECT_TRUE(unreadable_destinationlist_message(blocked).contains(blocked + "/" + kDestinationListName));
 }
 
 // A file cut anywhere is refused naming the file and the line: reading on with empty lines would
