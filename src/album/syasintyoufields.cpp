@@ -46,6 +46,7 @@ bool TsyasintyouForm::findField(const QObject* c, int& s, int& k) const {
 }
 
 void TsyasintyouForm::shyasintyou_preparation_onshow() {
+    host_.svc->trace(QStringLiteral("currentform:=syasintyouformmmmm#1"));
     FieldEngine& eng = engine();
     if (engine_ && engine_->holdsEngine()) return;
     // Another input screen holds the engine: it keeps it until it ends.
@@ -57,7 +58,6 @@ void TsyasintyouForm::shyasintyou_preparation_onshow() {
     engine_->binding().doubleclick_response = [this](int e) { response_to_Edit_doubleclick(e); };
     if (host_.hint) eng.hint = host_.hint;
     engine_->begin();
-    host_.svc->trace(QStringLiteral("currentform:=syasintyouformmmmm#1"));
 }
 
 bool TsyasintyouForm::photo_blank(int s) const { return !hasPhoto(recordOf(s)); }

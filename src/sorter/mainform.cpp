@@ -821,6 +821,11 @@ void TmainForm::showikdisps(int pane) {
             c = ThumbPane::Cell();
             const int pos = first + k;
             if (pos >= last) {
+                // The photo cells are done: the progress window goes before the empty ones.
+                if (progress.isOpen()) {
+                    ui().progressClose();
+                    progress.closed();
+                }
                 // An empty cell shows the blank picture; one box a page when it is missing.
                 if (!blankTold && blankImage().isNull()) {
                     blankTold = true;

@@ -57,6 +57,8 @@ public:
     // Opens the window (once).
     void open();
     void cellDone();
+    // The window was closed before the page ended.
+    void closed() { open_ = false; }
     // (cells at opening - cells left) / cells at opening × 100, rounded; 0 before opening.
     int percent() const;
 

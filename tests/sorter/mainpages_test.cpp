@@ -234,6 +234,8 @@ TEST(BlankPicture, MissingBlankIsToldOnceAGridAndOnceAPage) {
     EXPECT_GE(pages, 1);
     w.showNow(1);  // two photos and empty cells: one box for the page
     EXPECT_EQ(ui.infos.count("error #1235-2"), pages + 1);
+    EXPECT_FALSE(ui.infosOverProgress.contains("error #1235-2")) << "the page's progress window stayed open";
+    EXPECT_EQ(ui.progressCloses, ui.progressCaptions.size());
     EXPECT_TRUE(w.pane1->cells.back().image.isNull());
     w.retuComboBox1->setCurrentIndex(3);
     emit w.retuComboBox1->activated(3);

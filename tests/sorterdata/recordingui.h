@@ -18,7 +18,10 @@ class RecordingUi : public sorter::SortUi, public t4::UserDialogs {
 public:
     RecordingUi() { sorter::setUi(this); }
     ~RecordingUi() override { sorter::setUi(nullptr); }
-    void information(const QString& t) override { infos << t; }
+    void information(const QString& t) override {
+        infos << t;
+        if (progressCaptions.size() > progressCloses) infosOverProgress << t;
+    }
     void plain(const QString& t) override { plains << t; }
     int question(const QString& t, const QString&) override {
         questions << t;
@@ -31,6 +34,7 @@ public:
     void progressSet(int percent) override { progressValues.push_back(percent); }
     void progressClose() override { ++progressCloses; }
     QStringList infos, plains, questions, progressCaptions;
+    QStringList infosOverProgress;  // boxes shown while the progress window was open
     std::vector<int> progressValues;
     int progressCloses = 0;
     bool answer = true;
