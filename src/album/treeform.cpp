@@ -289,7 +289,6 @@ bool TtreeForm::enterEditMode(Qt::MouseButton button) {
     if (editMode()) return false;
     if (host_.page) host_.page->gokupanel_visible_false(true);
     tree_logg(st().tree, QStringLiteral("photobtn2MouseDown start"), false, *host_.svc);
-    const int notedGuide = host_.program ? host_.program->guideNumber() : 0;
     if (host_.program) host_.program->closeGuide(12);
     if (host_.savePhotoPage) host_.savePhotoPage();
     QDir().mkpath(host_.scratchFolder);
@@ -309,7 +308,6 @@ bool TtreeForm::enterEditMode(Qt::MouseButton button) {
     setEditButtons(true);
     if (host_.page) host_.page->disableModoru();
     tree_logg(st().tree, QStringLiteral("photobtn2MouseDown finished"), false, *host_.svc);
-    if (host_.program) host_.program->showGuideOnce(notedGuide == 32 ? 42 : 40);
     return true;
 }
 

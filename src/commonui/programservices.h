@@ -25,8 +25,6 @@ public:
     virtual void closeGuide(int entry) = 0;
     // Whether an operation guide window is on screen now.
     virtual bool guideShowing() { return false; }
-    // The number of the guide shown last (0: none).
-    virtual int guideNumber() { return 0; }
     // Runs a modal dialog and gives its result.
     virtual int execDialog(QDialog& dialog) = 0;
     // Opens an http/https page; false when nothing opened.

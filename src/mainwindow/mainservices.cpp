@@ -25,8 +25,6 @@ void MainServices::closeGuide(int entry) { guide::zclose_guide_on_enter(entry); 
 
 bool MainServices::guideShowing() { return guide::zis_guideform_visible(); }
 
-int MainServices::guideNumber() { return guide::guide_state().zguideno; }
-
 int MainServices::execDialog(QDialog& dialog) { return w_.execDialog ? w_.execDialog(&dialog) : dialog.exec(); }
 
 bool MainServices::openUrl(const QString& url) {

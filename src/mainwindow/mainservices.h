@@ -17,7 +17,6 @@ public:
     void showGuideOnce(int n) override;
     void closeGuide(int entry) override;
     bool guideShowing() override;
-    int guideNumber() override;
     int execDialog(QDialog& dialog) override;
     bool openUrl(const QString& url) override;
     bool pickFolder(QWidget* parent, const QString& start, QString& chosen) override;

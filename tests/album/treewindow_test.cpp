@@ -379,25 +379,6 @@ TEST_F(TreeWindowTest, RightPressOnTreeEditAsksForTheLayoutFirst) {
     EXPECT_EQ(entered, 2);
 }
 
-// Entering tree edit closes the guide waiting on it and shows guide 40, or 42 when guide 32 was
-// the one shown; a layout dialog cancelled shows none.
-TEST_F(TreeWindowTest, EnteringTreeEditShowsItsGuide) {
-    form->show();
-    for (const auto& [before, shown] : {std::pair{0, 40}, std::pair{32, 42}, std::pair{31, 40}}) {
-        SCOPED_TRACE(before);
-        services.guidesOnce.clear();
-        services.guideNo = before;
-        st.gamenstyleno = 2;
-        form->change_to_non_editmode();
-        QTest::mousePress(form->treehensyuubtn, Qt::RightButton);  // layout dialog cancelled
-        EXPECT_TRUE(services.guidesOnce.isEmpty());
-        QTest::mouseClick(form->treehensyuubtn, Qt::LeftButton);
-        ASSERT_TRUE(form->editMode());
-        EXPECT_EQ(services.guidesOnce, QList<int>{shown});
-        EXPECT_TRUE(services.closedGuides.contains(12));
-    }
-}
-
 }  // namespace
 
 // Every shipped screen style that shows the album tree, at 1024 wide: the window's narrowest

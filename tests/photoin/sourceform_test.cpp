@@ -416,7 +416,9 @@ TEST(PhotoListWindow, PasteAllAsksAboutAPhotoDamagedInItsDataAndRemembersIt) {
     form.allpasteButtonClick();
     ASSERT_EQ(fx.pin.dialogs.questions.size(), 1);
     const QString q = fx.pin.dialogs.questions[0];
-    EXPECT_TRUE(q.contains(QDir::toNativeSeparators(damaged) + "\r      JPEGファイルの画像データが壊れています")) << q.toStdString();
+    // Zeroed sectors in the scan leave bytes the decoding never reaches before the end marker.
+    EXPECT_TRUE(q.contains(QDir::toNativeSeparators(damaged) + "\r      JPEGファイルの画像データの後に、画像に使われないデータがあります"))
+        << q.toStdString();
     EXPECT_FALSE(q.contains("B1.jpg"));
 
     // The verdicts are kept for the files pasted and for their copies taken into the work's folder.
@@ -428,13 +430,13 @@ TEST(PhotoListWindow, PasteAllAsksAboutAPhotoDamagedInItsDataAndRemembersIt) {
         const QString f = QFileInfo(path).fileName();
         const auto verdict = kept.known(path, plat::fileStamp(path), plat::PictureDepth::structure);
         ASSERT_TRUE(verdict.has_value()) << f.toStdString();
-        EXPECT_EQ(verdict->fault, f.startsWith("B2") ? plat::PictureFault::corruptData : plat::PictureFault::none) << f.toStdString();
+        EXPECT_EQ(verdict->fault, f.startsWith("B2") ? plat::PictureFault::unusedData : plat::PictureFault::none) << f.toStdString();
         ++copies;
     }
     EXPECT_EQ(copies, 2);
     const auto original = kept.known(damaged, plat::fileStamp(damaged), plat::PictureDepth::decoded);
     ASSERT_TRUE(original.has_value());
-    EXPECT_EQ(original->fault, plat::PictureFault::corruptData);
+    EXPECT_EQ(original->fault, plat::PictureFault::unusedData);
 }
 
 // A sound list is pasted without a question.

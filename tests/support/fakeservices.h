@@ -38,8 +38,6 @@ public:
     void closeGuide(int entry) override { closedGuides << entry; }
     bool guideVisible = false;  // what guideShowing() answers
     bool guideShowing() override { return guideVisible; }
-    int guideNo = 0;  // what guideNumber() answers
-    int guideNumber() override { return guideNo; }
     int execDialog(QDialog& dialog) override { return answerDialog ? answerDialog(dialog) : dialog.exec(); }
     bool openUrl(const QString& url) override {
         urls << url;
