@@ -98,7 +98,6 @@ void tieToFrontWindow(QWidget& box) {
 // the box would cover moves down out of its way and goes back when the box closes, however it
 // is closed.
 void placeBox(QWidget& box, const MessageBoxLayout& l, const MessageBoxHost& host) {
-    tieToFrontWindow(box);
     const QRect screen = plat::screen_geometry();
     QWidget* guide = visibleGuideWindow(host);
     std::optional<int> guideHeight;
@@ -216,6 +215,7 @@ void showInformation(const QString& text, bool checkQuestion, const MessageBoxHo
     if (checkQuestion && message2form) showInformation(QStringLiteral("error #8432"), false, host);
     if (messageform) return;
     TmessageForm form(text, host);
+    tieToFrontWindow(form);
     if (at) {
         const QRect area = plat::screen_geometry();
         form.move(std::clamp(at->x(), area.left(), std::max(area.left(), area.right() + 1 - form.layout().width)),
@@ -372,6 +372,7 @@ int show_message2form(const QString& text, int /*kind*/, const QString& buttons,
         return 0;
     }
     Tmessage2Form form(text, buttons, host);
+    tieToFrontWindow(form);
     placeBox(form, form.layout(), host);
     message2form = &form;
     ReferenceGuard<Tmessage2Form> guard{message2form};
