@@ -292,6 +292,8 @@ void TmainForm::reportTreeEdit() {
 }
 
 bool TmainForm::not_tree_hensyuucancel() {
+    const OneAtATime one(dialog_kind<TtreemodoruDlg>());
+    if (one.another()) dialogs.plain(QStringLiteral("error #8543"));
     TtreemodoruDlg dlg(this);
     runDialog(&dlg);
     if (dlg.itemIndex() == 0) return true;

@@ -1,5 +1,6 @@
 // A dialog asked for while one of its kind is still open: its "error #" box comes first and the
 // dialog is shown all the same.
+#include "album/albumdialogs.h"
 #include "common/oneatatime.h"
 #include "deliveryui/checkguidedlg.h"
 #include "guide/splash.h"
@@ -63,6 +64,8 @@ TEST_F(SecondWindowTest, EachDialogOfTheMainWindowTellsItsBoxAndOpensAnyway) {
          [&] { start.RadioButton2MouseDown(); }, "error #4900", "t4::TopenkizonmototyouDlg"},
         {"options", dialog_kind<Tkankyousetteidlg>(), [&] { w.kankyoubtnClick(); }, "error #4933",
          "t4::Tkankyousetteidlg"},
+        {"end of tree edit", dialog_kind<TtreemodoruDlg>(), [&] { w.not_tree_hensyuucancel(); }, "error #8543",
+         "t4::TtreemodoruDlg"},
         {"layout of the photo screen", dialog_kind<TgamenstyleDlg>(),
          [&] { w.change_gamenstyle(2, Qt::RightButton, false); }, "error #9992", "t4::TgamenstyleDlg"},
         {"folder picker of the save place", dialog_kind<TsansyouDlg>(), [&] { place.sansyouButton1Click(); }, "4197",
