@@ -126,7 +126,7 @@ bool is_validdata(int family, const PhotoArray& photos, const AlbumTree& tree, c
         if (!window) return false;
         QStringList memo;
         for (const QString& l : report) memo << QStringLiteral("  ") + l;
-        return show_input_error_report(*window, memo, flagselect);
+        return window->showTellingOpen(QStringLiteral("error #8342-1"), memo, flagselect) && flagselect;
     });
 }
 

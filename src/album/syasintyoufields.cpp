@@ -14,6 +14,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/work.h"
+#include "photoin/thumbform.h"
 #include "platform/errorchain.h"
 
 #include <QApplication>
@@ -523,6 +524,10 @@ void TsyasintyouForm::XMLCheckBox1MouseDown(int s) {
     }
     slot[s].XMLCheckBox->toggle();
     if (!flagupdatedisplaying) modified();
+    // The photo's thumbnail in the pane takes the box's new state.
+    const int j = thumbOf(recordOf(s));
+    if (j < 0) box(QStringLiteral("error #7163"));
+    else if (j > 0 && thumbPane()) thumbPane()->showXmlMark(j, slot[s].XMLCheckBox->isChecked());
 }
 
 }  // namespace t4

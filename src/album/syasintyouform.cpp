@@ -10,6 +10,7 @@
 #include "ledger/classification.h"
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "inputassistui/qtengine.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -537,6 +538,8 @@ void TsyasintyouForm::pageEditClick() {
     disableModoru();
     save_currentpage(0);
     if (!validPage()) return;
+    const OneAtATime one(dialog_kind<TpagejumpDlg>());
+    if (one.another()) box(QStringLiteral("error #4983"));
     TpagejumpDlg dlg(this);
     int page = 0;
     for (;;) {
@@ -587,7 +590,12 @@ void TsyasintyouForm::idou1popupmenuClick() {
 
 void TsyasintyouForm::idou2popupmenuClick() {
     save_currentpage(0);
-    if (currentsettings.syasinidouform && !syasinindouForm) {
+    if (currentsettings.syasinidouform) {
+        // A guide still up from a move not finished gives way to a new one.
+        if (syasinindouForm) {
+            box(QStringLiteral("error #8422"));
+            delete syasinindouForm;
+        }
         syasinindouForm = new TsyasinindouForm(this);
         const QPoint topLeft = mapToGlobal(QPoint(0, 0));
         syasinindouForm->move(topLeft.x() - syasinindouForm->width(),
@@ -619,6 +627,8 @@ void TsyasintyouForm::itipagesounyuupopupmuenuClick() {
 void TsyasintyouForm::pageidoupopupmenuClick() {
     const QString guide = host_.readSetting ? host_.readSetting(QStringLiteral("ガイド"), QStringLiteral("ページ移動")) : QString();
     if (guide != QStringLiteral("否")) {
+        const OneAtATime one(dialog_kind<TmovepageDlg>());
+        if (one.another()) box(QStringLiteral("error#67986"));
         TmovepageDlg dlg(this);
         if (!runDialog(&dlg)) return;
         if (dlg.CheckBox1->isChecked() && host_.writeSetting)
@@ -639,6 +649,8 @@ void TsyasintyouForm::itipagedeletepopupmenuClick() {
 
 void TsyasintyouForm::fukusuupagesounyuupopupmuenuClick() {
     PageOps o = ops();
+    const OneAtATime one(dialog_kind<TpagerangeDlg>());
+    if (one.another()) box(QStringLiteral("error #4353"));
     TpagerangeDlg dlg(QStringLiteral("複数ページ挿入"), QStringLiteral("ページの前に"), QStringLiteral("ページ挿入"),
                       [&o](const QString& a, const QString& b) { return o.checkInsertPages(a, b); }, this);
     dlg.showMessage = [this](const QString& t) { box(t); };
@@ -657,6 +669,8 @@ void TsyasintyouForm::fukusuupagesounyuupopupmuenuClick() {
 
 void TsyasintyouForm::fukusuupageidoupopupmenuClick() {
     PageOps o = ops();
+    const OneAtATime one(dialog_kind<TmultipagemoveDlg>());
+    if (one.another()) box(QStringLiteral("error #7403"));
     TmultipagemoveDlg dlg(host_.work->st().photos.sdatasuu / 3, this);
     for (;;) {
         if (!runDialog(&dlg)) return;
@@ -673,6 +687,8 @@ void TsyasintyouForm::fukusuupageidoupopupmenuClick() {
 void TsyasintyouForm::fukusuupagedeletepopupmenuClick() {
     save_currentpage(0);
     PageOps o = ops();
+    const OneAtATime one(dialog_kind<TpagerangeDlg>());
+    if (one.another()) box(QStringLiteral("error #4353"));
     TpagerangeDlg dlg(QStringLiteral("複数ページ削除"), QStringLiteral("ページから"), QStringLiteral("ページを削除"),
                       [&o](const QString& a, const QString& b) { return o.checkDeletePages(a, b); }, this);
     dlg.showMessage = [this](const QString& t) { box(t); };
@@ -872,6 +888,8 @@ void TsyasintyouForm::othersMemoClick(int s) {
     Slot& sl = slot[s];
     bool accepted = false;
     {
+        const OneAtATime one(dialog_kind<TinputsubForm>());
+        if (one.another()) box(QStringLiteral("error #2991"));
         TinputsubForm dlg(this, &engine(), [this](int topic) {
             if (host_.program) host_.program->openHelp(topic);
         });
@@ -893,6 +911,8 @@ void TsyasintyouForm::othersMemoClick(int s) {
 
 void TsyasintyouForm::kanritiClick(int s) {
     if (!hasPhoto(recordOf(s))) return;
+    const OneAtATime one(dialog_kind<TsekoukanritiinputForm>());
+    if (one.another()) box(QStringLiteral("error#2132"));
     TsekoukanritiinputForm dlg(this);
     dlg.resultstring = slot[s].edit[6]->text();
     dlg.showMessage = [this](const QString& t) { box(t); };

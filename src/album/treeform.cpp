@@ -2,6 +2,7 @@
 #include "common/userdialogs.h"
 
 #include "album/albumdialogs.h"
+#include "common/oneatatime.h"
 #include "common/textutil.h"
 #include "commonui/treeicons.h"
 #include "ledger/ledgerservices.h"
@@ -295,7 +296,10 @@ bool TtreeForm::enterEditMode(Qt::MouseButton button) {
     write_tree_file(st().tree, kariTree(), true, *host_.svc);
     // A layout dialog closed without OK leaves the style as it was.
     if (button == Qt::RightButton && (!host_.chooseEditLayout || !host_.chooseEditLayout())) return false;
-    st().tree.markIdnos();
+    if (!st().tree.markIdnos()) {
+        host_.svc->box(QStringLiteral("error #3933"));
+        return false;
+    }
     treeeditphotocount = 0;
     for (TreeNode* n : st().tree.preorder())
         if (n->data) treeeditphotocount += int(n->data->alist.size());
@@ -345,6 +349,8 @@ bool TtreeForm::leaveEditMode() {
 
 QString TtreeForm::nameDialog(int lower) {
     for (;;) {
+        const OneAtATime one(dialog_kind<TnodenameinputDlg>());
+        if (one.another()) host_.svc->box(lower ? QStringLiteral("error #322-3") : QStringLiteral("error #322-2"));
         TnodenameinputDlg dlg(this);
         dlg.flaglowerlevel = lower;
         const bool ok = (host_.program ? host_.program->execDialog(dlg) : dlg.exec()) == QDialog::Accepted;
@@ -380,6 +386,8 @@ void TtreeForm::renameSelected() {
         TreeNode* node = tree.selected;
         if (!node) return;
         const LedgerServices& svc = *host_.svc;
+        const OneAtATime one(dialog_kind<Tnoderenamedlg>());
+        if (one.another()) svc.box(QStringLiteral("error #21215"));
         Tnoderenamedlg dlg(svc.strip(node->text),
                            [&](const QString& name) {
                                if (!rename_accepts(node, name, tree.flagsinhousiki, svc)) return false;

@@ -3,6 +3,7 @@
 #include "platformui/screenfit.h"
 
 #include "common/fileutil.h"
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "common/paths.h"
 #include "common/textutil.h"
@@ -353,6 +354,7 @@ bool Texcel2Form::showTimerTimer() {
     const QString workbook = session.workbook;
     bool written = false;
     {
+        if (printtyuuform) show_plain_message(QStringLiteral("error #9333"));
         TprinttyuuForm progress;
         progress.setWindowTitle(QStringLiteral("　　　　　　　　　　　　Excelへ工事写真帳データ転送中"));
         progress.show();
@@ -380,6 +382,7 @@ void Texcel2Form::kanryouButtonClick() {
     QString why;
     if (excel::saveNumberedCopy(session, userdatafolder, QStringLiteral("seikamototyou"), &why).isEmpty())
         ctx_.base.ledgerServices->trace(why);
+    if (printtyuuform) show_plain_message(QStringLiteral("error #9333"));
     TprinttyuuForm progress;
     progress.setWindowTitle(QStringLiteral("　　　　　　　　　　　工事写真帳へExcelデータ取込み中"));
     progress.show();
@@ -424,10 +427,14 @@ void run_excel_exchange(const ExchangeContext& ctx, QWidget* parent) {
         const auto trace = [&ctx](const char* line) {
             if (ctx.base.ledgerServices) ctx.base.ledgerServices->trace(QString::fromLatin1(line));
         };
+        const OneAtATime settingsOne(dialog_kind<TexcelDlg>());
+        if (settingsOne.another()) show_plain_message(QStringLiteral("error #4322"));
         TexcelDlg dlg(ctx, tableFile, parent);
         if (ctx.exec(&dlg) != QDialog::Accepted) return;
         trace("excelll#3");
         if (ctx.hideMain) ctx.hideMain(true);
+        const OneAtATime controlOne(dialog_kind<Texcel2Form>());
+        if (controlOne.another()) show_plain_message(QStringLiteral("error #4322"));
         Texcel2Form form(ctx, tableFile, sideFile, folder + QStringLiteral("/写真データ入力.xlsx"), parent);
         form.kakutyosirg_itemindex = dlg.kakutyousiRG->checkedId() == 1 ? 1 : 0;
         const bool exported = form.showTimerTimer();

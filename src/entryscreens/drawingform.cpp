@@ -43,6 +43,14 @@ const char* const kCaptions[27] = {
 
 const char* const kFirstTab[3] = {"緯度経度 1 ", "直角座標系 1 ", "新規レイヤ 1 "};
 
+// Handler numbers by group (latitude/longitude, plane coordinates, new layers): the tab
+// control's check on leaving an entry and its change, and the group's three buttons.
+constexpr int kTabLeaveNumber[3] = {11485, 11486, 11487};
+constexpr int kTabChangeNumber[3] = {11482, 11483, 11484};
+constexpr int kAddNumber[3] = {11489, 11492, 11495};
+constexpr int kInsertNumber[3] = {11490, 11493, 11496};
+constexpr int kDeleteNumber[3] = {11491, 11494, 11497};
+
 QString file_name(const QString& path) { return QFileInfo(path).fileName(); }
 
 }  // namespace
@@ -239,7 +247,7 @@ void Txml_drawingForm::build() {
     tuikazumensyuruiGroupBox->setVisible(host_.engine->guideline_family() == 0);
 
     engine_ = new EngineScreen(*host_.engine, 3, this);
-    engine_->setHandlerNumbers({11471, 11473, 11472, 11498});  // enter, mouse, key, exit
+    engine_->setHandlerNumbers({11471, 11473, 11472, 11498, 11474});  // enter, mouse, key, exit, double click
     engine_->setHintHiddenOnExit(true);
     for (int n = 1; n <= 26; ++n) engine_->attach(n, edits[n], labels[n]);
     resize(620, 760);
@@ -314,13 +322,15 @@ bool Txml_drawingForm::checkGroup(tdrawing_model::tgroup g, bool report) {
 }
 
 bool Txml_drawingForm::changeEntry(tdrawing_model::tgroup g, int index) {
-    return plat::guarded(11482 + int(g), [&] {
-        if (index < 0 || index == model_.current[g]) return true;
-        if (!checkGroup(g, true)) {
-            const QSignalBlocker block(tabs[g]);
-            tabs[g]->setCurrentIndex(model_.current[g]);
-            return false;
-        }
+    if (index < 0 || index == model_.current[g]) return true;
+    const bool left = plat::guarded(kTabLeaveNumber[g], [&] {
+        if (checkGroup(g, true)) return true;
+        const QSignalBlocker block(tabs[g]);
+        tabs[g]->setCurrentIndex(model_.current[g]);
+        return false;
+    });
+    if (!left) return false;
+    return plat::guarded(kTabChangeNumber[g], [&] {
         pull();
         model_.show(g, index);
         push();
@@ -334,7 +344,7 @@ bool Txml_drawingForm::changeEntry(tdrawing_model::tgroup g, int index) {
 }
 
 bool Txml_drawingForm::addEntry(tdrawing_model::tgroup g) {
-    return plat::guarded(11489 + 3 * int(g), [&] {
+    return plat::guarded(kAddNumber[g], [&] {
         if (!checkGroup(g, true)) return false;
         pull();
         if (!model_.add(g)) {
@@ -348,7 +358,7 @@ bool Txml_drawingForm::addEntry(tdrawing_model::tgroup g) {
 }
 
 bool Txml_drawingForm::insertEntry(tdrawing_model::tgroup g) {
-    return plat::guarded(11490 + 3 * int(g), [&] {
+    return plat::guarded(kInsertNumber[g], [&] {
         if (!checkGroup(g, true)) return false;
         pull();
         if (!model_.insert(g)) {
@@ -362,7 +372,7 @@ bool Txml_drawingForm::insertEntry(tdrawing_model::tgroup g) {
 }
 
 void Txml_drawingForm::deleteEntry(tdrawing_model::tgroup g) {
-    plat::guarded(11491 + 3 * int(g), [&] {
+    plat::guarded(kDeleteNumber[g], [&] {
         pull();
         model_.remove(g);
         push();

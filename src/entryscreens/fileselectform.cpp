@@ -3,6 +3,7 @@
 #include "entryscreens/indexdatasource.h"
 
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
@@ -1182,6 +1183,8 @@ void TfileselectForm::okButtonClick() {
 
 void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const FileSelectHost& files, Work& work,
                          const std::function<void(TfileselectForm&)>& prepare) {
+    const OneAtATime one(dialog_kind<TfileselectForm>());
+    if (one.another()) host.plain(QStringLiteral("error #3322-1"));
     TfileselectForm form(host, work, kind, parent, files);
     if (prepare) prepare(form);
     form.fileselectform_show();

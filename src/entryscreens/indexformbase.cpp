@@ -52,6 +52,7 @@ struct tindexnumbers {
     int add[kEntryGroupCount], insert[kEntryGroupCount], remove[kEntryGroupCount], tabChange[kEntryGroupCount];
     int formCreate, formDestroy, showTimer;
     EngineScreen::HandlerNumbers fields;  // enter, mouse press, key, exit
+    int tabChanging[kEntryGroupCount];    // the check on leaving an entry, before the change
 };
 
 template <class S>
@@ -66,7 +67,8 @@ constexpr tindexnumbers numbers_of<indexc_spec>() {
             {11563, 11566, 11581, 11571, 11576},
             {11561, 11568, 11583, 11573, 11578},
             11558, 11584, 11554,
-            {11543, 11544, 11550, 11586}};
+            {11543, 11544, 11550, 11586},
+            {11560, 11567, 11582, 11572, 11577}};
 }
 
 template <>
@@ -78,13 +80,8 @@ constexpr tindexnumbers numbers_of<indexd_spec>() {
             {0, 11610, 11613, 11615, 11618},
             {0, 11620, 11622, 11624, 11626},
             11607, 11627, 11603,
-            {11597, 11598, 11599, 11628}};
-}
-
-// The check on leaving an entry runs under the number just before the tab change's own.
-template <class S>
-constexpr int tabChangingNumber(tentrygroup g) {
-    return numbers_of<S>().tabChange[int(g)] - 1;
+            {11597, 11598, 11599, 11628},
+            {0, 11619, 11621, 11623, 11625}};
 }
 
 }  // namespace
@@ -462,7 +459,7 @@ void TindexformBase<S>::quietCheck(tentrygroup g) {
 template <class S>
 void TindexformBase<S>::tabChanged(tentrygroup g, int index) {
     if (syncing_) return;
-    const bool left = plat::guarded(tabChangingNumber<S>(g), [&] {
+    const bool left = plat::guarded(numbers_of<S>().tabChanging[int(g)], [&] {
         pull();
         if (model_.change_entry(g, index)) return true;
         push();  // the tab stays where it was

@@ -43,6 +43,12 @@ public:
     virtual ~InputErrorReport() = default;
     // Shows the memo lines; with the question, true when the user chose "無視する".
     virtual bool show(const QStringList& memo_lines, bool question) = 0;
+    // The same for a check with its own box for a report window still open ("error #8342-1"
+    // of the photo check); a report without a window of its own shows the lines alone.
+    virtual bool showTellingOpen(const QString& openBox, const QStringList& memo_lines, bool question) {
+        (void)openBox;
+        return show(memo_lines, question);
+    }
 };
 // A report where no window is at hand: the lines, trimmed, in one box; the question is never
 // answered "無視する".

@@ -703,7 +703,11 @@ void TinputerrorForm::showEvent(QShowEvent* e) {
 }
 
 bool InputErrorWindow::show(const QStringList& memo_lines, bool question) {
-    if (open_ > 0 && dialogs_) dialogs_->plain(QStringLiteral("error #8342-2"));
+    return showTellingOpen(QStringLiteral("error #8342-2"), memo_lines, question);
+}
+
+bool InputErrorWindow::showTellingOpen(const QString& openBox, const QStringList& memo_lines, bool question) {
+    if (open_ > 0 && dialogs_) dialogs_->plain(openBox);
     ++open_;
     struct Done {
         int& n;

@@ -192,7 +192,9 @@ public:
     // `dialogs` takes the box of a report started while an earlier one is still open.
     explicit InputErrorWindow(std::function<void(int topic)> openHelp, UserDialogs* dialogs = nullptr)
         : openHelp_(std::move(openHelp)), dialogs_(dialogs) {}
+    // A report over one still open says "error #8342-2" first.
     bool show(const QStringList& memo_lines, bool question) override;
+    bool showTellingOpen(const QString& openBox, const QStringList& memo_lines, bool question) override;
     bool hasHelp() const { return bool(openHelp_); }
 
 private:

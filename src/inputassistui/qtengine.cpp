@@ -169,7 +169,7 @@ void EngineScreen::dispatch(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::MouseButtonDblClick:
-        engine_->field_double_click(f);
+        under(numbers_.doubleClick, [&] { engine_->field_double_click(f); });
         break;
     default:
         break;

@@ -72,6 +72,7 @@ public:
     // in the engine then reaches the top-level handler behind the number.
     struct HandlerNumbers {
         int enter = 0, mouse = 0, key = 0, exit = 0;
+        int doubleClick = 0;  // 0: the double click runs under no number of its own
     };
     void setHandlerNumbers(const HandlerNumbers& numbers) { numbers_ = numbers; }
     // Leaving a field for another control of the screen puts the hint window away before the

@@ -484,10 +484,12 @@ void tree_logg(const AlbumTree& tree, const QString& message, bool show, const L
     if (show) svc.info(lines.join(QLatin1Char('\r')));
 }
 
-void AlbumTree::markIdnos() {
+bool AlbumTree::markIdnos() {
     const auto& o = preorder();
-    for (int i = 0; i < static_cast<int>(o.size()); ++i)
-        if (o[i]->data) o[i]->data->idno = i;
+    for (const TreeNode* n : o)
+        if (!n->data) return false;
+    for (int i = 0; i < static_cast<int>(o.size()); ++i) o[i]->data->idno = i;
+    return true;
 }
 
 void AlbumTree::renumber_sdata_kousyuno(PhotoArray& photos, const LedgerServices& svc) {

@@ -138,8 +138,9 @@ public:
     // *message then holds why. The name and its sense are the ones the tree screens expect.
     bool check_folder_name(const QString& name, const LedgerServices& svc, QString* message) const;
     void renumber_sdata_kousyuno(PhotoArray& photos, const LedgerServices& svc);
-    // Sets every node's idno to its absolute index (start of tree editing).
-    void markIdnos();
+    // Sets every node's idno to its absolute index (start of tree editing). False, with nothing
+    // marked, when a node has no record.
+    bool markIdnos();
 
     // Copy buffer.
     std::vector<tnodedata> treecopybuffer;

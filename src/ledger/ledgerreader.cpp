@@ -933,7 +933,7 @@ bool LedgerReader::tree() {
 bool LedgerReader::treeText(QStringList& text, int& from) {
     const QString marker = in_.next();
     if (!marker.contains(QStringLiteral("ツリー本体")))
-        in_.failHere(QStringLiteral("「%1」の行がなく、「%2」があります。").arg(ledgermarker::treetext, marker.left(80)));
+        in_.failHere(QStringLiteral("error #4322-3 「%1」の行がなく、「%2」があります。").arg(ledgermarker::treetext, marker.left(80)));
     while (!in_.peek().contains(QStringLiteral("ツリーデーター"))) {
         if (in_.atEnd()) in_.failHere(QStringLiteral("「%1」の行がありません。").arg(ledgermarker::treedata));
         text.append(in_.next());
@@ -966,7 +966,7 @@ void LedgerReader::checkTreeText(const QStringList& text, int from) {
 void LedgerReader::treeData(const QStringList& text, int from) {
     const int nodes = in_.nextInt();
     if (nodes != next_.tree.count())
-        in_.failHere(QStringLiteral("フォルダの数「%1」がツリー本体（%2～%3行目）の%4行と合いません。"
+        in_.failHere(QStringLiteral("error #4232 フォルダの数「%1」がツリー本体（%2～%3行目）の%4行と合いません。"
                                     "ツリー本体の行が消えたか増えています。")
                          .arg(nodes)
                          .arg(from)

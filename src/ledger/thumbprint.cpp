@@ -193,6 +193,8 @@ void paint_thumb_sheet(QPainter& p, double dotsPerMm, int sheet, const QStringLi
         if (img.isNull()) plat::fail(QStringLiteral("error #30thumb filename=") + file);
         QRect placed(QPoint(), img.size().scaled(target.size(), Qt::KeepAspectRatio));
         placed.moveCenter(target.center());
+        // A painter whose device has failed draws nothing without a word.
+        if (!p.isActive()) plat::fail(QStringLiteral("error #162344thumb"));
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(placed, img);
         const QString text = thumb_caption(listed, o.fileNames);

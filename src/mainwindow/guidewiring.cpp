@@ -3,6 +3,7 @@
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "commonui/messages.h"
 #include "entryscreens/fileselectform.h"
@@ -61,6 +62,8 @@ void read_main_guides() {
 }
 
 void show_main_splash(QWidget* parent, UserDialogs& dialogs) {
+    const OneAtATime one(dialog_kind<guide::TsprashForm>());
+    if (one.another()) dialogs.plain(QStringLiteral("error #8540"));
     guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}}, dialogs);
 }
 

@@ -3,6 +3,7 @@
 #include "guide/guideservice.h"
 
 #include "common/fileutil.h"
+#include "common/oneatatime.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/mainhooks.h"
 #include "mainwindow/sansyoudlg.h"
@@ -125,6 +126,8 @@ void ThozonbasyoDlg::koujimeiEditChange() {
 void ThozonbasyoDlg::sansyouButton1Click() {
     plat::guarded(10563, [&] {
         guide::zclose_guide_on_enter(28);
+        const OneAtATime one(dialog_kind<TsansyouDlg>());
+        if (one.another()) dialogs_.plain(QStringLiteral("4197"));
         TsansyouDlg dlg(dialogs_, this, pickerStart_.folder());
         dlg.flaghozonbasyo = true;
         dlg.koujimei = koujimeiEdit->text();

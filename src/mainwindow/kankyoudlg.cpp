@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/mainhooks.h"
 #include "mainwindow/options.h"
@@ -167,11 +168,15 @@ Tkankyousetteidlg::Tkankyousetteidlg(UserDialogs& dialogs, const FolderPickerSta
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { open_help(tabs->currentIndex() == 0 ? 95 : 531); });
-    connect(sansyou, &QPushButton::clicked, this, [this] {
-        TsansyouDlg dlg(dialogs_, this, pickerStart_.folder());
-        if (dlg.exec() == QDialog::Accepted) hyoujunhozonbasyoEdit->setText(real_display_path(dlg.Edit2->text()));
-    });
+    connect(sansyou, &QPushButton::clicked, this, [this] { sansyouClick(); });
     set_kankyoudlg_parameter();
+}
+
+void Tkankyousetteidlg::sansyouClick() {
+    const OneAtATime one(dialog_kind<TsansyouDlg>());
+    if (one.another()) dialogs_.plain(QStringLiteral("4197"));
+    TsansyouDlg dlg(dialogs_, this, pickerStart_.folder());
+    if (dlg.exec() == QDialog::Accepted) hyoujunhozonbasyoEdit->setText(real_display_path(dlg.Edit2->text()));
 }
 
 void Tkankyousetteidlg::set_kankyoudlg_parameter() {

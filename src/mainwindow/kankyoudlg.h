@@ -34,6 +34,8 @@ public:
     QRadioButton* syasinkubunrg1;
 
     void set_kankyoudlg_parameter();
+    // "参照" of the standard folder: the folder picker ("4197" first when one is open already).
+    void sansyouClick();
     // Checks and writes; true when the dialog may close.
     bool check_and_change_data();
 

@@ -3,6 +3,7 @@
 
 #include "mainwindow/mainhooks.h"
 #include "common/fileutil.h"
+#include "common/oneatatime.h"
 #include "platform/errorchain.h"
 #include "common/paths.h"
 #include "common/settings.h"
@@ -119,20 +120,24 @@ bool is_old_check_tool(const QString& path) {
 namespace {
 
 // The install help when no checking tool is set up, unless turned off.
-void show_checksystem_support() {
+void show_checksystem_support(UserDialogs& dialogs) {
     const QString section = QStringLiteral("環境"), key = QStringLiteral("checksystemguide");
     if (read_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return;
     guide::zclose_guide_on_enter(1000);  // a running operation guide closes
+    const OneAtATime one(dialog_kind<TsupportchecksystemDlg>());
+    if (one.another()) dialogs.plain(QStringLiteral("error #5543"));
     TsupportchecksystemDlg dlg;
     dlg.exec();
     if (dlg.CheckBox1->isChecked()) write_setting(section, key, QStringLiteral("否"));
 }
 
 // The steps before the tool starts, unless turned off.
-void show_checksystem_steps(const QString& shown, int worktype, bool agri) {
+void show_checksystem_steps(const QString& shown, int worktype, bool agri, UserDialogs& dialogs) {
     const QString section = agri ? QStringLiteral("チェックシステム農地") : QStringLiteral("チェックシステム");
     const QString key = QStringLiteral("操作要領表示");
     if (read_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return;
+    const OneAtATime one(dialog_kind<Txml_checksystemsubDlg>());
+    if (one.another()) dialogs.plain(QStringLiteral("error #8888-1"));
     Txml_checksystemsubDlg dlg(shown, worktype, agri);
     dlg.exec();
     if (dlg.CheckBox1->isChecked()) write_setting(section, key, QStringLiteral("否"));
@@ -165,14 +170,14 @@ bool checksystem(const LaunchContext& c) {
         } else {
             tool = find_check_tool(0);
             if (tool.isEmpty()) {
-                show_checksystem_support();
+                show_checksystem_support(c.dialogs);
                 return fail(0);
             }
             if (is_old_check_tool(tool)) return fail(36);
         }
     }
     const QString disk1 = c.deliveryfolder + QStringLiteral("/Disk1");
-    show_checksystem_steps(real_display_path(c.deliveryfolder) + QStringLiteral("/Disk1"), c.worktype, agri);
+    show_checksystem_steps(real_display_path(c.deliveryfolder) + QStringLiteral("/Disk1"), c.worktype, agri, c.dialogs);
     if (!run_child(c.runChild, tool, {disk1})) c.dialogs.plain(QStringLiteral("error #7553-2"));
     if (c.restoreMain) c.restoreMain();
     return true;

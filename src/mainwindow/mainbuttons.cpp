@@ -5,6 +5,7 @@
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "commonui/makatibutton.h"
 #include "entry/deliveryrecords.h"
@@ -274,6 +275,8 @@ void TmainForm::openDocuments(int button, bool design) {
 }
 
 void TmainForm::kankyoubtnClick() {
+    const OneAtATime one(dialog_kind<Tkankyousetteidlg>());
+    if (one.another()) dialogs.plain(QStringLiteral("error #4933"));
     Tkankyousetteidlg dlg(dialogs, pickerStart, this);
     dlg.exec();
     clock.backupcycle = currentsettings.backupcycle;

@@ -10,6 +10,7 @@
 #include "album/treesort.h"
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "commonui/makatibutton.h"
 #include "mainwindow/gamenstyle.h"
@@ -215,17 +216,20 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
         const double scale = screenscale();
         const int treeHeight = scaled(649, scale) - (no == 1 ? 10 : 0);
         if (button == Qt::RightButton) {
+            const OneAtATime one(dialog_kind<TgamenstyleDlg>());
+            if (one.another()) dialogs.plain(QStringLiteral("error #9992"));
             TgamenstyleDlg dlg(no, dialogs, this);
             if (runDialog(&dlg) != QDialog::Accepted) return;
         }
         const int before = work.st().gamenstyleno;
+        // A tree that cannot be marked for editing keeps the style it has.
+        if (no == 1 && treeForm && !treeForm->editMode() && !treeForm->enterEditMode()) return;
         if (before == 1 || no == 1) work.markModified(1251);
         bool redraw = flagupdatedisplay;
         if (before == 1 && no != 1) {
             work.st().tree.renumber_sdata_kousyuno(work.st().photos, services);
             redraw = true;
         }
-        if (no == 1 && treeForm && !treeForm->editMode()) treeForm->enterEditMode();
         if (no == 1 && !treeEditSnapshot_ && is_developer_folder()) takeTreeEditSnapshot();
         work.st().gamenstyleno = no;
 
@@ -288,6 +292,8 @@ void TmainForm::reportTreeEdit() {
 }
 
 bool TmainForm::not_tree_hensyuucancel() {
+    const OneAtATime one(dialog_kind<TtreemodoruDlg>());
+    if (one.another()) dialogs.plain(QStringLiteral("error #8543"));
     TtreemodoruDlg dlg(this);
     runDialog(&dlg);
     if (dlg.itemIndex() == 0) return true;

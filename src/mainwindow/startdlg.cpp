@@ -4,6 +4,7 @@
 #include "photoin/torikomidlg.h"
 
 #include "common/fileutil.h"
+#include "common/oneatatime.h"
 #include "commonui/makatibutton.h"
 #include "commonui/supportdlg.h"
 #include "ledger/ledgerstate.h"
@@ -234,6 +235,8 @@ void TstartDlg::RadioButton2MouseDown() {
         RadioButton2->setChecked(true);
         kijundummyRB->setChecked(true);
         nkijundummyRB->setChecked(true);
+        const OneAtATime one(dialog_kind<TopenkizonmototyouDlg>());
+        if (one.another()) dialogs_.plain(QStringLiteral("error #4900"));
         TopenkizonmototyouDlg dlg(dialogs_, this);
         dlg.hozonbasyolist = hozonbasyolist;
         if (dlg.exec() == QDialog::Accepted) {

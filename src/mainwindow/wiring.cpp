@@ -7,6 +7,7 @@
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "deliveryui/photoexchange.h"
 #include "mainwindow/gamenstyle.h"
 #include "mainwindow/gamenstyledlg.h"
@@ -161,6 +162,8 @@ void make_album_screens(TmainForm& w) {
     th.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     th.page = w.syasintyouForm;
     th.chooseEditLayout = [&w] {
+        const OneAtATime one(dialog_kind<TgamenstyleDlg>());
+        if (one.another()) w.dialogs.plain(QStringLiteral("error #9992"));
         TgamenstyleDlg dlg(1, w.dialogs, &w);
         return w.programServices->execDialog(dlg) == QDialog::Accepted;
     };

@@ -2,6 +2,7 @@
 
 #include "ledger/classification.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
@@ -250,13 +251,26 @@ TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
         if (gokuListBox->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) takeEntry(item);
     });
     connect(kankyouButton, &QPushButton::clicked, this, [this] {
-        Tkousyu_kankyoudlg dlg(host_, this);
-        if (execKankyou) execKankyou(dlg);
-        else dlg.exec();
+        {
+            const OneAtATime one(dialog_kind<Tkousyu_kankyoudlg>());
+            if (one.another()) host_.box(QStringLiteral("error #4444"));
+            Tkousyu_kankyoudlg dlg(host_, this);
+            if (execKankyou) execKankyou(dlg);
+            else dlg.exec();
+        }
         host_.services().trace(QStringLiteral("FormShow_entityyyyyyy#1"));
         FormShow_entity();
     });
-    connect(qaButton, &QPushButton::clicked, this, [this] { show_q_aform(this); });
+    connect(qaButton, &QPushButton::clicked, this, [this] {
+        const OneAtATime one(dialog_kind<Tq_aForm>());
+        if (one.another()) host_.box(QStringLiteral("error #6654"));
+        if (execQa) {
+            Tq_aForm form(this);
+            execQa(form);
+        } else {
+            show_q_aform(this);
+        }
+    });
     connect(helpPanel, &QPushButton::clicked, this, [this] { host_.help(509); });
 }
 

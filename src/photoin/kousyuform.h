@@ -22,6 +22,7 @@ namespace t4 {
 
 class AlbumTree;
 struct PhotoinHost;
+class Tq_aForm;
 
 // "建物階層構造": one storey or a lowest and a highest floor.
 class Tkousyu_tatemonokouzouDlg : public QDialog {
@@ -95,6 +96,8 @@ public:
     // Floor choice for the building tree; Accepted with the answer. Unset: the dialog's exec().
     std::function<int(Tkousyu_tatemonokouzouDlg&)> execFloors;
     std::function<int(Tkousyu_kankyoudlg&)> execKankyou;
+    // The Q&A window's run. Unset: show_q_aform.
+    std::function<int(Tq_aForm&)> execQa;
 
     void FormShow();
     void FormShow_entity();

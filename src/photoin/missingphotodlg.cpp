@@ -1,6 +1,7 @@
 #include "photoin/missingphotodlg.h"
 
 #include "common/fileutil.h"
+#include "common/oneatatime.h"
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -290,11 +291,15 @@ TfuzaiDlg::TfuzaiDlg(const PhotoinHost& host, const QStringList& lines, QWidget*
 }
 
 int show_syasingazou_findnewdlg(const PhotoinHost& host, QWidget* parent, LedgerState& st) {
+    const OneAtATime one(dialog_kind<Tsyasingazou_findnewDlg>());
+    if (one.another()) host.box(QStringLiteral("error #4322-15"));
     Tsyasingazou_findnewDlg dlg(host, st, parent);
     return dlg.exec() == QDialog::Accepted ? 1 : 2;
 }
 
 void show_fuzaidlg(const PhotoinHost& host, QWidget* parent, const LedgerState& st) {
+    const OneAtATime one(dialog_kind<TfuzaiDlg>());
+    if (one.another()) host.box(QStringLiteral("error #5655"));
     TfuzaiDlg dlg(host, st.linkedfilelist.lines, parent);
     dlg.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "common/exif.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "common/settings.h"
 #include "commonui/filenamelabel.h"
 #include "commonui/messages.h"
@@ -220,6 +221,8 @@ bool Tsource3Form::get_zumenlist(bool withDialog) {
     for (;;) {
         if (withDialog) {
             bool ok = false;
+            const OneAtATime one(dialog_kind<Tsansyou2Dlg>());
+            if (one.another()) host_.info(QStringLiteral("error #8883"));
             if (chooseFolder) {
                 ok = chooseFolder(start, chosen);
             } else {

@@ -5,6 +5,7 @@
 
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "commonui/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
@@ -377,6 +378,8 @@ bool TsourceForm::get_zumenlist(bool flagshowdialog, QStringList& alist, bool ev
         if (flagshowdialog) {
             QString chosen;
             bool ok = false;
+            const OneAtATime one(dialog_kind<Tsansyou2Dlg>());
+            if (one.another()) host_.box(QStringLiteral("error #8883"));
             if (chooseFolder) {
                 ok = chooseFolder(fnoo, folder, chosen);
             } else {
@@ -620,6 +623,8 @@ void TsourceForm::allpasteButtonClick() {
         bool emptyFirst = false;
         if (anyPhoto) {
             for (;;) {
+                const OneAtATime one(dialog_kind<TallpasteDlg>());
+                if (one.another()) host_.box(QStringLiteral("error #8493"));
                 TallpasteDlg dlg(host_, this);
                 const int r = execAllpaste ? execAllpaste(dlg) : dlg.exec();
                 if (r != QDialog::Accepted) return;

@@ -271,13 +271,7 @@ void TthumbForm::fillCells() {
             }
         }
         upper->setText(title);
-        auto colour = [](QLabel* l, const QColor& c) {
-            QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, c);
-            l->setPalette(p);
-        };
-        colour(upper, xml ? QColor(Qt::blue) : kDarkRed);
-        colour(lower, xml ? QColor(Qt::black) : kDarkRed);
+        showXmlMark(k + 1, xml);
         upper->setToolTip(upper->text());
         lower->setToolTip(lower->text());
     }
@@ -305,6 +299,17 @@ void TthumbForm::thumbshowwaku(int fromi, int toi) {
     wakufrom = fromi;
     wakuto = toi;
     update();
+}
+
+void TthumbForm::showXmlMark(int cell, bool xml) {
+    if (cell < 1 || cell > int(titlelabels.size())) return;
+    auto colour = [](QLabel* l, const QColor& c) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, c);
+        l->setPalette(p);
+    };
+    colour(titlelabels[size_t(cell - 1)], xml ? QColor(Qt::blue) : kDarkRed);
+    colour(filelabels[size_t(cell - 1)], xml ? QColor(Qt::black) : kDarkRed);
 }
 
 void TthumbForm::showTitle(int cell, const QString& title) {

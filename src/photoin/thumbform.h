@@ -80,6 +80,9 @@ public:
     void thumbshowwaku(int fromi, int toi);
     // Thumbnail `cell` (1-based) shows `title` above its picture.
     void showTitle(int cell, const QString& title);
+    // Thumbnail `cell` (1-based) captioned as a photo that goes into PHOTO.XML (blue title,
+    // black name) or not (both dark red).
+    void showXmlMark(int cell, bool xml);
     void idousyori(int idousakino);
     // Mouse-down and drop on cell k (1-based).
     void cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods);

@@ -2,6 +2,7 @@
 
 #include "commonui/messages.h"
 #include "commonui/printsupport.h"
+#include "common/oneatatime.h"
 #include "common/settings.h"
 #include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
@@ -167,6 +168,8 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent, const ThumbPrin
     }
     const QString guideKey = QStringLiteral("プリンター設定サムネール用");
     if (read_setting(QStringLiteral("ガイド"), guideKey, QStringLiteral("要")) == QStringLiteral("要")) {
+        const OneAtATime one(dialog_kind<TprinterthumboperationguideDlg>());
+        if (one.another()) host.box(QStringLiteral("error #7011"));
         TmymessageDlg guide(parent);
         guide.setWindowTitle(QStringLiteral("サムネール印刷用プリンター設定オペレーションガイド"));
         guide.setText(QStringLiteral("次のプリンターの設定画面でＡ４縦に設定して下さい。"));
@@ -185,6 +188,8 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent, const ThumbPrin
     }
 
     ThumbPrintOptions o;
+    const OneAtATime one(dialog_kind<TprintthumbmodeForm>());
+    if (one.another()) host.box(QStringLiteral("#2192"));
     TprintthumbmodeForm dlg(host, parent);
     dlg.setOptions(read_thumbprint_settings());
     for (;;) {

@@ -16,6 +16,9 @@ namespace t4 {
 
 struct PhotoinHost;
 
+// The kind of the printer guide shown before the print dialog (a TmymessageDlg).
+class TprinterthumboperationguideDlg;
+
 class TprintthumbmodeForm : public QDialog {
     Q_OBJECT
 public:

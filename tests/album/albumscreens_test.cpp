@@ -6,6 +6,7 @@
 #include "album/treeform.h"
 #include "albumtestsupport.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "commonui/makatibutton.h"
 #include "common/settings.h"
 #include "inputassist/validation.h"
@@ -664,4 +665,74 @@ TEST(ManagementValuesDialog, ChosenNameFillsTheCellChosenByMouseOrKeys) {
     QTest::mouseClick(dlg.sg->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(dlg.sg->item(0, 0)->text(), "W");
     EXPECT_EQ(dlg.sg->item(1, 0)->text(), "H");
+}
+
+// Every dialog of the page operations asked for while one of its kind is open tells its box
+// first and is shown all the same; the operation then goes its usual way (here: cancelled).
+TEST_F(AlbumScreensTest, SecondDialogOfAPageOperationIsToldAndShown) {
+    QStringList shown;
+    answer = [&](QDialog* d) {
+        shown << QString::fromLatin1(d->metaObject()->className());
+        return false;
+    };
+    form->currentsdatano = 1;
+    struct Case {
+        const char* name;
+        DialogKind& kind;
+        std::function<void()> open;
+        QString box;
+        QString dialog;
+    };
+    const Case cases[] = {
+        {"pages inserted", dialog_kind<TpagerangeDlg>(), [&] { form->fukusuupagesounyuupopupmuenuClick(); },
+         "error #4353", "t4::TpagerangeDlg"},
+        {"pages deleted", dialog_kind<TpagerangeDlg>(), [&] { form->fukusuupagedeletepopupmenuClick(); },
+         "error #4353", "t4::TpagerangeDlg"},
+        {"pages moved", dialog_kind<TmultipagemoveDlg>(), [&] { form->fukusuupageidoupopupmenuClick(); },
+         "error #7403", "t4::TmultipagemoveDlg"},
+        {"page-move guide", dialog_kind<TmovepageDlg>(), [&] { form->pageidoupopupmenuClick(); }, "error#67986",
+         "t4::TmovepageDlg"},
+        {"page jump", dialog_kind<TpagejumpDlg>(), [&] { form->pageEditClick(); }, "error #4983", "t4::TpagejumpDlg"},
+        {"photo data input", dialog_kind<TinputsubForm>(), [&] { form->othersMemoClick(1); }, "error #2991",
+         "t4::TinputsubForm"},
+        {"construction management value", dialog_kind<TsekoukanritiinputForm>(), [&] { form->kanritiClick(1); },
+         "error#2132", "t4::TsekoukanritiinputForm"},
+    };
+    for (const Case& c : cases) {
+        rec.boxes.clear();
+        shown.clear();
+        {
+            const OneAtATime held(c.kind);
+            c.open();
+        }
+        EXPECT_EQ(rec.boxes, QStringList{c.box}) << c.name;
+        EXPECT_EQ(shown, QStringList{c.dialog}) << c.name;
+        rec.boxes.clear();
+        c.open();
+        EXPECT_TRUE(rec.boxes.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(st.photos.sdatasuu, 3);
+}
+
+// The photo-move guide stays up until the move ends; asking for the move again while it stands
+// says so and puts up a new guide in its place.
+TEST_F(AlbumScreensTest, PhotoMoveAskedAgainReplacesItsGuide) {
+    const bool old = currentsettings.syasinidouform;
+    const auto restore = qScopeGuard([old] { currentsettings.syasinidouform = old; });
+    currentsettings.syasinidouform = true;
+    form->currentsdatano = 1;
+    form->idou2popupmenuClick();
+    ASSERT_NE(form->syasinindouForm, nullptr);
+    EXPECT_TRUE(rec.boxes.isEmpty());
+    form->currentsdatano = 2;
+    form->idou2popupmenuClick();
+    EXPECT_EQ(rec.boxes, QStringList{"error #8422"});
+    EXPECT_EQ(form->findChildren<TsyasinindouForm*>().size(), 1);
+    ASSERT_NE(form->syasinindouForm, nullptr);
+    EXPECT_TRUE(form->syasinindouForm->isVisible());
+    // The move goes from the photo asked for last.
+    const QString p2 = st.photos.sdata(2)->filename;
+    form->VImageKit1MouseDown(3, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(st.photos.sdata(3)->filename, p2);
+    EXPECT_EQ(form->syasinindouForm, nullptr);
 }

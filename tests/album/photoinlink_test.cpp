@@ -14,8 +14,10 @@
 #include "waitfor.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -125,54 +127,72 @@ TEST(PhotoinLink, NoScreensNothingHappens) {
     EXPECT_FALSE(missing_photoin_host(pin).contains("photoPage"));
 }
 
-// The thumbnail pane follows the photo input screen: a press on a filed photo frames its thumbnail
-// once the pane has redrawn, a redraw of the page takes the frame away, and a title typed in a
-// slot shows under the photo's thumbnail at once.
-TEST(PhotoinLink, ThumbnailPaneFollowsPressesAndTitles) {
+namespace {
+
+// The photo input screen and the thumbnail pane linked on a work of two pages: photos 1 to 5
+// filed under node 1, which the pane shows; the sixth not filed.
+struct LinkedPane {
     testsupport::TempDir dir;
     Work work;
     LedgerState& st = work.st();
     LedgerServices svc;
-    st.workfolder = dir.file("work");
-    QDir().mkpath(st.workfolder + "/画素数低減ファイル");
-    st.tree.tuika_initialtree(svc);
-    TreeNode* node = st.tree.nodeAt(1);
-    st.photos.append_page();
-    st.photos.append_page();
-    for (int i = 1; i <= 6; ++i) {
-        const QString p = dir.file(QString("P%1.jpg").arg(i));
-        testjpeg::write(p, 64, 48);
-        st.photos.sdata(i)->filename = p;
-        // Photos 1 to 5 are filed; the sixth is not.
-        if (i <= 5) {
-            st.photos.sdata(i)->kousyuno = 1;
-            node->data->alist << p;
-        }
-    }
+    TreeNode* node = nullptr;
     testsupport::ScriptedDialogs dialogs;
-    testsupport::FakeServices services(dialogs);
+    testsupport::FakeServices services{dialogs};
     FieldEngine engine;
     TthumbForm* panePtr = nullptr;
     AlbumHost host;
-    host.work = &work;
-    host.svc = &svc;
-    host.program = &services;
-    host.engine = &engine;
-    host.cell.exefolder = dir.file("exe");
-    host.thumbPane = [&] { return panePtr; };
-    TsyasintyouForm album(host);
+    std::unique_ptr<TsyasintyouForm> album;
     PhotoinNotifier notify;
     PhotoinHost pin;
-    pin.work = &work;
-    pin.svc = &svc;
-    pin.program = &services;
-    pin.notify = &notify;
-    link_photoin_to_album(pin, [&] { return &album; });
-    st.tree.selected = node;
-    TthumbForm pane(pin);
-    panePtr = &pane;
-    pane.resize(200, 600);
-    pane.thumbupdatedisplay();
+    std::unique_ptr<TthumbForm> pane;
+    LinkedPane() {
+        st.workfolder = dir.file("work");
+        QDir().mkpath(st.workfolder + "/画素数低減ファイル");
+        st.tree.tuika_initialtree(svc);
+        node = st.tree.nodeAt(1);
+        st.photos.append_page();
+        st.photos.append_page();
+        for (int i = 1; i <= 6; ++i) {
+            const QString p = dir.file(QString("P%1.jpg").arg(i));
+            testjpeg::write(p, 64, 48);
+            st.photos.sdata(i)->filename = p;
+            if (i <= 5) {
+                st.photos.sdata(i)->kousyuno = 1;
+                node->data->alist << p;
+            }
+        }
+        host.work = &work;
+        host.svc = &svc;
+        host.program = &services;
+        host.engine = &engine;
+        host.cell.exefolder = dir.file("exe");
+        host.thumbPane = [this] { return panePtr; };
+        album = std::make_unique<TsyasintyouForm>(host);
+        pin.work = &work;
+        pin.svc = &svc;
+        pin.program = &services;
+        pin.notify = &notify;
+        link_photoin_to_album(pin, [this] { return album.get(); });
+        st.tree.selected = node;
+        pane = std::make_unique<TthumbForm>(pin);
+        panePtr = pane.get();
+        pane->resize(200, 600);
+        pane->thumbupdatedisplay();
+    }
+    ~LinkedPane() { panePtr = nullptr; }
+};
+
+}  // namespace
+
+// The thumbnail pane follows the photo input screen: a press on a filed photo frames its thumbnail
+// once the pane has redrawn, a redraw of the page takes the frame away, and a title typed in a
+// slot shows under the photo's thumbnail at once.
+TEST(PhotoinLink, ThumbnailPaneFollowsPressesAndTitles) {
+    LinkedPane fx;
+    LedgerState& st = fx.st;
+    TsyasintyouForm& album = *fx.album;
+    TthumbForm& pane = *fx.pane;
     st.photos.currentsyasinpage = 2;
     album.updatedisplay(1);
 
@@ -193,5 +213,30 @@ TEST(PhotoinLink, ThumbnailPaneFollowsPressesAndTitles) {
     QApplication::sendEvent(title, &release);
     EXPECT_EQ(pane.titlelabels[3]->text(), QString("床掘り"));
     EXPECT_EQ(st.photos.sdata(4)->title, QString("床掘り"));
-    EXPECT_TRUE(dialogs.plains.isEmpty()) << dialogs.plains.join("|").toStdString();
+    EXPECT_TRUE(fx.dialogs.plains.isEmpty()) << fx.dialogs.plains.join("|").toStdString();
+}
+
+// Ticking or unticking a photo's XML box recolours its thumbnail's captions at once: blue title
+// and black name for a photo that goes into PHOTO.XML, both dark red for one that does not. A
+// photo of the shown node that the pane does not list is a state that cannot happen.
+TEST(PhotoinLink, XmlBoxRecoloursTheThumbnailCaptions) {
+    LinkedPane fx;
+    fx.st.photos.currentsyasinpage = 1;
+    fx.album->updatedisplay(1);
+    auto colour = [&](QLabel* l) { return l->palette().color(QPalette::WindowText); };
+    QLabel* title = fx.pane->titlelabels[1];
+    QLabel* name = fx.pane->filelabels[1];
+    const bool before = fx.album->slot[2].XMLCheckBox->isChecked();
+    for (int press = 0; press < 2; ++press) {
+        fx.album->XMLCheckBox1MouseDown(2);
+        const bool xml = fx.album->slot[2].XMLCheckBox->isChecked();
+        EXPECT_NE(xml, press == 0 ? before : !before);
+        EXPECT_EQ(colour(title), xml ? QColor(Qt::blue) : QColor(170, 0, 0)) << press;
+        EXPECT_EQ(colour(name), xml ? QColor(Qt::black) : QColor(170, 0, 0)) << press;
+    }
+    EXPECT_TRUE(fx.dialogs.plains.isEmpty());
+
+    fx.pane->thumbzumenlist.removeAt(1);
+    fx.album->XMLCheckBox1MouseDown(2);
+    EXPECT_EQ(fx.dialogs.plains, QStringList{"error #7163"});
 }

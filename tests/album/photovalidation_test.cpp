@@ -136,6 +136,8 @@ TEST_F(PhotoValidationTest, ReportWindowDecidesOnlyWithTheQuestion) {
     EXPECT_TRUE(report.reports.isEmpty());
     EXPECT_TRUE(is_validdata(0, photos, tree, svc, true, &report, true));
     ASSERT_EQ(report.questions, QList<bool>{true});
+    // Over a report window still open, the photo check's own box is named.
+    EXPECT_EQ(report.openBoxes, QStringList{"error #8342-1"});
     EXPECT_TRUE(report.last().first().startsWith("  ＜＜入力項目＞＞"));
     EXPECT_FALSE(is_validdata(0, photos, tree, svc, false, &report, false)) << "ignoring needs the question";
 }

@@ -1,7 +1,9 @@
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "common/textutil.h"
 #include "ledger/work.h"
 #include "fakeservices.h"
+#include "album/albumdialogs.h"
 #include "album/treeform.h"
 #include "albumtestsupport.h"
 #include "scripteddialogs.h"
@@ -377,6 +379,63 @@ TEST_F(TreeWindowTest, RightPressOnTreeEditAsksForTheLayoutFirst) {
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(form->editMode());
     EXPECT_EQ(entered, 2);
+}
+
+// A folder name or rename dialog asked for while one of its kind is open tells its box first and
+// is shown all the same; cancelled, the tree stays as it was.
+TEST_F(TreeWindowTest, SecondNameDialogIsToldAndShown) {
+    form->show();
+    ASSERT_TRUE(form->enterEditMode());
+    st.tree.selected = st.tree.nodeAt(1);
+    const int nodes = st.tree.count();
+    QStringList shown;
+    services.answerDialog = [&](QDialog& d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    struct Case {
+        const char* name;
+        DialogKind& kind;
+        std::function<void()> open;
+        QString box;
+        QString dialog;
+    };
+    const Case cases[] = {
+        {"same level", dialog_kind<TnodenameinputDlg>(), [&] { form->addSameLevel(); }, "error #322-2",
+         "t4::TnodenameinputDlg"},
+        {"lower level", dialog_kind<TnodenameinputDlg>(), [&] { form->addLowerLevel(); }, "error #322-3",
+         "t4::TnodenameinputDlg"},
+        {"rename", dialog_kind<Tnoderenamedlg>(), [&] { form->renameSelected(); }, "error #21215",
+         "t4::Tnoderenamedlg"},
+    };
+    for (const Case& c : cases) {
+        rec.boxes.clear();
+        shown.clear();
+        {
+            const OneAtATime held(c.kind);
+            c.open();
+        }
+        EXPECT_EQ(rec.boxes, QStringList{c.box}) << c.name;
+        EXPECT_EQ(shown, QStringList{c.dialog}) << c.name;
+        rec.boxes.clear();
+        c.open();
+        EXPECT_TRUE(rec.boxes.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(st.tree.count(), nodes);
+}
+
+// Tree edit numbers every folder's record as it begins; a folder without its record cannot be
+// numbered, so tree edit does not begin and the tree stays in normal input.
+TEST_F(TreeWindowTest, FolderWithoutRecordKeepsTreeEditOff) {
+    st.tree.nodeAt(3)->data.reset();
+    int entered = 0;
+    QObject::connect(form.get(), &TtreeForm::editModeEntered, [&] { ++entered; });
+    form->treehensyuubtnMouseDown(Qt::LeftButton);
+    EXPECT_EQ(rec.boxes, QStringList{"error #3933"});
+    EXPECT_FALSE(form->editMode());
+    EXPECT_NE(st.gamenstyleno, 1);
+    EXPECT_EQ(entered, 0);
+    EXPECT_EQ(st.tree.nodeAt(1)->data->idno, -1);  // nothing numbered
 }
 
 }  // namespace

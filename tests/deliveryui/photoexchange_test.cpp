@@ -1,6 +1,7 @@
 #include "deliveryuifixture.h"
 
 #include "common/fileutil.h"
+#include "common/oneatatime.h"
 #include "commonui/messages.h"
 #include "deliveryui/photoexchange.h"
 #include "platform/cp932.h"
@@ -378,4 +379,45 @@ TEST_F(PhotoExchange, ReadBackKeepsEveryFolderOfTheTreeAndNamesTheFoldersItAdds)
         for (const QString& line : before) EXPECT_TRUE(ledger.tree.treeText().contains(line)) << line.toStdString();
         EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
     }
+}
+
+// The Excel windows and the exchange's progress windows asked for while one of their kind is
+// open tell their box first, and the exchange goes its way.
+TEST_F(PhotoExchange, SecondExcelWindowOrProgressIsToldAndTheExchangeGoesOn) {
+    addThreePhotos();
+    const t4::ScopedProgramDialogs programBoxes(&dialogs);
+    QStringList shown;
+    programServices.answerDialog = [&](QDialog& d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    {
+        const t4::OneAtATime held(t4::dialog_kind<t4::TexcelDlg>());
+        t4::run_excel_exchange(ex, nullptr);
+    }
+    EXPECT_EQ(boxes, QStringList{"error #4322"});
+    EXPECT_EQ(shown, QStringList{"t4::TexcelDlg"});
+
+    boxes.clear();
+    shown.clear();
+    programServices.answerDialog = [&](QDialog& dialog) {
+        shown << QString::fromLatin1(dialog.metaObject()->className());
+        if (auto* dlg = qobject_cast<t4::TexcelDlg*>(&dialog)) {
+            dlg->excelButtonClick();
+            return dlg->result();
+        }
+        auto* form = static_cast<t4::Texcel2Form*>(&dialog);
+        const t4::TprinttyuuForm other;  // a progress window still about at the read-back
+        answers = {true};                // read the workbook although it looks unsaved
+        form->kanryouButtonClick();
+        return form->result();
+    };
+    {
+        const t4::OneAtATime held(t4::dialog_kind<t4::Texcel2Form>());
+        const t4::TprinttyuuForm other;  // and at the export
+        t4::run_excel_exchange(ex, nullptr);
+    }
+    EXPECT_EQ(boxes, (QStringList{"error #4322", "error #9333", "error #9333"}));
+    EXPECT_EQ(shown, (QStringList{"t4::TexcelDlg", "t4::Texcel2Form"}));
+    EXPECT_EQ(redrawn, 1);
 }

@@ -1,3 +1,4 @@
+#include "common/oneatatime.h"
 #include "commonui/makatibutton.h"
 #include "fakeservices.h"
 #include "common/mainsettings.h"
@@ -894,4 +895,23 @@ TEST_F(FileSelect, AddPanelStandsClearOfAShowingGuide) {
     services.guideVisible = true;
     form->tuikaButton2Click();
     EXPECT_EQ(form->tuikaPanel->y(), 100);
+}
+
+// The selection screen asked for while one is open says so first and opens all the same.
+TEST_F(FileSelect, SecondSelectionScreenIsToldAndShown) {
+    QStringList shown;
+    answer = [&](QWidget* w) {
+        shown << QString::fromLatin1(w->metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    {
+        const OneAtATime held(dialog_kind<TfileselectForm>());
+        show_file_selection(entry, nullptr, kMeetKind, {}, work);
+    }
+    EXPECT_EQ(plains, QStringList{"error #3322-1"});
+    EXPECT_EQ(shown, QStringList{"t4::TfileselectForm"});
+    plains.clear();
+    show_file_selection(entry, nullptr, kMeetKind, {}, work);
+    EXPECT_TRUE(plains.isEmpty());
+    EXPECT_EQ(shown.size(), 2);
 }

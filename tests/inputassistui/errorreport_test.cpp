@@ -114,25 +114,38 @@ TEST(InputErrorForm, ALongMessageWrapsUnderItsColumn) {
     }
 }
 
-// A report started while an earlier one is still open says so first and is shown all the same.
+// A report started while an earlier one is still open says so first, with the box of the check
+// that asks (the photo check names its own), and is shown all the same.
 TEST(InputErrorForm, ReportOverAnOpenReportIsTold) {
     testsupport::ScriptedDialogs dialogs;
     InputErrorWindow window(nullptr, &dialogs);
-    bool innerAnswer = true;
-    {
-        // The second report starts from the first one's event loop, then the first is closed.
-        testsupport::ModalAnswerer answerer({[&](QWidget* outer) {
-                                                 QTimer::singleShot(0, [&, outer] {
-                                                     innerAnswer = window.show(sampleReport(), true);
-                                                     testsupport::ModalAnswerer::click(outer, "閉じる");
-                                                 });
-                                             },
-                                             [](QWidget* w) { testsupport::ModalAnswerer::click(w, "無視せず今から修正する"); }});
-        window.show(sampleReport(), false);
-        EXPECT_EQ(answerer.unexpected, 0);
+    const struct {
+        const char* name;
+        std::function<bool()> second;
+        QString box;
+    } cases[] = {
+        {"a screen's check", [&] { return window.show(sampleReport(), true); }, "error #8342-2"},
+        {"the photo check", [&] { return window.showTellingOpen("error #8342-1", sampleReport(), true); },
+         "error #8342-1"},
+    };
+    for (const auto& c : cases) {
+        dialogs.plains.clear();
+        bool innerAnswer = true;
+        {
+            // The second report starts from the first one's event loop, then the first is closed.
+            testsupport::ModalAnswerer answerer({[&](QWidget* outer) {
+                                                     QTimer::singleShot(0, [&, outer] {
+                                                         innerAnswer = c.second();
+                                                         testsupport::ModalAnswerer::click(outer, "閉じる");
+                                                     });
+                                                 },
+                                                 [](QWidget* w) { testsupport::ModalAnswerer::click(w, "無視せず今から修正する"); }});
+            window.show(sampleReport(), false);
+            EXPECT_EQ(answerer.unexpected, 0) << c.name;
+        }
+        EXPECT_FALSE(innerAnswer) << c.name;
+        EXPECT_EQ(dialogs.plains, QStringList{c.box}) << c.name;
     }
-    EXPECT_FALSE(innerAnswer);
-    EXPECT_EQ(dialogs.plains, QStringList{"error #8342-2"});
     dialogs.plains.clear();
     testsupport::ModalAnswerer again({[](QWidget* w) { testsupport::ModalAnswerer::click(w, "無視する"); }});
     EXPECT_TRUE(window.show(sampleReport(), true));

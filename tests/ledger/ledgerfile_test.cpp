@@ -637,6 +637,7 @@ TEST(LedgerFile, MissingTreeMarkerRefusesTheFileAndKeepsThePreviousWork) {
     EXPECT_TRUE(message.contains(w.ledger)) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("%1行目").arg(text + 1))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("壊れた行"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("error #4322-3"))) << message.toStdString();
     expectPreviousWork(st);
 }
 
@@ -655,7 +656,7 @@ TEST(LedgerFile, DeletedOrAddedTreeLineIsRefused) {
         LedgerState st;
         holdPreviousWork(st);
         const QString message = refusalOf(st, w.ledger, w.svc);
-        EXPECT_TRUE(message.contains(QStringLiteral("フォルダの数「4」"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("error #4232 フォルダの数「4」"))) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("の%1行と合いません").arg(add ? 5 : 3))) << message.toStdString();
         expectPreviousWork(st);
     }

@@ -725,3 +725,20 @@ TEST_F(PhotoModeTest, PhotoScreenSetUpIsTraced) {
     answers_ = {kResultNo};
     w->close();
 }
+
+// Tree edit from the screen styles: a folder without its record cannot be numbered for the edit,
+// so the style stays as it was and the work is not marked changed.
+TEST_F(PhotoModeTest, TreeEditStyleRefusedForAFolderWithoutRecord) {
+    auto w = newWork(QStringLiteral("工事R"));
+    w->cbtn6->click();
+    ASSERT_EQ(w->work.st().gamenstyleno, 2);
+    w->work.st().tree.nodeAt(1)->data.reset();
+    plain_.clear();
+    w->change_gamenstyle(1, Qt::LeftButton, false);
+    EXPECT_EQ(plain_, QStringList{"error #3933"});
+    EXPECT_EQ(w->work.st().gamenstyleno, 2);
+    EXPECT_FALSE(w->treeForm->editMode());
+    w->work.st().tree.nodeAt(1)->data = std::make_unique<tnodeinfo>();
+    answers_ = {kResultNo};
+    w->close();
+}

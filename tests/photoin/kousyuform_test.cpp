@@ -1,3 +1,5 @@
+#include "common/oneatatime.h"
+#include "photoin/qaform.h"
 #include "common/mainsettings.h"
 #include "ledger/work.h"
 #include "common/paths.h"
@@ -457,5 +459,36 @@ TEST(ClassificationScreen, TreeClickFillsEmptyDaibunruiAndKubunFromThePath) {
             EXPECT_EQ(fx.st.photos.sdata(1)->kubun, c.wantKubun);
         }
         form.hide();
+    }
+}
+
+// The usage conditions and the Q&A window asked for while one of their kind is open tell their
+// box first and are shown all the same.
+TEST(ClassificationScreen, SecondUsageOrQaWindowIsToldAndShown) {
+    ScreenFixture fx;
+    TkousyuForm form(fx.pin.host);
+    int usage = 0, qa = 0;
+    form.execKankyou = [&](Tkousyu_kankyoudlg&) { return ++usage, int(QDialog::Rejected); };
+    form.execQa = [&](Tq_aForm&) { return ++qa, int(QDialog::Rejected); };
+    struct Case {
+        const char* name;
+        DialogKind& kind;
+        QPushButton* button;
+        QString box;
+        int* shown;
+    };
+    const Case cases[] = {{"usage conditions", dialog_kind<Tkousyu_kankyoudlg>(), form.kankyouButton, "error #4444", &usage},
+                          {"Q&A", dialog_kind<Tq_aForm>(), form.qaButton, "error #6654", &qa}};
+    for (const Case& c : cases) {
+        fx.boxes.clear();
+        {
+            const OneAtATime held(c.kind);
+            c.button->click();
+        }
+        EXPECT_EQ(fx.boxes, QStringList{c.box}) << c.name;
+        EXPECT_EQ(*c.shown, 1) << c.name;
+        c.button->click();
+        EXPECT_EQ(fx.boxes.size(), 1) << c.name;
+        EXPECT_EQ(*c.shown, 2) << c.name;
     }
 }

@@ -1,3 +1,4 @@
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "ledger/work.h"
 #include "common/settings.h"
@@ -152,4 +153,33 @@ TEST(LinkedFileDialog, ShowsAndPrintsTheLinkedFiles) {
     EXPECT_EQ(answer.seen.size(), 1u);
     EXPECT_EQ(printed, fx.st.linkedfilelist.lines);
     EXPECT_EQ(starty, 5);
+}
+
+// Either dialog asked for while one of its kind is open tells its box first and opens anyway.
+TEST(MissingPhotoDialog, SecondDialogOfAKindIsToldAndShown) {
+    MissingFixture fx;
+    fx.st.linkedfilelist.lines = {"《写真》", "/a/b.jpg"};
+    struct Case {
+        const char* name;
+        DialogKind& kind;
+        std::function<void()> open;
+        QString box;
+    };
+    const Case cases[] = {
+        {"missing photos", dialog_kind<Tsyasingazou_findnewDlg>(),
+         [&] { show_syasingazou_findnewdlg(fx.pin.host, nullptr, fx.st); }, "error #4322-15"},
+        {"missing linked files", dialog_kind<TfuzaiDlg>(), [&] { show_fuzaidlg(fx.pin.host, nullptr, fx.st); },
+         "error #5655"},
+    };
+    for (const Case& c : cases) {
+        fx.pin.dialogs.plains.clear();
+        testsupport::ModalAnswerer answer({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+        {
+            const OneAtATime held(c.kind);
+            c.open();
+        }
+        EXPECT_EQ(fx.pin.dialogs.plains, QStringList{c.box}) << c.name;
+        EXPECT_EQ(answer.seen.size(), 1u) << c.name;
+        EXPECT_EQ(answer.unexpected, 0) << c.name;
+    }
 }

@@ -1,5 +1,6 @@
 // The SAF and raster file window of a drawing: candidates and pages, drops, order and the OK
 // check.
+#include "common/oneatatime.h"
 #include "common/mainsettings.h"
 #include "common/paths.h"
 #include "commonui/filenamelabel.h"
@@ -13,6 +14,7 @@
 #include "ledger/ledgerstate.h"
 #include "photoinhostfixture.h"
 #include "photoin/source3form.h"
+#include "photoin/sourceform.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 #include "scripteddialogs.h"
@@ -258,4 +260,21 @@ TEST(DrawingAttachmentsWindow, RightOrCtrlPressOpensTheZoomPreview) {
     EXPECT_EQ(f.pin.dialogs.plains.value(0), "error #13221 " + f.folder + "/D.jpg");
     currentsettings.kakudaihyouji = savedWidth;
     w.hide();
+}
+
+// The folder dialog asked for while one is open says so in an information box and opens anyway.
+TEST(DrawingAttachmentsWindow, SecondFolderDialogIsToldAndShown) {
+    Fixture f;
+    Tsource3Form w(f.pin.host, {}, "3.0");
+    int asked = 0;
+    w.chooseFolder = [&](const QString&, QString&) { return ++asked, false; };
+    {
+        const OneAtATime held(dialog_kind<Tsansyou2Dlg>());
+        w.directopen(true);
+    }
+    EXPECT_EQ(f.pin.dialogs.infos, QStringList{"error #8883"});
+    EXPECT_EQ(asked, 1);
+    w.directopen(true);
+    EXPECT_EQ(f.pin.dialogs.infos.size(), 1);
+    EXPECT_EQ(asked, 2);
 }

@@ -1,3 +1,4 @@
+#include "common/oneatatime.h"
 #include "common/fileutil.h"
 #include "ledger/work.h"
 #include "commonui/messages.h"
@@ -489,5 +490,45 @@ TEST(PhotoListWindow, DrawingListTakesEveryFileAndDragsOtherKinds) {
             EXPECT_TRUE(movingForm->filenamee.endsWith("/blank.jpg")) << movingForm->filenamee.toStdString();
         }
         EXPECT_EQ(drag_state().movingfilename, source_lists().sourcefilelist[2][c.cell - 1]);
+    }
+}
+
+// The folder dialog and the paste options asked for while one of their kind is open tell their
+// box first and are shown all the same.
+TEST(PhotoListWindow, SecondFolderOrPasteDialogIsToldAndShown) {
+    ListFixture fx;
+    TsourceForm form(fx.pin.host);
+    form.resize(400, 300);
+    form.createimages2sub(2, 2);
+    form.directopen(1, false);
+    for (int i = 1; i <= 3; ++i) fx.st.photos.create_initialize_sdata(i);
+    fx.st.photos.sdatasuu = 3;
+    fx.st.photos.sdata(1)->filename = fx.photos + "/P1.jpg";  // a pasted photo: the options are asked
+    int folders = 0, options = 0;
+    form.chooseFolder = [&](int, const QString&, QString&) { return ++folders, false; };
+    form.execAllpaste = [&](TallpasteDlg&) { return ++options, int(QDialog::Rejected); };
+    struct Case {
+        const char* name;
+        DialogKind& kind;
+        std::function<void()> open;
+        QString box;
+        int* asked;
+    };
+    const Case cases[] = {
+        {"folder dialog", dialog_kind<Tsansyou2Dlg>(), [&] { form.directopen(1, true); }, "error #8883", &folders},
+        {"paste options", dialog_kind<TallpasteDlg>(), [&] { form.allpasteButtonClick(); }, "error #8493", &options},
+    };
+    for (const Case& c : cases) {
+        fx.pin.dialogs.plains.clear();
+        const int before = *c.asked;
+        {
+            const OneAtATime held(c.kind);
+            c.open();
+        }
+        EXPECT_EQ(fx.pin.dialogs.plains, QStringList{c.box}) << c.name;
+        EXPECT_EQ(*c.asked, before + 1) << c.name;
+        fx.pin.dialogs.plains.clear();
+        c.open();
+        EXPECT_TRUE(fx.pin.dialogs.plains.isEmpty()) << c.name;
     }
 }

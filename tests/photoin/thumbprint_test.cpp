@@ -1,5 +1,9 @@
 // Thumbnail printing from the photo list to a PDF, read back with poppler's tools: page counts,
 // the order of sheets and copies, and where each picture lands on the paper.
+#include "common/oneatatime.h"
+#include "common/settings.h"
+#include "modalanswerer.h"
+#include "platform/errorchain.h"
 #include "photoinhostfixture.h"
 #include "photoin/photolist.h"
 #include "photoin/thumbprintform.h"
@@ -13,6 +17,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -280,4 +285,52 @@ TEST_F(ThumbPrintRun, OriginalPicturesDrawADxfDrawingThroughTheRasteriser) {
     EXPECT_TRUE(plains_.isEmpty()) << plains_.join('\n').toStdString();
     EXPECT_EQ(drawn, QStringList{dxf});  // photos go as they are, only the drawing is rasterised
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+// The printer guide and the options dialog asked for while one of their kind is open tell their
+// box first and are shown all the same.
+TEST_F(ThumbPrintRun, SecondGuideOrOptionsDialogIsToldAndShown) {
+    source_lists().sourcefilelist[1] = files_;
+    write_setting(QStringLiteral("ガイド"), QStringLiteral("プリンター設定サムネール用"), QStringLiteral("要"));
+    int options = 0;
+    ThumbPrintAsk ask;
+    ask.printer = [](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(a4());
+        return true;
+    };
+    ask.mode = [&](TprintthumbmodeForm&) { return ++options, false; };
+    struct Case {
+        const char* name;
+        DialogKind& kind;
+        QString box;
+    };
+    const Case cases[] = {{"printer guide", dialog_kind<TprinterthumboperationguideDlg>(), "error #7011"},
+                          {"options", dialog_kind<TprintthumbmodeForm>(), "#2192"}};
+    for (const Case& c : cases) {
+        plains_.clear();
+        options = 0;
+        testsupport::ModalAnswerer guide({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+        {
+            const OneAtATime held(c.kind);
+            executethumbprint(pin_.host, nullptr, ask);
+        }
+        EXPECT_EQ(plains_, QStringList{c.box}) << c.name;
+        EXPECT_EQ(guide.seen.size(), 1u) << c.name;  // the guide came up
+        EXPECT_EQ(options, 1) << c.name;            // and the options dialog after it
+    }
+}
+
+// A painter whose device has failed draws nothing: the cell stops the run with its number
+// instead of sheets that come out blank.
+TEST_F(ThumbPrintRun, PictureThatCannotBeOutputStopsWithItsNumber) {
+    QPainter idle;
+    ThumbPrintOptions o;
+    o.layout = 4;
+    try {
+        paint_thumb_sheet(idle, 10.0, 1, files_, o, {});
+        FAIL() << "an idle painter drew the sheet";
+    } catch (const plat::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("error #162344thumb"));
+    }
 }

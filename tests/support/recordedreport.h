@@ -19,6 +19,12 @@ public:
         questions << question;
         return ignore;
     }
+    // The box each report sent through showTellingOpen names for a window still open.
+    QStringList openBoxes;
+    bool showTellingOpen(const QString& openBox, const QStringList& memo_lines, bool question) override {
+        openBoxes << openBox;
+        return show(memo_lines, question);
+    }
     QStringList last() const { return reports.isEmpty() ? QStringList() : reports.back(); }
 };
 
