@@ -1,5 +1,6 @@
 #include "editor/editorsettings.h"
 
+#include "editor/gridsnap.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
 
@@ -7,10 +8,11 @@ namespace ed {
 
 namespace {
 
-double real_or(const QString& text, double def) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : def;
+// The number, or def when the text is none or the number lies outside lo..hi.
+double real_or(const QString& text, double def, double lo, double hi) {
+    double v = def;
+    if (!plat::delphi::tryStrToFloat(text.trimmed(), v) || v < lo || v > hi) return def;
+    return v;
 }
 
 }  // namespace
@@ -20,10 +22,10 @@ EditorSettings read_editor_settings(const SettingReader& read) {
     if (!read) return s;
     const QString g = QStringLiteral("グリッド");
     s.gridshow = read(g, QStringLiteral("表示"), QStringLiteral("false")) == QStringLiteral("true");
-    s.gridbasexmm = real_or(read(g, QStringLiteral("基準点x"), QStringLiteral("0.0")), 0.0);
-    s.gridbaseymm = real_or(read(g, QStringLiteral("基準点y"), QStringLiteral("0.0")), 0.0);
-    s.gridpitchxmm = real_or(read(g, QStringLiteral("ピッチx"), QStringLiteral("10.0")), 10.0);
-    s.gridpitchymm = real_or(read(g, QStringLiteral("ピッチy"), QStringLiteral("10.0")), 10.0);
+    s.gridbasexmm = real_or(read(g, QStringLiteral("基準点x"), QStringLiteral("0.0")), 0.0, -kMaxGridPointMm, kMaxGridPointMm);
+    s.gridbaseymm = real_or(read(g, QStringLiteral("基準点y"), QStringLiteral("0.0")), 0.0, -kMaxGridPointMm, kMaxGridPointMm);
+    s.gridpitchxmm = real_or(read(g, QStringLiteral("ピッチx"), QStringLiteral("10.0")), 10.0, kMinGridPitchMm, kMaxGridPitchMm);
+    s.gridpitchymm = real_or(read(g, QStringLiteral("ピッチy"), QStringLiteral("10.0")), 10.0, kMinGridPitchMm, kMaxGridPitchMm);
     const QString colour = read(g, QStringLiteral("色"), QStringLiteral("$dddddd"));
     int c = 0;
     if (plat::delphi::tryStrToInt(colour, c))
@@ -34,8 +36,8 @@ EditorSettings read_editor_settings(const SettingReader& read) {
     }
     const QString sn = QStringLiteral("スナップ");
     s.snapflags = read(sn, QStringLiteral("flags"), QStringLiteral("1110111111"));
-    s.mojihanarexmm = real_or(read(sn, QStringLiteral("一行文字離れx"), QStringLiteral("1.0")), 1.0);
-    s.mojihanareymm = real_or(read(sn, QStringLiteral("一行文字離れy"), QStringLiteral("1.0")), 1.0);
+    s.mojihanarexmm = real_or(read(sn, QStringLiteral("一行文字離れx"), QStringLiteral("1.0")), 1.0, -kMaxGridPointMm, kMaxGridPointMm);
+    s.mojihanareymm = real_or(read(sn, QStringLiteral("一行文字離れy"), QStringLiteral("1.0")), 1.0, -kMaxGridPointMm, kMaxGridPointMm);
     s.syacaption = read(QStringLiteral("斜移動"), QStringLiteral("caption"), QStringLiteral("斜移動許可"));
     return s;
 }

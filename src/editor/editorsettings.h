@@ -25,8 +25,8 @@ struct EditorSettings {
 
 using SettingReader = std::function<QString(const QString& section, const QString& key, const QString& def)>;
 // Reads the editor settings with their defaults. A grid colour that is not a number shows
-// "strtoint_error ##5010  " + the text and gives colour 0; a pitch or origin that is not a number
-// keeps its default.
+// "strtoint_error ##5010  " + the text and gives colour 0; a pitch, origin or offset that is not a
+// number or lies outside its range (gridsnap.h) keeps its default.
 EditorSettings read_editor_settings(const SettingReader& read);
 
 // Standard values of new elements.

@@ -81,6 +81,24 @@ void solidLine(pe::tline& l, double x1, double y1, double x2, double y2, int col
 
 const QString kInputError = QStringLiteral("入力エラー　半角実数でない所があります。");
 
+// One typed number and its range; a field not given is not checked.
+struct Ranged {
+    double v;
+    double lo, hi;
+    const char16_t* field;
+    bool given = true;
+};
+// The first number outside its range is refused, its field named.
+bool inRanges(std::initializer_list<Ranged> list) {
+    for (const Ranged& r : list) {
+        if (!r.given || (r.v >= r.lo && r.v <= r.hi)) continue;
+        return refuse(QStringLiteral("入力エラー　%1は%2～%3の範囲で入力して下さい。")
+                          .arg(QString::fromUtf16(r.field), general_number(r.lo), general_number(r.hi)));
+    }
+    return true;
+}
+constexpr double kPos = kMaxPositionMm, kLen = kMaxLengthMm, kWid = kMaxLineWidthMm;
+
 // The optional fields of a bulk change in order; false after the message of a bad one.
 template <size_t N>
 bool optReals(const std::array<const QString*, N>& edits, double (&v)[N], bool (&given)[N],
@@ -131,6 +149,10 @@ bool check_and_change_pagelineinput(const LineForm& f, pe::tline& l) {
         return refuse(QStringLiteral("入力エラー　始終点座標値・線幅で半角実数でない所があります。"));
     if (f.tokusyuVisible && (!real(f.yalength, len) || !real(f.yakakudo, ang)))
         return refuse(QStringLiteral("入力エラー　矢印の角度・長さで半角実数でない所があります。"));
+    if (!inRanges({{sx, -kPos, kPos, u"始点x(mm)"}, {sy, -kPos, kPos, u"始点y(mm)"}, {ex, -kPos, kPos, u"終点x(mm)"},
+                   {ey, -kPos, kPos, u"終点y(mm)"}, {w, 0, kWid, u"線幅(mm)"},
+                   {len, 0, kLen, u"矢印の長さ(mm)", f.tokusyuVisible}, {ang, -360, 360, u"矢印の角度(度)", f.tokusyuVisible}}))
+        return false;
     if (sx == ex && sy == ey) return refuse(QStringLiteral("長さが０の線は受け付けません。"));
     l.startxmm = sx;
     l.startymm = sy;
@@ -160,6 +182,11 @@ bool check_and_change_pagelineinput2(const LineForm& f, pe::tlinePage& page, con
     bool lenGiven = false, angGiven = false;
     if (!optReal(f.yalength, len, lenGiven) || !optReal(f.yakakudo, ang, angGiven))
         return refuse(QStringLiteral("入力エラー　矢印の角度・長さで半角実数でない所があります。"));
+    if (!inRanges({{v[0], -kPos, kPos, u"始点x(mm)", given[0]}, {v[1], -kPos, kPos, u"始点y(mm)", given[1]},
+                   {v[2], -kPos, kPos, u"終点x(mm)", given[2]}, {v[3], -kPos, kPos, u"終点y(mm)", given[3]},
+                   {v[4], 0, kWid, u"線幅(mm)", given[4]}, {len, 0, kLen, u"矢印の長さ(mm)", lenGiven},
+                   {ang, -360, 360, u"矢印の角度(度)", angGiven}}))
+        return false;
     if (given[0] && given[1] && given[2] && given[3] && v[0] == v[2] && v[1] == v[3])
         return refuse(QStringLiteral("長さが０の線は受け付けません。"));
     // The arrow shape is written only when an end group was set in this dialog.
@@ -191,6 +218,9 @@ bool line_standard(const LineForm& f) {
     if (!real(f.width, w)) return refuse(QStringLiteral("入力エラー　線幅が半角実数ではありません。"));
     if (f.tokusyuVisible && (!real(f.yalength, len) || !real(f.yakakudo, ang)))
         return refuse(QStringLiteral("入力エラー　矢印の角度・長さで半角実数でない所があります。"));
+    if (!inRanges({{w, 0, kWid, u"線幅(mm)"}, {len, 0, kLen, u"矢印の長さ(mm)", f.tokusyuVisible},
+                   {ang, -360, 360, u"矢印の角度(度)", f.tokusyuVisible}}))
+        return false;
     auto& h = hyoujunti().line;
     const QString s = QStringLiteral("直線標準値");
     const int colour = f.color >= 0 ? f.color : h.color;
@@ -242,6 +272,7 @@ bool check_and_change_syamoji(const SyamojiForm& f, pe::tsyamoji& s) {
     if (!real(f.left, x) || !real(f.top, y) || !real(f.height, h) || !real(f.angle, a)) return refuse(kInputError);
     if (h < 1) return refuse(QStringLiteral("1mm以下の文字高は受け付けません。"));
     if (!map_angle(a)) return refuse(QStringLiteral("-360～360°の範囲外の角度は受け付けません。"));
+    if (!inRanges({{x, -kPos, kPos, u"原点x(mm)"}, {y, -kPos, kPos, u"原点y(mm)"}, {h, 1, kLen, u"文字高(mm)"}})) return false;
     s.leftmm = x;
     s.topmm = y;
     s.text = f.text;
@@ -261,6 +292,9 @@ bool check_and_change_syamoji2(const SyamojiForm& f, pe::tsyamojiPage& page, con
     if (!optReals<4>({&f.left, &f.top, &f.height, &f.angle}, v, given, QStringLiteral("空白以外で半角実数でない所があります。"))) return false;
     if (given[2] && v[2] < 1) return refuse(QStringLiteral("1mm未満の文字高は受け付けません。"));
     if (!map_angle(v[3])) return refuse(QStringLiteral("-360～360°の範囲外の角度は受け付けません。"));
+    if (!inRanges({{v[0], -kPos, kPos, u"原点x(mm)", given[0]}, {v[1], -kPos, kPos, u"原点y(mm)", given[1]},
+                   {v[2], 1, kLen, u"文字高(mm)", given[2]}}))
+        return false;
     if (!refuseSeparator(f.text)) return false;
     forKeys(page, keys, [&](pe::tsyamoji& s) {
         if (given[0]) s.leftmm = v[0];
@@ -280,6 +314,7 @@ bool syamoji_standard(const SyamojiForm& f) {
     double h = 0, a = 0;
     if (!real(f.height, h) || !real(f.angle, a)) return refuse(QStringLiteral("文字高や角度は半角実数でなければなりません"));
     if (h < 1) return refuse(QStringLiteral("文字高は１ｍｍ以上でなければなりません"));
+    if (!inRanges({{h, 1, kLen, u"文字高(mm)"}, {a, -360, 360, u"角度(度)"}})) return false;
     auto& s = hyoujunti().syamoji;
     const QString sec = QStringLiteral("斜方向文字標準値");
     s.fontsizemm = h;
@@ -311,6 +346,10 @@ bool applyBox(const BoxForm& f, T& e, double* marumi) {
     if (f.ellipse && ww < 0.1) return refuse(QStringLiteral("入力エラー　枠線幅が0.1mm未満は受け付けません。"));
     if (hatch && !(pitch > 0))
         return refuse(QStringLiteral("ハッチ線どおしの間隔は正の値で値でなければなりません。"));
+    if (!inRanges({{x, -kPos, kPos, u"左上角x(mm)"}, {y, -kPos, kPos, u"左上角y(mm)"}, {w, 0, kLen, u"横幅(mm)"}, {h, 0, kLen, u"高さ(mm)"},
+                   {ww, 0, kWid, u"線幅(mm)"}, {mr, 0, kLen, u"角丸み(mm)", marumi != nullptr},
+                   {pitch, 0.1, kLen, u"ハッチ線どおしの間隔(mm)", hatch}, {hw, 0, kWid, u"ハッチ線の線幅(mm)", hatch}}))
+        return false;
     e.x1mm = x;
     e.y1mm = y;
     e.x2mm = x + w;
@@ -343,6 +382,11 @@ bool applyBoxBulk(const BoxForm& f, pe::LayeredPage<T>& page, const QStringList&
     if (given[4] && v[4] < 0.1) return refuse(QStringLiteral("入力エラー　枠線幅が0.1mm未満は受け付けません。"));
     if (f.panel2Visible && given[6] && !(v[6] > 0))
         return refuse(QStringLiteral("ハッチ線どおしの間隔は正の値で値でなければなりません。"));
+    if (!inRanges({{v[0], -kPos, kPos, u"左上角x(mm)", given[0]}, {v[1], -kPos, kPos, u"左上角y(mm)", given[1]},
+                   {v[2], 0, kLen, u"横幅(mm)", given[2]}, {v[3], 0, kLen, u"高さ(mm)", given[3]},
+                   {v[4], 0, kWid, u"線幅(mm)", given[4]}, {v[5], 0, kLen, u"角丸み(mm)", given[5]},
+                   {v[6], 0.1, kLen, u"ハッチ線どおしの間隔(mm)", given[6]}, {v[7], 0, kWid, u"ハッチ線の線幅(mm)", given[7]}}))
+        return false;
     forKeys(page, keys, [&](T& e) {
         placeGivenBox(e, v, given);
         if (given[4]) e.wakuwidthmm = v[4];
@@ -392,6 +436,9 @@ bool box_standard(const BoxForm& f) {
         return refuse(kInputError);
     if (ww < 0.1) return refuse(QStringLiteral("入力エラー　枠線幅が0.1mm未満は受け付けません。"));
     if (hatch && !(pitch > 0)) return refuse(QStringLiteral("ハッチ線どおしの間隔は正の値で値でなければなりません。"));
+    if (!inRanges({{ww, 0, kWid, u"線幅(mm)"}, {mr, 0, kLen, u"角丸み(mm)", !f.ellipse},
+                   {pitch, 0.1, kLen, u"ハッチ線どおしの間隔(mm)", hatch}, {hw, 0, kWid, u"ハッチ線の線幅(mm)", hatch}}))
+        return false;
     auto& b = f.ellipse ? hyoujunti().ellipse : hyoujunti().rectangle;
     const QString s = f.ellipse ? QStringLiteral("楕円標準値") : QStringLiteral("矩形標準値");
     b.wakuwidth = f.wakuwidth;
@@ -469,8 +516,12 @@ bool check_and_change_pagemoji(const MojiForm& f, pe::tmoji& m, const TextWidthF
     if (!real(f.left, x) || !real(f.top, y) || !real(f.height, h) || (f.opening == 2 && !real(f.width, w)))
         return refuse(kInputError);
     if (!refuseSeparator(f.text)) return false;
-    const double box = moji_box_width(f, w, width);
+    // The numbers are checked before the text is measured at the typed height.
     if (h < 1) return refuse(QStringLiteral("1mm以下の文字高は受け付けません。"));
+    if (!inRanges({{x, -kPos, kPos, u"左上角x(mm)"}, {y, -kPos, kPos, u"左上角y(mm)"}, {h, 1, kLen, u"文字高(mm)"},
+                   {w, 0, kLen, u"横幅(mm)", f.opening == 2}}))
+        return false;
+    const double box = moji_box_width(f, w, width);
     m.leftmm = x;
     m.topmm = y;
     m.text = f.text;
@@ -490,6 +541,9 @@ bool check_and_change_pagemoji2(const MojiForm& f, pe::tmojiPage& page, const QS
     bool given[4] = {};
     if (!optReals<4>({&f.left, &f.top, &f.height, &f.width}, v, given, QStringLiteral("空白以外で半角実数でない所があります。"))) return false;
     if (given[2] && v[2] < 1) return refuse(QStringLiteral("1mm未満の文字高は受け付けません。"));
+    if (!inRanges({{v[0], -kPos, kPos, u"左上角x(mm)", given[0]}, {v[1], -kPos, kPos, u"左上角y(mm)", given[1]},
+                   {v[2], 1, kLen, u"文字高(mm)", given[2]}, {v[3], 0, kLen, u"横幅(mm)", given[3]}}))
+        return false;
     if (!refuseSeparator(f.text)) return false;
     forKeys(page, keys, [&](pe::tmoji& m) {
         if (given[0]) m.leftmm = v[0];
@@ -512,6 +566,7 @@ bool moji_standard(const MojiForm& f) {
     double h = 0;
     if (!real(f.height, h)) return refuse(QStringLiteral("入力エラー　文字高が半角実数ではありません。"));
     if (h < 1) return refuse(QStringLiteral("1mm以下の文字高は受け付けません。"));
+    if (!inRanges({{h, 1, kLen, u"文字高(mm)"}})) return false;
     auto& m = hyoujunti().moji;
     const QString s = QStringLiteral("一行文字標準値");
     m.fontsizemm = h;
@@ -573,6 +628,11 @@ bool check_and_change_tagyoumoji(const TagyouForm& f, pe::ttagyoumoji& t) {
     }
     if (f.waku == 1 && (!real(f.wakuwidth, ww) || !(ww > 0)))
         return refuse(QStringLiteral("入力エラー　枠線幅が正の実数ではありません"));
+    if (!inRanges({{x, -kPos, kPos, u"左上角x(mm)"}, {y, -kPos, kPos, u"左上角y(mm)"}, {w, 5, kLen, u"横幅(mm)"}, {h, 5, kLen, u"高さ(mm)"},
+                   {px, -kPos, kPos, u"指し示す点のx(mm)", f.callout}, {py, -kPos, kPos, u"指し示す点のy(mm)", f.callout},
+                   {pitch, 0, kLen, u"行間隔(mm)"}, {gap, 0, kLen, u"外枠と中の文字との隙間(mm)"},
+                   {lw, 0, kWid, u"罫線の線幅(mm)"}, {ww, 0, kWid, u"枠の線幅(mm)", f.waku == 1}}))
+        return false;
     t.x1mm = x;
     t.y1mm = y;
     t.x2mm = x + w;
@@ -612,6 +672,10 @@ bool check_and_change_tagyoumoji2(const TagyouForm& f, pe::ttagyoumojiPage& page
     if (!optReal(f.spacemm, pitch, pitchGiven) || !optReal(f.linewidth, lw, lwGiven) || (pitchGiven && !(pitch > 0)) ||
         (lwGiven && !(lw > 0)))
         return refuse(QStringLiteral("入力エラー　行間隔や線幅が正の実数ではありません"));
+    if (!inRanges({{v[0], -kPos, kPos, u"左上角x(mm)", given[0]}, {v[1], -kPos, kPos, u"左上角y(mm)", given[1]},
+                   {v[2], 10, kLen, u"横幅(mm)", given[2]}, {v[3], 10, kLen, u"高さ(mm)", given[3]},
+                   {pitch, 0, kLen, u"行間隔(mm)", pitchGiven}, {lw, 0, kWid, u"罫線の線幅(mm)", lwGiven}}))
+        return false;
     forKeys(page, keys, [&](pe::ttagyoumoji& t) {
         placeGivenBox(t, v, given);
         if (f.fontindex >= 0) t.stdfontname = moji_fontname(f.fontindex);
@@ -641,6 +705,9 @@ bool tagyou_standard(const TagyouForm& f) {
         return refuse(QStringLiteral("入力エラー　罫線幅が正の実数ではありません"));
     if (f.waku == 1 && (!real(f.wakuwidth, ww) || !(ww > 0)))
         return refuse(QStringLiteral("入力エラー　枠線幅が正の実数ではありません"));
+    if (!inRanges({{pitch, 0, kLen, u"行間隔(mm)"}, {gap, 0, kLen, u"外枠と中の文字との隙間(mm)"},
+                   {lw, 0, kWid, u"罫線の線幅(mm)", f.ul == 1}, {ww, 0, kWid, u"枠の線幅(mm)", f.waku == 1}}))
+        return false;
     const int set = f.callout ? 2 : 1;
     auto& t = hyoujunti().tagyoumoji[set];
     const QString s = QStringLiteral("多行文字標準値");
@@ -735,7 +802,7 @@ bool checkHyouAttributes(const HyouForm& f, double& waku, double& sen, double& m
                          [[maybe_unused]] int& gyou) {
     if (!real(f.waku, waku) || !real(f.sen, sen) || !real(f.mojisize, moji)) return refuse(kInputError);
     if (moji < 1) return refuse(QStringLiteral("入力エラー　1mm未満の文字サイズは受け付けません。"));
-    return true;
+    return inRanges({{moji, 1, kLen, u"文字高(mm)"}});
 }
 bool checkHyouCounts(const HyouForm& f, int& retu, int& gyou) {
     if (!dl::tryStrToInt(f.retu.trimmed(), retu) || !dl::tryStrToInt(f.gyou.trimmed(), gyou))
@@ -755,6 +822,9 @@ bool check_and_change_hyou(const HyouForm& f, pe::thyou& h) {
     if (w < 1 || hh < 1) return refuse(QStringLiteral("入力エラー　幅や高さが1mm未満は受け付けません。"));
     if (waku < 0.1 || sen < 0.1)
         return refuse(QStringLiteral("入力エラー　枠やその他の線幅が0.1mm未満は受け付けません。"));
+    if (!inRanges({{x, -kPos, kPos, u"左上角x(mm)"}, {y, -kPos, kPos, u"左上角y(mm)"}, {w, 1, kLen, u"横幅(mm)"},
+                   {hh, 1, kLen, u"高さ(mm)"}, {waku, 0.1, kWid, u"枠の線幅(mm)"}, {sen, 0.1, kWid, u"その他の線幅(mm)"}}))
+        return false;
     if (!checkHyouCounts(f, retu, gyou)) return false;
     if (int(f.colwidths.size()) < retu || int(f.rowheights.size()) < gyou || f.cells.size() < retu * gyou)
         return refuse(QStringLiteral("入力エラー　列数・行数と表の升目の数が合いません。"));
@@ -788,6 +858,14 @@ bool check_and_change_hyou2(const HyouForm& f, pe::thyouPage& page, const QStrin
     if (given[2] && v[2] < 1) return refuse(QStringLiteral("入力エラー　幅が1mm未満の場合は受け付けられません。"));
     if (given[3] && v[3] < 1) return refuse(QStringLiteral("入力エラー　高さが1mm未満の場合は受け付けられません。"));
     if (given[4] && v[4] < 0.1) return refuse(QStringLiteral("入力エラー　枠線幅が0.1mm未満は受け付けません。"));
+    // As the one-table dialog: inner lines of 0.1 mm and characters of 1 mm at least.
+    if (given[5] && v[5] < 0.1) return refuse(QStringLiteral("入力エラー　その他の線幅が0.1mm未満は受け付けません。"));
+    if (given[6] && v[6] < 1) return refuse(QStringLiteral("入力エラー　1mm未満の文字サイズは受け付けません。"));
+    if (!inRanges({{v[0], -kPos, kPos, u"左上角x(mm)", given[0]}, {v[1], -kPos, kPos, u"左上角y(mm)", given[1]},
+                   {v[2], 1, kLen, u"横幅(mm)", given[2]}, {v[3], 1, kLen, u"高さ(mm)", given[3]},
+                   {v[4], 0.1, kWid, u"枠の線幅(mm)", given[4]}, {v[5], 0.1, kWid, u"その他の線幅(mm)", given[5]},
+                   {v[6], 1, kLen, u"文字高(mm)", given[6]}}))
+        return false;
     forKeys(page, keys, [&](pe::thyou& h) {
         placeGivenBox(h, v, given);
         if (given[4]) h.wakumm = v[4];
@@ -804,6 +882,7 @@ bool hyou_standard(const HyouForm& f) {
     if (!checkHyouAttributes(f, waku, sen, moji, retu, gyou)) return false;
     if (waku < 0.1 || sen < 0.1)
         return refuse(QStringLiteral("入力エラー　枠やその他の線幅が0.1mm未満は受け付けません。"));
+    if (!inRanges({{waku, 0.1, kWid, u"枠の線幅(mm)"}, {sen, 0.1, kWid, u"その他の線幅(mm)"}})) return false;
     if (!checkHyouCounts(f, retu, gyou)) return false;
     auto& h = hyoujunti().hyou;
     const QString s = QStringLiteral("表標準値");
@@ -949,6 +1028,9 @@ bool check_and_change_pagegazou(const GazouForm& f, pe::tgazoupage& page, int nu
     double x = 0, y = 0, w = 0, h = 0;
     if (!real(f.left, x) || !real(f.top, y) || !real(f.width, w) || !real(f.height, h)) return refuse(kInputError);
     if (w < 3 || h < 3) return refuse(QStringLiteral("横幅または高さが3mm以下の場合は受け付けません"));
+    if (!inRanges({{x, -kPos, kPos, u"左上角x(mm)"}, {y, -kPos, kPos, u"左上角y(mm)"}, {w, 3, kLen, u"横幅(mm)"},
+                   {h, 3, kLen, u"高さ(mm)"}}))
+        return false;
     if (f.cutOn && g->rleft < 0)
         return refuse(QStringLiteral("\"画像の一部を切り抜きする\"が選択されていますが、\r未だその切り抜く範囲が指定されていません。\r"
                                      "その範囲を指定するか、\"切り抜きせず画像全体を表示する\"\rを選択して下さい。"));
@@ -994,6 +1076,9 @@ bool check_and_change_pagegazou2(const GazouForm& f, pe::tgazoupage& page, const
     if (!optReals<4>({&f.left, &f.top, &f.width, &f.height}, v, given)) return false;
     if (given[2] && v[2] < 3) return refuse(QStringLiteral("横幅が3mm以下の場合は受け付けません"));
     if (given[3] && v[3] < 3) return refuse(QStringLiteral("高さが3mm以下の場合は受け付けません"));
+    if (!inRanges({{v[0], -kPos, kPos, u"左上角x(mm)", given[0]}, {v[1], -kPos, kPos, u"左上角y(mm)", given[1]},
+                   {v[2], 3, kLen, u"横幅(mm)", given[2]}, {v[3], 3, kLen, u"高さ(mm)", given[3]}}))
+        return false;
     for (const QString& key : keys) {
         int layer = 0, n = 0;
         if (!pe::decode_selectionkey(key, layer, n)) continue;

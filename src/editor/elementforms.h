@@ -18,6 +18,13 @@ namespace ed {
 // The one fixed grid of line patterns of a dialog that has no pattern yet (bulk change).
 constexpr double kNoPatternDash = 0.02;
 
+// Ranges of typed page numbers, each refused with its field named: a point may lie off the
+// paper but not farther than this, a length or text height is at most a metre, a line width a
+// decimetre. Beyond them a value is a typing slip that drawing could not bound.
+constexpr double kMaxPositionMm = 1000;
+constexpr double kMaxLengthMm = 1000;
+constexpr double kMaxLineWidthMm = 100;
+
 // A text that would break the page text it is stored in ("&$", "$%#", "$#&").
 bool has_pagetext_separator(const QString& text);
 

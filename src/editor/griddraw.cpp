@@ -50,25 +50,32 @@ QFont grid_label_font() {
     return f;
 }
 
-void drawgrid(QPainter& p, const EditorSettings& g, const pe::PageStore& st, const pe::PageView& v) {
+int drawgrid(QPainter& p, const EditorSettings& g, const pe::PageStore& st, const pe::PageView& v) {
     const double bx = g.gridbasexmm, by = g.gridbaseymm, px = g.gridpitchxmm, py = g.gridpitchymm;
-    if (!(px > 0) || !(py > 0) || v.width <= 0 || v.height <= 0) return;
+    if (!(px > 0) || !(py > 0) || v.width <= 0 || v.height <= 0 || !(v.bpixelpermm > 0)) return 0;
+    // A grid finer than a pixel would only grey the page: it is not drawn.
+    if (px * v.bpixelpermm < 1 || py * v.bpixelpermm < 1) return 0;
     using plat::delphi::round;
     const int w = v.width, h = v.height;
+    // The last millimetre in sight on either axis; lines beyond it are not reached.
+    const double rightmm = v.originxmm + w / v.bpixelpermm, bottommm = v.originymm + h / v.bpixelpermm;
     const QColor colour = fromTColor(g.gridcolor);
     const QFont font = grid_label_font();
     const QFontMetrics fm(font, p.device());
     const int w3 = fm.horizontalAdvance(QStringLiteral("3"));
+    int drawn = 0;
     p.save();
     p.setFont(font);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
 
-    // Vertical lines, numbered on a top and a bottom row.
+    // Vertical lines, numbered on a top and a bottom row; the walk starts at the first in sight.
     const int toprow = 1, bottomrow = h - 7 - 5;
-    for (int64_t k = -(round(bx / px) + 1), last = round((st.paperwidthmm - bx) / px) + 1; k <= last; ++k) {
+    const int64_t firstx = std::max<int64_t>(-(round(bx / px) + 1), int64_t(std::floor((v.originxmm - bx) / px)));
+    for (int64_t k = firstx, last = round((st.paperwidthmm - bx) / px) + 1; k <= last; ++k) {
         const double x = bx + double(k) * px;
         if (x < v.originxmm) continue;
+        if (x > rightmm) break;
         const int X = v.mmToPixel(x, v.originymm).x();
         if (X > w) break;
         const QString label = QString::number(std::abs(k));
@@ -76,7 +83,8 @@ void drawgrid(QPainter& p, const EditorSettings& g, const pe::PageStore& st, con
         const QColor lc = k < 0 ? QColor(Qt::blue) : QColor(Qt::red);
         textout(p, fm, left, toprow, label, lc);
         textout(p, fm, left, bottomrow, label, lc);
-        const int pw = penWidth(int(k));
+        const int pw = penWidth(int(k % 10));
+        ++drawn;
         if (!dashes(toprow + 7 + 5, bottomrow - 2,
                     [&](int a, int b) { p.fillRect(QRect(X - pw / 2, a, pw, b - a), colour); })) {
             pe::showMessage(QStringLiteral("error #so1212"));
@@ -86,16 +94,19 @@ void drawgrid(QPainter& p, const EditorSettings& g, const pe::PageStore& st, con
 
     // Horizontal lines, numbered in a left and a right column 5 pixels above the line.
     const int leftcol = 2, rightcol = w - 2 * w3 - 3;
-    for (int64_t k = -(round(by / py) + 1), last = round((st.paperheightmm - by) / py) + 1; k <= last; ++k) {
+    const int64_t firsty = std::max<int64_t>(-(round(by / py) + 1), int64_t(std::floor((v.originymm - by) / py)));
+    for (int64_t k = firsty, last = round((st.paperheightmm - by) / py) + 1; k <= last; ++k) {
         const double y = by + double(k) * py;
         if (y < v.originymm) continue;
+        if (y > bottommm) break;
         const int Y = v.mmToPixel(v.originxmm, y).y();
         if (Y > h) break;
-        const QString label = QString::asprintf("%2d", int(std::abs(k)));
+        const QString label = QString::asprintf("%2lld", static_cast<long long>(std::abs(k)));
         const QColor lc = k < 0 ? QColor(Qt::blue) : QColor(Qt::red);
         textout(p, fm, leftcol, Y - 5, label, lc);
         textout(p, fm, rightcol, Y - 5, label, lc);
-        const int pw = penWidth(int(k));
+        const int pw = penWidth(int(k % 10));
+        ++drawn;
         if (!dashes(leftcol + 2 * w3 + 3, rightcol - 5,
                     [&](int a, int b) { p.fillRect(QRect(a, Y - pw / 2, b - a, pw), colour); })) {
             pe::showMessage(QStringLiteral("error #sp1212"));
@@ -103,6 +114,7 @@ void drawgrid(QPainter& p, const EditorSettings& g, const pe::PageStore& st, con
         }
     }
     p.restore();
+    return drawn;
 }
 
 }  // namespace ed

@@ -23,7 +23,8 @@ inline constexpr int kGridGap = 5;
 QFont grid_label_font();
 
 // Draws the grid of g on view 0 (v.width × v.height pixels), whether or not it is shown (the
-// caller asks g.gridshow). A pitch that is not positive draws nothing.
-void drawgrid(QPainter& p, const EditorSettings& g, const pe::PageStore& st, const pe::PageView& v);
+// caller asks g.gridshow), and gives the number of lines drawn. A pitch that is not positive, or
+// finer than a pixel, draws nothing; only the lines in sight are visited.
+int drawgrid(QPainter& p, const EditorSettings& g, const pe::PageStore& st, const pe::PageView& v);
 
 }  // namespace ed

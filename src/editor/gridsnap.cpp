@@ -26,10 +26,20 @@ namespace {
 const QString kGrid = QStringLiteral("グリッド");
 const QString kSnap = QStringLiteral("スナップ");
 
-double readReal(const QString& s, const QString& k, double def) {
+// A stored value outside lo..hi is taken as missing.
+double readReal(const QString& s, const QString& k, double def, double lo, double hi) {
     double v = def;
-    if (!dl::tryStrToFloat(read_element_setting(s, k, QString()).trimmed(), v)) v = def;
+    if (!dl::tryStrToFloat(read_element_setting(s, k, QString()).trimmed(), v) || v < lo || v > hi) v = def;
     return v;
+}
+
+QString rangeText(double v) { return general_number(v); }
+
+// The range check of one typed number, the field named in the refusal.
+bool withinRange(double v, double lo, double hi, const QString& field) {
+    if (v >= lo && v <= hi) return true;
+    pe::showMessage(QStringLiteral("入力ミス　%1は%2～%3の範囲で入力して下さい").arg(field, rangeText(lo), rangeText(hi)));
+    return false;
 }
 
 // Lines taking part in the intersection and on-line searches.
@@ -65,16 +75,14 @@ void forAllLines(const pe::PageStore& st, F f) {
 void read_gridsnap_settings() {
     GridSnapSettings& g = gridsnap();
     g.flaggrid = read_element_setting(kGrid, QStringLiteral("表示"), QStringLiteral("false")) == QLatin1String("true");
-    g.gridkijuntenx = readReal(kGrid, QStringLiteral("基準点x"), 0);
-    g.gridkijunteny = readReal(kGrid, QStringLiteral("基準点y"), 0);
-    g.gridpitchx = readReal(kGrid, QStringLiteral("ピッチx"), 10);
-    g.gridpitchy = readReal(kGrid, QStringLiteral("ピッチy"), 10);
-    if (!(g.gridpitchx > 0)) g.gridpitchx = 10;
-    if (!(g.gridpitchy > 0)) g.gridpitchy = 10;
+    g.gridkijuntenx = readReal(kGrid, QStringLiteral("基準点x"), 0, -kMaxGridPointMm, kMaxGridPointMm);
+    g.gridkijunteny = readReal(kGrid, QStringLiteral("基準点y"), 0, -kMaxGridPointMm, kMaxGridPointMm);
+    g.gridpitchx = readReal(kGrid, QStringLiteral("ピッチx"), 10, kMinGridPitchMm, kMaxGridPitchMm);
+    g.gridpitchy = readReal(kGrid, QStringLiteral("ピッチy"), 10, kMinGridPitchMm, kMaxGridPitchMm);
     g.gridcolor = dl::strToIntDef(read_element_setting(kGrid, QStringLiteral("色"), QStringLiteral("$dddddd")).trimmed(), 0xDDDDDD);
     g.snapflags = read_element_setting(kSnap, QStringLiteral("flags"), QStringLiteral("1110111111"));
-    g.hanarex = readReal(kSnap, QStringLiteral("一行文字離れx"), 1);
-    g.hanarey = readReal(kSnap, QStringLiteral("一行文字離れy"), 1);
+    g.hanarex = readReal(kSnap, QStringLiteral("一行文字離れx"), 1, -kMaxGridPointMm, kMaxGridPointMm);
+    g.hanarey = readReal(kSnap, QStringLiteral("一行文字離れy"), 1, -kMaxGridPointMm, kMaxGridPointMm);
 }
 
 bool check_data_and_store(const GridSnapForm& f, double paperw, double paperh) {
@@ -89,11 +97,13 @@ bool check_data_and_store(const GridSnapForm& f, double paperw, double paperh) {
         pe::showMessage(QStringLiteral("入力ミス　半角実数でない所があります"));
         return false;
     }
-    // The grid-crossing search divides by the pitches.
-    if (gridPanel && (!(px > 0) || !(py > 0))) {
-        pe::showMessage(QStringLiteral("ピッチは正の値でなければなりません"));
+    // The grid-crossing search divides by the pitches, and the grid is drawn line by line.
+    if (gridPanel && (!withinRange(px, kMinGridPitchMm, kMaxGridPitchMm, QStringLiteral("ピッチの横方向(mm)")) ||
+                      !withinRange(py, kMinGridPitchMm, kMaxGridPitchMm, QStringLiteral("ピッチの縦方向(mm)"))))
         return false;
-    }
+    if (f.cb[4] && (!withinRange(hx, -kMaxGridPointMm, kMaxGridPointMm, QStringLiteral("離れの横方向(mm)")) ||
+                    !withinRange(hy, -kMaxGridPointMm, kMaxGridPointMm, QStringLiteral("離れの縦方向(mm)"))))
+        return false;
     GridSnapSettings& g = gridsnap();
     g.flaggrid = f.gridOn;
     write_element_setting(kGrid, QStringLiteral("表示"), g.flaggrid ? QStringLiteral("true") : QStringLiteral("false"));

@@ -21,7 +21,14 @@ struct GridSnapSettings {
     bool snapOn(int type) const;  // 1 intersection, 2 line end, 3 on a line, 4 grid crossing
 };
 GridSnapSettings& gridsnap();
-// Reads both sections from the element settings file. Pitches of 0 or less fall back to 10 mm.
+
+// Ranges of the typed and stored numbers: the pitches, and the base point and text offsets.
+inline constexpr double kMinGridPitchMm = 0.1;
+inline constexpr double kMaxGridPitchMm = 1000;
+inline constexpr double kMaxGridPointMm = 1000;
+
+// Reads both sections from the element settings file. A value that is not a number or lies
+// outside its range keeps its default (pitches 10 mm).
 void read_gridsnap_settings();
 
 // The dialog's entries as typed.

@@ -68,7 +68,7 @@ void draw_line_sample(QPainter& p, const QRect& rect, const QColor& colour, int 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(colour, widthPx, Qt::SolidLine, Qt::FlatCap));
-    for (const QLineF& s : pe::line_dashes(l, 0))
+    for (const QLineF& s : pe::line_dashes(l, 0, 1 / kPxPerMm))
         p.drawLine(QPointF(s.p1().x() * kPxPerMm, y), QPointF(s.p2().x() * kPxPerMm, y));
     p.restore();
 }

@@ -4,7 +4,9 @@ namespace t4 {
 
 bool BackupClock::edited() {
     // A cycle below one minute (only an edited settings file holds one) counts as one minute.
-    const int cycle = backupcycle < 1 ? 1 : backupcycle;
+    // The product is taken in 64 bits: a cycle of millions of minutes is a long one, not a
+    // negative one.
+    const long long cycle = backupcycle < 1 ? 1 : backupcycle;
     if (backupcounter < cycle * 60) return false;
     if (backup) backup();
     backupcounter = 0;

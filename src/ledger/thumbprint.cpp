@@ -45,7 +45,8 @@ double storedOffset(const QString& key) {
     bool ok = false;
     const double d = v.trimmed().toDouble(&ok);
     if (!ok) plat::fail(QStringLiteral("印刷位置微調整の設定値が数値ではありません：") + v);
-    return d;
+    // Beyond the typed range the stored shift is damage: no shift.
+    return std::fabs(d) <= kMaxThumbOffsetMm ? d : 0.0;
 }
 
 QFont faceFont(bool gothic, int points) {
@@ -100,6 +101,10 @@ QString thumb_print_plan(int count, const ThumbPrintOptions& o, std::vector<int>
     const int last = std::min(o.toPage, pages);
     if (last < o.fromPage) return QStringLiteral("設定ミス　印刷最終頁が印刷開始頁より小");
     if (o.copies < 1) return QStringLiteral("設定ミス　部数が０");
+    // Every sheet of every copy is listed in advance: the copies are bounded.
+    if (o.copies > kMaxThumbCopies) return QStringLiteral("設定ミス　部数は%1までです").arg(kMaxThumbCopies);
+    if (!(std::fabs(o.offsetX) <= kMaxThumbOffsetMm) || !(std::fabs(o.offsetY) <= kMaxThumbOffsetMm))
+        return QStringLiteral("印刷位置微調整データ入力ミス　-%1～%1(mm)の範囲で入力して下さい").arg(kMaxThumbOffsetMm);
     for (int c = 0; c < o.copies; ++c)
         for (int s = std::max(1, o.fromPage); s <= last; ++s) sheets.push_back(s);
     return QString();

@@ -49,8 +49,11 @@ QString thumb_offset_text(double mm);  // "%6.1f"
 
 // Number of sheets for count photos.
 int thumb_sheet_count(int count, int layout);
-// Checks the page range and copies; on success fills the sheets to print in order (copies
-// repeat the range) and returns an empty text, otherwise the message to show.
+// Checks the page range, the copies (1..kMaxThumbCopies) and the shifts (±kMaxThumbOffsetMm);
+// on success fills the sheets to print in order (copies repeat the range) and returns an empty
+// text, otherwise the message to show.
+inline constexpr int kMaxThumbCopies = 999;
+inline constexpr double kMaxThumbOffsetMm = 100;
 QString thumb_print_plan(int count, const ThumbPrintOptions& o, std::vector<int>& sheets);
 // A last sheet typed as 990..998 goes back to the first sheet's value.
 int thumb_adjust_last_page(int last, int first);

@@ -121,6 +121,9 @@ struct tgazou {
     int brightness = 0;
     int haritukejun = 0, mediabangou = 0;
     bool flagdone = false, flagadjusted = false, active = false;
+    // Run time only, never stored: the picture file whose load failure the screen drawing has
+    // told, so that it is told once for the picture on this page.
+    mutable QString loadfailuretold;
 };
 
 // One layer: slots 1..count, each holding an element.

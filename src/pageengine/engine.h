@@ -29,6 +29,9 @@ struct EngineHooks {
     // Whether the picture file an image names exists (resolved as the program reads it). Unset:
     // no image is reported missing.
     std::function<bool(const QString&)> pictureExists;
+    // A picture file that exists could not be read for the screen: called during the paint,
+    // once for the picture on its page, so the program tells the user after the paint.
+    std::function<void(const QString&)> pictureUnreadable;
 };
 
 class Engine {

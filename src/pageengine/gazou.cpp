@@ -138,8 +138,17 @@ void draw_gazou(QPainter& p, const DrawContext& dc, const tgazou& g, const Image
         if (editor && (g.kaitenindex == 1 || g.kaitenindex == 3)) req.pixels.transpose();
         req.thumbnailOk = !editor && dc.view == 0 && use_exif_thumbnail(g, eng.view);
         pic = source(req);
-        // A picture that cannot be read has no display: what lies under it stays in sight.
-        if (pic.isNull()) return;
+        // A picture that cannot be read has no display: what lies under it stays in sight. A
+        // file that is there is a load failure, told once for the picture on this page.
+        if (pic.isNull()) {
+            const EngineHooks& h = eng.hooks;
+            if (dc.view == 0 && g.loadfailuretold != g.filename && h.pictureUnreadable && h.pictureExists &&
+                h.pictureExists(g.filename)) {
+                g.loadfailuretold = g.filename;
+                h.pictureUnreadable(g.filename);
+            }
+            return;
+        }
     }
     p.save();
     p.fillRect(box, Qt::white);

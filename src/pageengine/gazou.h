@@ -53,7 +53,8 @@ QImage downsample_for_print(const QImage& picture, double widthmm, double height
 // Draws image k on screen. The delivery viewer shows the picture scaled to fit (stretched while
 // zoomed), untreated, small photos from their EXIF thumbnail; the editor shows it cut out,
 // brightened and turned, stretched to the box. A frame when flagwaku. A blank name shows a
-// white box; a picture that cannot be read draws nothing.
+// white box; a picture that cannot be read draws nothing, and when its file exists the engine's
+// pictureUnreadable hook hears of it once for the picture on this page.
 void draw_gazou(QPainter& p, const DrawContext& dc, const tgazou& g, const ImageSource& source);
 // Prints the image: fitted (the editor: in its own box), treated, downsampled, framed, its file
 // name above it when asked. A missing file shows its message; the box then stays blank.

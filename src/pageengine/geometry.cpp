@@ -406,7 +406,7 @@ std::vector<QLineF> ellipse_hatch_lines(int brushstyle, double pitch, double x1,
     return out;
 }
 
-std::vector<QLineF> line_dashes(const tline& l, double h) {
+std::vector<QLineF> line_dashes(const tline& l, double h, double pixelMm) {
     std::vector<QLineF> out;
     if (!(l.jissen[1] > 0)) return out;
     const double dx = l.endxmm - l.startxmm, dy = l.endymm - l.startymm;
@@ -414,10 +414,16 @@ std::vector<QLineF> line_dashes(const tline& l, double h) {
     if (!(L > 0)) return out;
     const QPointF s(l.startxmm, l.startymm), u(dx / L, dy / L);
     double P = 0;
-    for (int j = 1; j <= 3; ++j) P += l.jissen[j] + l.kuuhaku[j];
-    const double n = L / P;
+    bool negative = false;
+    for (int j = 1; j <= 3; ++j) {
+        P += l.jissen[j] + l.kuuhaku[j];
+        negative = negative || l.jissen[j] < 0 || l.kuuhaku[j] < 0;
+    }
     const bool gaps = l.kuuhaku[1] != 0 || l.kuuhaku[2] != 0 || l.kuuhaku[3] != 0;
-    if (n <= 1.5 || !gaps) {
+    // A pattern with a negative piece, finer than a device pixel, or of more periods than the
+    // bound is drawn as the solid line it would look like anyway.
+    const double n = L / P;
+    if (negative || !gaps || !(P >= pixelMm) || !(n > 1.5) || n > kMaxDashPeriods) {
         out.emplace_back(s, QPointF(l.endxmm, l.endymm));
         return out;
     }

@@ -63,7 +63,10 @@ std::vector<QLineF> ellipse_hatch_lines(int brushstyle, double pitch, double x1,
 // The dashes of a line in mm, fitted so that it begins and ends with a full first dash;
 // one segment for a solid line. Empty when the first dash is not positive or the line has no
 // length. halfWidthMm pulls inner dash ends back and later starts forward (round pen caps).
-std::vector<QLineF> line_dashes(const tline& line, double halfWidthMm);
+// The work is bounded: a pattern with a negative dash or gap, a period shorter than pixelMm
+// (one pixel of the device drawn on) or more than kMaxDashPeriods periods gives the solid line.
+inline constexpr double kMaxDashPeriods = 20000;
+std::vector<QLineF> line_dashes(const tline& line, double halfWidthMm, double pixelMm = 0);
 // The two wing points of an arrow head with its tip at the start (atEnd false) or end point.
 bool arrow_wings(const tline& line, bool atEnd, QPointF& tip, QPointF& wing1, QPointF& wing2);
 

@@ -85,7 +85,7 @@ void draw_tline(QPainter& p, const DrawContext& dc, const tline& l, int color) {
     p.setBrush(Qt::NoBrush);
     p.setPen(solidPen(color, penWidth(l.width, scale)));
     const bool dominantX = std::fabs(dx) >= std::fabs(dy);
-    for (const QLineF& seg : line_dashes(l, l.width / 2)) {
+    for (const QLineF& seg : line_dashes(l, l.width / 2, scale > 0 ? 1 / scale : 0)) {
         const QPoint a = dc.px(seg.x1(), seg.y1());
         QPoint b = dc.px(seg.x2(), seg.y2());
         if (a == b) {

@@ -331,6 +331,9 @@ std::optional<QString> check_page_range(const PrintModeValues& v, int pagecount)
 std::optional<QString> check_and_change_printsetteiti(const PrintModeValues& v, int pagecount, int currentpage,
                                                       PrintModeResult& r) {
     if (v.copies <= 0) return QStringLiteral("印刷部数は１以上でなければなりません。");
+    // Every page of every copy is laid out in advance: the copies are bounded.
+    if (v.copies > kMaxPrintCopies)
+        return QStringLiteral("印刷部数は%1以下でなければなりません。").arg(kMaxPrintCopies);
     PrintModeResult out;
     out.copies = v.copies;
     if (v.currentOnly) {
@@ -350,13 +353,27 @@ std::optional<QString> check_and_change_printsetteiti(const PrintModeValues& v, 
             return false;
         }
     };
+    // A number outside lo..hi: the refusal naming its field.
+    auto outside = [](double d, double lo, double hi, const QString& field) -> std::optional<QString> {
+        if (d >= lo && d <= hi) return std::nullopt;
+        return QStringLiteral("%1は%2～%3の範囲で入力して下さい。").arg(field).arg(lo).arg(hi);
+    };
     if (v.autoposition) {
         if (!number(v.left, out.left) || !number(v.right, out.right) || !number(v.top, out.top) ||
             !number(v.bottom, out.bottom))
             return QStringLiteral("印刷時余白の所で入力値が半角実数でないものがあります。");
+        const std::pair<double, const char16_t*> spaces[] = {
+            {out.left, u"左側余白(mm)"}, {out.right, u"右側余白(mm)"}, {out.top, u"上側余白(mm)"}, {out.bottom, u"下側余白(mm)"}};
+        for (const auto& [d, field] : spaces)
+            if (auto refusal = outside(d, 0, kMaxPrintSpaceMm, QStringLiteral("印刷時余白の") + QString::fromUtf16(field)))
+                return refusal;
     } else {
         if (!number(v.x, out.xshift) || !number(v.y, out.yshift))
             return QStringLiteral("印刷位置調整値で入力値が半角実数でないものがあります。");
+        if (auto refusal = outside(out.xshift, -kMaxPrintSpaceMm, kMaxPrintSpaceMm, QStringLiteral("印刷位置調整値の横方向(mm)")))
+            return refusal;
+        if (auto refusal = outside(out.yshift, -kMaxPrintSpaceMm, kMaxPrintSpaceMm, QStringLiteral("印刷位置調整値の縦方向(mm)")))
+            return refusal;
     }
     r = out;
     return std::nullopt;

@@ -91,7 +91,10 @@ struct PrintModeValues {
 };
 // The check of "印刷実行": a message when the page range is refused.
 std::optional<QString> check_page_range(const PrintModeValues& v, int pagecount);
-// The check after OK; on success fills fpage, tpage, copies and the spaces or shifts.
+// The check after OK; on success fills fpage, tpage, copies and the spaces or shifts. Copies
+// run to kMaxPrintCopies, spaces 0..kMaxPrintSpaceMm and shifts ±kMaxPrintSpaceMm.
+inline constexpr int kMaxPrintCopies = 999;
+inline constexpr double kMaxPrintSpaceMm = 100;
 struct PrintModeResult {
     int fpage = 1, tpage = 1, copies = 1;
     bool autoposition = true;

@@ -274,7 +274,7 @@ void drawLine(QPainter& p, const View& view, const Line& line, bool highlight, i
         if (highlight) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
         pe::tline solid = l;
         if (highlight) solid.kuuhaku = {};
-        const std::vector<QLineF> dashes = pe::line_dashes(solid, w / 2.0 / view.dotpermm);
+        const std::vector<QLineF> dashes = pe::line_dashes(solid, w / 2.0 / view.dotpermm, 1 / view.dotpermm);
         for (const QLineF& d : dashes) {
             QPoint a = view.mmToView(d.x1(), d.y1()), b = view.mmToView(d.x2(), d.y2());
             if (a == b) {

@@ -86,29 +86,25 @@ bool PageEditorInput::pageMouse(QMouseEvent* e, QPointF mm) {
 }
 
 bool PageEditorInput::pageKey(QKeyEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        if (e->key() == Qt::Key_Z && !e->isAutoRepeat() && e->modifiers() == Qt::NoModifier) {
-            if (editor.bmainmode != 0 || editor.bmainmode2 != 0) return false;
-            editor.keyZ();
-            return true;
-        }
-        // Esc acts once, when released.
-        return e->key() == Qt::Key_Escape;
-    }
-    if (e->type() == QEvent::KeyRelease && e->key() == Qt::Key_Escape) {
-        if (!e->isAutoRepeat()) editor.escape();
+    // Z, Esc and Shift act once, when released; their presses and repeats are taken too.
+    const int key = e->key();
+    const bool z = key == Qt::Key_Z && e->modifiers() == Qt::NoModifier;
+    const bool own = z || key == Qt::Key_Escape || key == Qt::Key_Shift;
+    if (e->type() != QEvent::KeyRelease || e->isAutoRepeat()) return own;
+    if (z) {
+        editor.keyZ();  // only with no tool and no area pending
         return true;
     }
-    // Arrow keys pan the view in the page window; a tool that cannot follow ends first.
-    if (e->type() == QEvent::KeyRelease && !e->isAutoRepeat() &&
-        (e->key() == Qt::Key_Left || e->key() == Qt::Key_Up || e->key() == Qt::Key_Right || e->key() == Qt::Key_Down)) {
-        editor.beforePan();
-        return false;
+    if (key == Qt::Key_Escape) {
+        editor.escape();
+        return true;
     }
-    if (e->type() == QEvent::KeyRelease && e->key() == Qt::Key_Shift && !e->isAutoRepeat()) {
+    if (key == Qt::Key_Shift) {
         editor.shiftReleased();
         return true;
     }
+    // Arrow keys pan the view in the page window; a tool that cannot follow ends first.
+    if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) editor.beforePan();
     return false;
 }
 

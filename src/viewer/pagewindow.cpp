@@ -1,5 +1,6 @@
 #include "viewer/pagewindow.h"
 
+#include "common/userdialogs.h"
 #include "commonui/makatibutton.h"
 #include "pageengine/gazou.h"
 #include "platform/fonts.h"
@@ -8,16 +9,29 @@
 #include "viewer/pagejumpdlg.h"
 #include "viewer/viewersettings.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace viewer {
+
+namespace {
+
+// The load failure of a picture, in a plain box once the paint that met it is over.
+void tell_unreadable_picture(QObject* context, const QString& name) {
+    QTimer::singleShot(0, context, [name] {
+        t4::program_dialogs().plain(QStringLiteral("error #1235-5\r") + name);
+    });
+}
+
+}  // namespace
 
 TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
     setObjectName(QStringLiteral("byougaForm"));
@@ -28,6 +42,7 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
     page = new pe::PageWidget(engine_, this);
     page->setObjectName(QStringLiteral("page"));
     page->installEventFilter(this);
+    qApp->installEventFilter(this);
     jitudouPanel = new QWidget(this);
     jitudouPanel->setObjectName(QStringLiteral("jitudouPanel"));
     jitudouPanel->setFixedWidth(59);
@@ -123,6 +138,7 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
     engine_.hooks.log = [](const QString& line) { append_log(line); };
     // The viewer reads a picture by its name; the editor takes names in the drawing's folder.
     engine_.hooks.pictureExists = [](const QString& name) { return QFileInfo(name).isFile(); };
+    engine_.hooks.pictureUnreadable = [this](const QString& name) { tell_unreadable_picture(this, name); };
     // A redraw may show another page (an undo step makes the page of its snapshot current).
     engine_.hooks.redraw = [this, repaint = engine_.hooks.redraw] {
         if (repaint) repaint();
@@ -260,30 +276,34 @@ void TbyougaForm::kakudaihani_idou(int keyno) {
     if (engine_.kakudaihani_idou(keyno, zoomscrollpercent)) updateLabels();
 }
 
-void TbyougaForm::keyPressEvent(QKeyEvent* e) {
+bool TbyougaForm::formKey(QKeyEvent* e) {
+    const int key = e->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+    // The page's tools first: Z, Shift and Esc, and the end of a tool that cannot follow a pan.
+    const bool used = page->inputHandler && page->inputHandler->pageKey(e);
+    const bool own = arrow || key == Qt::Key_Escape || key == Qt::Key_Control;
     // Keys act when released; arrows are kept from moving the focus between buttons.
+    if (e->type() != QEvent::KeyRelease || e->isAutoRepeat()) return used || own;
+    if (arrow) {
+        kakudaihani_idou(key == Qt::Key_Left ? 37 : key == Qt::Key_Up ? 38 : key == Qt::Key_Right ? 39 : 40);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        // With no tool to end, or without the editing tools, the zoom goes.
+        if (!used && engine_.store.kakudaiflag != 0) engine_.zoomcancelButtonClick_entity();
+        kakudaikaijyoPanel->setEnabled(engine_.store.kakudaiflag != 0);
+        updateLabels();
+        return true;
+    }
+    return used || own;
+}
+
+void TbyougaForm::keyPressEvent(QKeyEvent* e) {
+    // Keys the window does not act on stop here.
     e->accept();
 }
 
-void TbyougaForm::keyReleaseEvent(QKeyEvent* e) {
-    if (e->isAutoRepeat()) return;
-    switch (e->key()) {
-    case Qt::Key_Left: kakudaihani_idou(37); break;
-    case Qt::Key_Up: kakudaihani_idou(38); break;
-    case Qt::Key_Right: kakudaihani_idou(39); break;
-    case Qt::Key_Down: kakudaihani_idou(40); break;
-    case Qt::Key_Escape:
-        // Esc reaches here with no tool left to end: the zoom goes at once.
-        if (engine_.store.kakudaiflag != 0) {
-            engine_.zoomcancelButtonClick_entity();
-            kakudaikaijyoPanel->setEnabled(false);
-            updateLabels();
-        }
-        break;
-    default: QWidget::keyReleaseEvent(e); return;
-    }
-    e->accept();
-}
+void TbyougaForm::keyReleaseEvent(QKeyEvent* e) { QWidget::keyReleaseEvent(e); }
 
 void TbyougaForm::wheelEvent(QWheelEvent* e) {
     e->accept();
@@ -303,6 +323,13 @@ void TbyougaForm::wheelTurn(int dy) {
 }
 
 bool TbyougaForm::eventFilter(QObject* watched, QEvent* e) {
+    // Key preview: the window sees every key meant for itself or a control on it, before the
+    // control does, whichever has the focus (a page turn leaves it on the window).
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == this || isAncestorOf(w))) return formKey(static_cast<QKeyEvent*>(e));
+        return false;
+    }
     if (watched == page && e->type() == QEvent::Wheel) {
         wheelEvent(static_cast<QWheelEvent*>(e));
         return true;

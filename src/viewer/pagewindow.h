@@ -1,6 +1,8 @@
 // The page window: the current page of the engine with the button column at the left for
 // paging, page jump, zoom release, printing and the way back to the menu; arrow keys pan a
-// zoomed page, Esc releases the zoom, the wheel turns pages (once per 300 ms).
+// zoomed page, Esc releases the zoom, the wheel turns pages (once per 300 ms). The window
+// previews every key of its controls (an application event filter, formKey), so Z, Shift and
+// Esc reach the page's tools wherever the focus stands on it.
 #pragma once
 
 #include "pageengine/engine.h"
@@ -82,6 +84,11 @@ public:
     // Every label and button that shows the page or the zoom; also after each redraw request,
     // so that a page made current by the engine (an undo step) is named at once.
     void updateLabels();
+
+    // The window's keys (key preview): Z the parallel line, the arrows pan a zoomed page, Shift
+    // the continuous variant of a tool, Esc ends the tool or the zoom; they act when released.
+    // True when the key was used (its press and repeats too).
+    bool formKey(QKeyEvent* e);
 
 signals:
     // The labels were brought up to date (the page and the page count may have changed).

@@ -3,6 +3,7 @@
 #include "common/settingsfile.h"
 #include "common/userdialogs.h"
 #include "editor/gridsnap.h"
+#include "pageengine/printing.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
@@ -82,6 +83,12 @@ int readInt(const QString& s, const QString& k, const QString& d) {
 double readNum(const QString& s, const QString& k, const QString& d) {
     return plat::delphi::strToFloat(read_setting(s, k, d));
 }
+// A number the drawing and printing rely on: outside lo..hi the default is taken, as the dialog
+// that writes it refuses such values.
+double readRanged(const QString& s, const QString& k, const QString& d, double lo, double hi) {
+    const double v = readNum(s, k, d);
+    return v >= lo && v <= hi ? v : plat::delphi::strToFloat(d);
+}
 bool readTrue(const QString& s, const QString& k, const QString& d) {
     return read_setting(s, k, d) == QLatin1String("true");
 }
@@ -98,16 +105,19 @@ void read_startup_settings() {
     st.currentfilename = read_setting(QStringLiteral("環境設定"), QStringLiteral("currentfilename"), QString());
     st.printfontindex = readInt(env, QStringLiteral("printfontmei_index"), QStringLiteral("0"));
     st.minpixelcount = readInt(env, QStringLiteral("最小画素数"), QStringLiteral("5"));
+    if (st.minpixelcount < 1) st.minpixelcount = 5;
     st.flag_autoposition = readTrue(print, QStringLiteral("印刷位置自動調整"), QStringLiteral("true"));
-    st.leftspacemm = readNum(print, QStringLiteral("左側スペース"), QStringLiteral("21.0"));
-    st.rightspacemm = readNum(print, QStringLiteral("右側スペース"), QStringLiteral("3.0"));
-    st.leftspacefukuromm = readNum(print, QStringLiteral("左側スペース袋"), QStringLiteral("21.0"));
-    st.rightspacefukuromm = readNum(print, QStringLiteral("右側スペース袋"), QStringLiteral("21.0"));
-    st.topspacemm = readNum(print, QStringLiteral("上側スペース"), QStringLiteral("3.0"));
-    st.bottomspacemm = readNum(print, QStringLiteral("下側スペース"), QStringLiteral("3.0"));
-    st.dblclickzoompercent = readNum(zoom, QStringLiteral("ダブルクリック拡大率"), QStringLiteral("400"));
-    st.maxzoompercent = readNum(zoom, QStringLiteral("最大拡大率"), QStringLiteral("500"));
-    st.zoomscrollpercent = readNum(zoom, QStringLiteral("拡大表示範囲移動"), QStringLiteral("50"));
+    const double space = pe::kMaxPrintSpaceMm;
+    st.leftspacemm = readRanged(print, QStringLiteral("左側スペース"), QStringLiteral("21.0"), 0, space);
+    st.rightspacemm = readRanged(print, QStringLiteral("右側スペース"), QStringLiteral("3.0"), 0, space);
+    st.leftspacefukuromm = readRanged(print, QStringLiteral("左側スペース袋"), QStringLiteral("21.0"), 0, space);
+    st.rightspacefukuromm = readRanged(print, QStringLiteral("右側スペース袋"), QStringLiteral("21.0"), 0, space);
+    st.topspacemm = readRanged(print, QStringLiteral("上側スペース"), QStringLiteral("3.0"), 0, space);
+    st.bottomspacemm = readRanged(print, QStringLiteral("下側スペース"), QStringLiteral("3.0"), 0, space);
+    // The ranges of the editor options dialog; the step of the arrow keys is a share of the view.
+    st.dblclickzoompercent = readRanged(zoom, QStringLiteral("ダブルクリック拡大率"), QStringLiteral("400"), 200, 1500);
+    st.maxzoompercent = readRanged(zoom, QStringLiteral("最大拡大率"), QStringLiteral("500"), 500, 5000);
+    st.zoomscrollpercent = readRanged(zoom, QStringLiteral("拡大表示範囲移動"), QStringLiteral("50"), 1, 100);
     st.flag_guidebar = readTrue(env, QStringLiteral("ガイドバー表示"), QStringLiteral("true"));
     st.guidebarfontcolor = readInt(env, QStringLiteral("ガイドバー文字色"), QStringLiteral("0"));
     st.guidebarcolor = strtoint_checked(read_setting(env, QStringLiteral("ガイドバー背景色"), QStringLiteral("65535")),

@@ -57,6 +57,16 @@ QSizeF paper_mm(const papersize& paper) {
     return paper.orientation == kTate ? QSizeF(s, l) : QSizeF(l, s);
 }
 
+std::optional<QString> margins_refusal(QSizeF paper, double top, double bottom, double left, double right) {
+    const std::pair<double, const char16_t*> margins[] = {{top, u"上"}, {bottom, u"下"}, {left, u"左"}, {right, u"右"}};
+    for (const auto& [mm, side] : margins)
+        if (!(mm >= 0 && mm <= kMaxMarginMm))
+            return QStringLiteral("入力ミス　余白の%1(mm)は0～%2の範囲で入力して下さい。").arg(QString::fromUtf16(side)).arg(kMaxMarginMm);
+    if (left + right >= paper.width() || top + bottom >= paper.height())
+        return QStringLiteral("入力ミス　余白が大き過ぎて用紙に描く所が残りません。");
+    return std::nullopt;
+}
+
 TyousikisetteiDlg::TyousikisetteiDlg(pe::PageStore& store, QWidget* parent) : QDialog(parent), store_(store) {
     setObjectName(QStringLiteral("yousikisetteiDlg"));
     setWindowTitle(QStringLiteral("工程表様式設定"));
@@ -173,6 +183,11 @@ void TyousikisetteiDlg::okButtonClick() {
         right = plat::delphi::strToFloat(rightEdit->text());
     } catch (const std::exception& e) {
         plat::reportTopLevel(e);
+        return;
+    }
+    const QSizeF paper = paper_mm({yousisizeComboBox->currentIndex(), tateyokoComboBox->currentIndex()});
+    if (const auto refusal = margins_refusal(paper, top, bottom, left, right); refusal && !paper.isEmpty()) {
+        t4::program_dialogs().information(*refusal);
         return;
     }
     if (!setyousisizemain()) return;

@@ -27,6 +27,9 @@ struct papersize {
 std::optional<papersize> paper_of_size(double widthmm, double heightmm);
 // Width and height in mm of a paper choice.
 QSizeF paper_mm(const papersize& paper);
+// The refusal of typed margins on a paper: each 0..kMaxMarginMm, and room left between them.
+inline constexpr double kMaxMarginMm = 100;
+std::optional<QString> margins_refusal(QSizeF paper, double top, double bottom, double left, double right);
 
 class TyousikisetteiDlg : public QDialog {
     Q_OBJECT

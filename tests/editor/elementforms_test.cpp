@@ -388,3 +388,120 @@ TEST(EditorOptions, RangesAndRestart) {
 }
 
 }  // namespace
+
+// Hostile numbers typed into the line dialog, one at a time into a good form: each is refused
+// with its field named and the line keeps what it had; the ends of the ranges are taken.
+TEST(LineForm, HostileNumbersAreRefusedNamingTheField) {
+    struct Case { QString ed::LineForm::*field; const char* text; const char* named; };
+    const Case cases[] = {
+        {&ed::LineForm::endx, "1e7", "終点x(mm)"},
+        {&ed::LineForm::endx, "1e9", "終点x(mm)"},
+        {&ed::LineForm::starty, "1e300", "始点y(mm)"},
+        {&ed::LineForm::startx, "-1000.5", "始点x(mm)"},
+        {&ed::LineForm::endy, "-1e300", "終点y(mm)"},
+        {&ed::LineForm::width, "-5", "線幅(mm)"},
+        {&ed::LineForm::width, "1e300", "線幅(mm)"},
+        {&ed::LineForm::yalength, "1e9", "矢印の長さ(mm)"},
+        {&ed::LineForm::yalength, "-1", "矢印の長さ(mm)"},
+        {&ed::LineForm::yakakudo, "400", "矢印の角度(度)"},
+    };
+    for (const Case& c : cases) {
+        Messages m;
+        pe::tline l = sampleLine();
+        ed::LineForm f = ed::line_form_of(l);
+        f.*c.field = QString::fromLatin1(c.text);
+        EXPECT_FALSE(ed::check_and_change_pagelineinput(f, l)) << c.text;
+        ASSERT_EQ(m.seen.size(), 1) << c.text;
+        EXPECT_TRUE(m.seen[0].startsWith(QStringLiteral("入力エラー　") + QString::fromUtf8(c.named))) << m.seen[0].toStdString();
+        EXPECT_EQ(l.endxmm, 110);
+        EXPECT_EQ(l.width, 0.5);
+        // The bulk change and the standard button refuse it as well.
+        pe::tlinePage page;
+        *page.ll(1).append() = sampleLine();
+        ed::LineForm bulk;
+        bulk.*c.field = QString::fromLatin1(c.text);
+        bulk.tokusyuVisible = true;
+        EXPECT_FALSE(ed::check_and_change_pagelineinput2(bulk, page, {pe::selection_key(1, 1)})) << c.text;
+        EXPECT_EQ(page.element(1, 1)->endxmm, 110);
+        EXPECT_EQ(page.element(1, 1)->width, 0.5);
+    }
+    Settings s;
+    Messages m;
+    ed::LineForm f = ed::line_form_of(sampleLine());
+    f.width = QStringLiteral("1e300");
+    EXPECT_FALSE(ed::line_standard(f));
+    EXPECT_EQ(s.read(QStringLiteral("直線標準値"), QStringLiteral("線幅")), QStringLiteral("<none>"));
+
+    pe::tline l = sampleLine();
+    f = ed::line_form_of(l);
+    f.startx = QStringLiteral("-1000"), f.endx = QStringLiteral("1000"), f.width = QStringLiteral("0");
+    EXPECT_TRUE(ed::check_and_change_pagelineinput(f, l));
+    EXPECT_EQ(l.endxmm, 1000);
+}
+
+// The table dialog of several tables refuses what the one-table dialog refuses: text heights
+// below 1 mm, inner lines below 0.1 mm, and numbers no page can hold.
+TEST(HyouForm, BulkChangeRefusesHostileNumbers) {
+    struct Case { QString ed::HyouForm::*field; const char* text; const char* message; };
+    const Case cases[] = {
+        {&ed::HyouForm::mojisize, "0", "入力エラー　1mm未満の文字サイズは受け付けません。"},
+        {&ed::HyouForm::mojisize, "-3", "入力エラー　1mm未満の文字サイズは受け付けません。"},
+        {&ed::HyouForm::mojisize, "1e-9", "入力エラー　1mm未満の文字サイズは受け付けません。"},
+        {&ed::HyouForm::mojisize, "1e300", "入力エラー　文字高(mm)は1～1000の範囲で入力して下さい。"},
+        {&ed::HyouForm::sen, "0", "入力エラー　その他の線幅が0.1mm未満は受け付けません。"},
+        {&ed::HyouForm::sen, "-1", "入力エラー　その他の線幅が0.1mm未満は受け付けません。"},
+        {&ed::HyouForm::sen, "1e300", "入力エラー　その他の線幅(mm)は0.1～100の範囲で入力して下さい。"},
+        {&ed::HyouForm::waku, "1e9", "入力エラー　枠の線幅(mm)は0.1～100の範囲で入力して下さい。"},
+        {&ed::HyouForm::left, "1e9", "入力エラー　左上角x(mm)は-1000～1000の範囲で入力して下さい。"},
+        {&ed::HyouForm::width, "1e7", "入力エラー　横幅(mm)は1～1000の範囲で入力して下さい。"},
+    };
+    for (const Case& c : cases) {
+        Messages m;
+        pe::thyouPage page;
+        pe::thyou& h = *page.ll(2).append();
+        h.x1mm = 10, h.y1mm = 10, h.x2mm = 100, h.y2mm = 50, h.mojisizemm = 3.5, h.senmm = 0.1, h.wakumm = 0.3;
+        h.active = true;
+        ed::HyouForm f;
+        f.*c.field = QString::fromLatin1(c.text);
+        EXPECT_FALSE(ed::check_and_change_hyou2(f, page, {pe::selection_key(2, 1)})) << c.text;
+        EXPECT_EQ(m.seen.value(0), QString::fromUtf8(c.message)) << c.text;
+        EXPECT_EQ(h.mojisizemm, 3.5);
+        EXPECT_EQ(h.senmm, 0.1);
+        EXPECT_EQ(h.x2mm, 100);
+    }
+    // What the one-table dialog takes, the bulk change takes.
+    pe::thyouPage page;
+    pe::thyou& h = *page.ll(2).append();
+    h.active = true;
+    ed::HyouForm f;
+    f.mojisize = QStringLiteral("1"), f.sen = QStringLiteral("0.1");
+    EXPECT_TRUE(ed::check_and_change_hyou2(f, page, {pe::selection_key(2, 1)}));
+    EXPECT_EQ(h.mojisizemm, 1);
+}
+
+// The other element dialogs bound their positions and sizes the same way.
+TEST(ElementForms, PositionsAndSizesBeyondAPageAreRefused) {
+    Messages m;
+    pe::tsyamoji s;
+    ed::SyamojiForm sf{QStringLiteral("文字"), QStringLiteral("1e9"), QStringLiteral("10"), QStringLiteral("5"),
+                       QStringLiteral("0")};
+    EXPECT_FALSE(ed::check_and_change_syamoji(sf, s));
+    sf.left = QStringLiteral("10"), sf.height = QStringLiteral("1e300");
+    EXPECT_FALSE(ed::check_and_change_syamoji(sf, s));
+    pe::trectangle r;
+    ed::BoxForm bf;
+    bf.left = QStringLiteral("10"), bf.top = QStringLiteral("10"), bf.width = QStringLiteral("1e7"),
+    bf.height = QStringLiteral("10"), bf.wakuwidth = QStringLiteral("0.3"), bf.marumi = QStringLiteral("0");
+    bf.style = 1;
+    EXPECT_FALSE(ed::check_and_change_rectangle(bf, r));
+    bf.width = QStringLiteral("10"), bf.style = 2, bf.pitch = QStringLiteral("0.001"), bf.hatchwidth = QStringLiteral("0.1");
+    EXPECT_FALSE(ed::check_and_change_rectangle(bf, r));
+    ASSERT_EQ(m.seen.size(), 4);
+    EXPECT_EQ(m.seen[0], QStringLiteral("入力エラー　原点x(mm)は-1000～1000の範囲で入力して下さい。"));
+    EXPECT_EQ(m.seen[1], QStringLiteral("入力エラー　文字高(mm)は1～1000の範囲で入力して下さい。"));
+    EXPECT_EQ(m.seen[2], QStringLiteral("入力エラー　横幅(mm)は0～1000の範囲で入力して下さい。"));
+    EXPECT_EQ(m.seen[3], QStringLiteral("入力エラー　ハッチ線どおしの間隔(mm)は0.1～1000の範囲で入力して下さい。"));
+    EXPECT_FALSE(r.active);
+    bf.pitch = QStringLiteral("2");
+    EXPECT_TRUE(ed::check_and_change_rectangle(bf, r));
+}

@@ -17,6 +17,7 @@ const QColor kGridColour(0, 160, 0);
 
 struct Drawn {
     QImage img;
+    int lines = 0;
     pe::PageView v;
     int w3 = 0;
     bool grid(int x, int y) const { return img.valid(x, y) && img.pixelColor(x, y) == kGridColour; }
@@ -47,7 +48,7 @@ Drawn draw(double basex, double basey, double pitch, double originmm = 0) {
     g.gridpitchxmm = g.gridpitchymm = pitch;
     g.gridcolor = kGridColour.red() | kGridColour.green() << 8 | kGridColour.blue() << 16;
     QPainter p(&d.img);
-    drawgrid(p, g, st, d.v);
+    d.lines = drawgrid(p, g, st, d.v);
     d.w3 = QFontMetrics(grid_label_font(), &d.img).horizontalAdvance(QStringLiteral("3"));
     return d;
 }
@@ -131,4 +132,23 @@ TEST(GridDrawing, LinesFollowTheViewsOrigin) {
 TEST(GridDrawing, NoPitchNoGrid) {
     const Drawn d = draw(20, 20, 0);
     EXPECT_FALSE(d.near(d.img.rect(), kGridColour));
+}
+
+// Pitches typed or stored: a grid finer than a pixel is not drawn, and only lines in sight are
+// visited, however fine or far the grid.
+TEST(GridDrawing, HostilePitchesDrawABoundedGrid) {
+    struct Case { double pitch, origin; int maxLines; bool drawn; };
+    const Case cases[] = {
+        {0.001, 0, 0, false},  // 2000 lines a page at 2 pixels a millimetre: finer than a pixel
+        {1e-9, 0, 0, false},
+        {-5, 0, 0, false},
+        {0.5, 0, 600 + 430, true},    // one pixel: at most one line a pixel
+        {0.5, 150, 600 + 430, true},  // zoomed into the middle of the page
+        {1e300, 0, 2, true},          // only the lines through the base point
+    };
+    for (const Case& c : cases) {
+        const Drawn d = draw(20, 20, c.pitch, c.origin);
+        EXPECT_LE(d.lines, c.maxLines) << c.pitch;
+        EXPECT_EQ(d.near(d.img.rect(), kGridColour), c.drawn) << c.pitch;
+    }
 }

@@ -1,8 +1,10 @@
+#include "editor/editorsettings.h"
 #include "editor/elementdefaults.h"
 #include "editor/gridsnap.h"
 #include "pageengine/pagestore.h"
 #include "platform/inifile.h"
 
+#include "pageengine/pagefixture.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +115,9 @@ TEST(GridSnapDialog, OptionsAreCheckedAndStored) {
     f.kijuntenx = QStringLiteral("  5.0"), f.kijunteny = QStringLiteral("0"), f.pitchx = QStringLiteral("0"),
     f.pitchy = QStringLiteral("10");
     f.cb[1] = f.cb[2] = f.cb[3] = true;
+    pefixture::MessageCatcher told;
     EXPECT_FALSE(ed::check_data_and_store(f, 210, 297));  // pitch 0
+    EXPECT_EQ(told.messages.value(0), QStringLiteral("入力ミス　ピッチの横方向(mm)は0.1～1000の範囲で入力して下さい"));
     f.pitchx = QStringLiteral("5");
     f.kijuntenx = QStringLiteral("300");
     EXPECT_FALSE(ed::check_data_and_store(f, 210, 297));
@@ -135,6 +139,73 @@ TEST(GridSnapDialog, OptionsAreCheckedAndStored) {
     plat::iniDeleteKey(ini, QStringLiteral("スナップ"), QStringLiteral("flags"));
     ASSERT_TRUE(ed::check_data_and_store(f, 210, 297));
     EXPECT_EQ(plat::iniRead(ini, QStringLiteral("スナップ"), QStringLiteral("flags"), QStringLiteral("none")), QStringLiteral("none"));
+    ed::element_settings_path().clear();
+}
+
+// Every typed grid number that drives the drawing or the search gets its range, the field named;
+// nothing is stored from a refused entry.
+TEST(GridSnapDialog, HostileNumbersAreRefusedNamingTheField) {
+    testsupport::TempDir dir;
+    ed::element_settings_path() = dir.file(QStringLiteral("tessel4viewer.ini"));
+    ed::gridsnap() = ed::GridSnapSettings();
+    struct Case { const char* pitchx; const char* pitchy; const char* hanarex; const char* field; };
+    const Case cases[] = {
+        {"0.001", "10", "1", "ピッチの横方向(mm)"},
+        {"1e-9", "10", "1", "ピッチの横方向(mm)"},
+        {"-5", "10", "1", "ピッチの横方向(mm)"},
+        {"10", "0.09", "1", "ピッチの縦方向(mm)"},
+        {"10", "1e300", "1", "ピッチの縦方向(mm)"},
+        {"10", "10", "1e9", "離れの横方向(mm)"},
+    };
+    for (const Case& c : cases) {
+        ed::GridSnapForm f;
+        f.gridOn = true;
+        f.kijuntenx = f.kijunteny = QStringLiteral("0");
+        f.pitchx = QString::fromLatin1(c.pitchx);
+        f.pitchy = QString::fromLatin1(c.pitchy);
+        f.cb[4] = true;
+        f.hanarex = QString::fromLatin1(c.hanarex);
+        f.hanarey = QStringLiteral("1");
+        pefixture::MessageCatcher told;
+        EXPECT_FALSE(ed::check_data_and_store(f, 210, 297)) << c.pitchx << " " << c.pitchy;
+        ASSERT_EQ(told.messages.size(), 1);
+        EXPECT_TRUE(told.messages[0].startsWith(QStringLiteral("入力ミス　") + QString::fromUtf8(c.field)))
+            << told.messages[0].toStdString();
+        EXPECT_EQ(ed::gridsnap().gridpitchx, 10);
+        EXPECT_EQ(ed::gridsnap().gridpitchy, 10);
+    }
+    // The ends of the ranges are taken.
+    ed::GridSnapForm f;
+    f.gridOn = true;
+    f.kijuntenx = f.kijunteny = QStringLiteral("0");
+    f.pitchx = QStringLiteral("0.1");
+    f.pitchy = QStringLiteral("1000");
+    EXPECT_TRUE(ed::check_data_and_store(f, 210, 297));
+    ed::element_settings_path().clear();
+}
+
+// A settings file holding such numbers (written by hand or by an older program) gives the
+// defaults, so the grid can neither hang the drawing nor divide by nothing.
+TEST(GridSnapDialog, HostileStoredNumbersFallBackToTheDefaults) {
+    testsupport::TempDir dir;
+    const QString ini = dir.file(QStringLiteral("tessel4viewer.ini"));
+    ed::element_settings_path() = ini;
+    const QString grid = QStringLiteral("グリッド");
+    for (const char* bad : {"0.001", "1e-9", "0", "-3", "1e300", "nan", "inf"}) {
+        plat::iniWrite(ini, grid, QStringLiteral("ピッチx"), QString::fromLatin1(bad));
+        plat::iniWrite(ini, grid, QStringLiteral("ピッチy"), QString::fromLatin1(bad));
+        plat::iniWrite(ini, grid, QStringLiteral("基準点x"), QStringLiteral("1e300"));
+        ed::gridsnap() = ed::GridSnapSettings();
+        ed::read_gridsnap_settings();
+        EXPECT_EQ(ed::gridsnap().gridpitchx, 10) << bad;
+        EXPECT_EQ(ed::gridsnap().gridpitchy, 10) << bad;
+        EXPECT_EQ(ed::gridsnap().gridkijuntenx, 0) << bad;
+        const ed::EditorSettings s = ed::read_editor_settings(
+            [&](const QString& sec, const QString& key, const QString& def) { return plat::iniRead(ini, sec, key, def); });
+        EXPECT_EQ(s.gridpitchxmm, 10) << bad;
+        EXPECT_EQ(s.gridpitchymm, 10) << bad;
+        EXPECT_EQ(s.gridbasexmm, 0) << bad;
+    }
     ed::element_settings_path().clear();
 }
 

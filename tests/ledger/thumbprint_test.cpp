@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -47,6 +48,26 @@ TEST(ThumbPrint, SheetsAndPlan) {
     EXPECT_EQ(thumb_adjust_last_page(995, 2), 2);
     EXPECT_EQ(thumb_adjust_last_page(999, 2), 999);
     EXPECT_EQ(thumb_adjust_last_page(989, 2), 989);
+}
+
+// Copies and shifts beyond any sheet: refused before a sheet is listed.
+TEST(ThumbPrint, HostileCopiesAndShiftsAreRefused) {
+    struct Case { int copies; double x, y; const char* message; };
+    const Case cases[] = {
+        {2147483647, 0, 0, "設定ミス　部数は999までです"},
+        {1000, 0, 0, "設定ミス　部数は999までです"},
+        {1, 1e300, 0, "印刷位置微調整データ入力ミス　-100～100(mm)の範囲で入力して下さい"},
+        {1, 0, -100.5, "印刷位置微調整データ入力ミス　-100～100(mm)の範囲で入力して下さい"},
+        {1, std::nan(""), 0, "印刷位置微調整データ入力ミス　-100～100(mm)の範囲で入力して下さい"},
+        {999, 100, -100, ""},
+    };
+    for (const Case& c : cases) {
+        ThumbPrintOptions o;
+        o.fromPage = 1, o.toPage = 1, o.copies = c.copies, o.offsetX = c.x, o.offsetY = c.y;
+        std::vector<int> sheets;
+        EXPECT_EQ(thumb_print_plan(97, o, sheets), QString::fromUtf8(c.message)) << c.copies << " " << c.x;
+        EXPECT_EQ(sheets.size(), c.message[0] ? 0u : size_t(c.copies)) << c.copies;
+    }
 }
 
 TEST(ThumbPrint, PaperAndCaptions) {

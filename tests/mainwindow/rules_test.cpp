@@ -197,6 +197,20 @@ TEST(BackupClockRules, BackupAtTheFirstChangeAfterTheCycle) {
     EXPECT_EQ(backups, 1);
 }
 
+// A cycle typed as millions of minutes is a long cycle: an hour of changes takes no backup.
+TEST(BackupClockRules, AHugeCycleNeverFallsDue) {
+    BackupClock c;
+    int backups = 0;
+    c.backup = [&] { ++backups; };
+    for (int cycle : {35791395, 2147483647}) {
+        c.backupcycle = cycle;
+        c.restart();
+        for (int i = 0; i < 3600; ++i) c.tick();
+        EXPECT_FALSE(c.edited()) << cycle;
+    }
+    EXPECT_EQ(backups, 0);
+}
+
 TEST(OptionRules, DriveField) {
     struct Case { const char* field; bool ok; const char* letters; };
     const Case cases[] = {{"", true, ""},       {"f,g", true, "F,G"}, {"E,G", true, "E,G"}, {"A", true, ""},

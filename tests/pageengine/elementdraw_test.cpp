@@ -7,6 +7,8 @@
 #include "richtext/rtfruns.h"
 #include "testsupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -344,3 +346,43 @@ TEST(Gazou, ThumbnailOnlyForSmallPhotosOnScreen) {
 }
 
 }  // namespace
+
+// A picture file that is there but cannot be read is told once for the picture on its page:
+// the screen repaints it often, and another page holding it tells again. A missing file is the
+// redraw's own message; printing has its own.
+TEST(Gazou, UnreadablePictureIsToldOncePerPictureAndPage) {
+    testsupport::TempDir dir;
+    const QString bad = dir.file(QStringLiteral("壊れた写真.jpg"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all");
+    }
+    const QString gone = dir.file(QStringLiteral("ない.jpg"));
+    Engine e;
+    e.settings.buildmode = 1;
+    e.store.paperwidthmm = 210;
+    e.store.paperheightmm = 297;
+    QStringList told;
+    e.hooks.pictureExists = [](const QString& name) { return QFileInfo(name).isFile(); };
+    e.hooks.pictureUnreadable = [&](const QString& name) { told << name; };
+    auto place = [&](const QString& name) {
+        tgazou* g = e.store.current()->gazou->append();
+        g->leftmm = 20, g->topmm = 20, g->widthmm = 50, g->heightmm = 40, g->active = true;
+        g->filename = name;
+    };
+    place(bad);
+    place(gone);
+    pefixture::layout(e, 300, 400);
+    for (int i = 0; i < 3; ++i) render_page_image(e, standard_render_hooks());
+    EXPECT_EQ(told, QStringList{bad});
+    // Page 2 holds the same picture: told for it too, once.
+    ASSERT_TRUE(e.changepageto(2));
+    place(bad);
+    for (int i = 0; i < 2; ++i) render_page_image(e, standard_render_hooks());
+    EXPECT_EQ(told, (QStringList{bad, bad}));
+    // Back on page 1 nothing more is said.
+    ASSERT_TRUE(e.changepageto(1));
+    render_page_image(e, standard_render_hooks());
+    EXPECT_EQ(told.size(), 2);
+}

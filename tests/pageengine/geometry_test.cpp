@@ -67,6 +67,32 @@ TEST(LineDashes, ThreeDashPatternKeepsEveryDashOfInnerPeriodsAndOnlyTheFirstOfTh
     EXPECT_NEAR(d.back().x2(), 60, 1e-9);
 }
 
+// Hostile patterns, typed or read from a file: the work stays bounded and a pattern that
+// cannot be drawn as dashes is the solid line.
+TEST(LineDashes, HostilePatternsGiveTheSolidLineOrABoundedCount) {
+    struct Case { double length, dash, gap, pixel; size_t segments; };
+    const Case cases[] = {
+        {50, 1, -0.999, 0, 1},          // period 0.001 by a negative gap
+        {50, 1, -0.99999, 0, 1},
+        {50, 1, -0.9999999999, 0, 1},
+        {50, 1, -1, 0, 1},              // period 0
+        {50, 1, -2, 0, 1},              // period below 0
+        {50, 0.001, 0.001, 0.25, 1},    // finer than a pixel of 0.25 mm
+        {50, 0.2, 0.1, 0.25, 167},      // a pixel or more: dashed
+        {1e7, 1, 1, 0, 1},              // 5,000,000 periods: solid
+        {1e9, 4, 1, 0, 1},
+        {1e300, 4, 1, 0, 1},
+        {40000, 1, 1, 0, 20000},        // at the bound: still dashed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(line_dashes(dashed(c.length, c.dash, c.gap), 0, c.pixel).size(), c.segments)
+            << c.length << " " << c.dash << " " << c.gap;
+    // A negative second dash is no pattern either.
+    tline l = dashed(50, 4, 1);
+    l.jissen[2] = -3;
+    EXPECT_EQ(line_dashes(l, 0).size(), 1u);
+}
+
 TEST(ArrowHeads, UpwardVerticalLineHasWingsBelowTheEndAndAboveTheStart) {
     tline l;
     l.startxmm = 50; l.startymm = 100; l.endxmm = 50; l.endymm = 60;

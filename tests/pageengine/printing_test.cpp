@@ -108,6 +108,33 @@ TEST(PrintMode, ChecksOfTheDialog) {
     EXPECT_EQ(order, (std::vector<int>{2, 3, 2, 3}));
 }
 
+// Copies, spaces and shifts that no print could use are refused naming the field: every page
+// of every copy is listed before the job, and a space of 1e300 mm overflows the page's pixels.
+TEST(PrintMode, HostileNumbersAreRefusedNamingTheField) {
+    struct Case { int copies; bool autoposition; const char* space; const char* shift; const char* message; };
+    const Case cases[] = {
+        {99999, true, "3.0", "0", "印刷部数は999以下でなければなりません。"},
+        {1000, true, "3.0", "0", "印刷部数は999以下でなければなりません。"},
+        {2, true, "-1", "0", "印刷時余白の左側余白(mm)は0～100の範囲で入力して下さい。"},
+        {2, true, "1e300", "0", "印刷時余白の左側余白(mm)は0～100の範囲で入力して下さい。"},
+        {2, false, "3.0", "1e9", "印刷位置調整値の横方向(mm)は-100～100の範囲で入力して下さい。"},
+        {2, false, "3.0", "-101", "印刷位置調整値の横方向(mm)は-100～100の範囲で入力して下さい。"},
+        {999, true, "100", "0", ""},
+        {2, false, "3.0", "-100", ""},
+    };
+    for (const Case& c : cases) {
+        PrintModeValues v;
+        v.from = 1, v.to = 5, v.copies = c.copies, v.autoposition = c.autoposition;
+        v.left = QString::fromLatin1(c.space);
+        v.right = v.top = v.bottom = QStringLiteral("3.0");
+        v.x = QString::fromLatin1(c.shift);
+        v.y = QStringLiteral("0");
+        PrintModeResult r;
+        EXPECT_EQ(check_and_change_printsetteiti(v, 5, 1, r).value_or(QString()), QString::fromUtf8(c.message))
+            << c.copies << " " << c.space << " " << c.shift;
+    }
+}
+
 TEST(PrintMode, CdLabelTextsOfLayerSeven) {
     Engine e;
     for (int n = 1; n <= 3; ++n) {

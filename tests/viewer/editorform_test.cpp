@@ -191,6 +191,39 @@ TEST_F(EditorFormTest, KeyZStartsTheParallelLineAndEscEndsIt) {
     EXPECT_TRUE(form.guidebarForm->guidePanel->text().isEmpty());
 }
 
+// The window sees every key first: after a page turn the focus stands on the window (or on
+// any control of it), and Z, Shift and Esc still reach the page's tools.
+TEST_F(EditorFormTest, KeysReachTheToolsAfterAPageTurn) {
+    TeditorForm form(tmp_.path());
+    showForm(form);
+    TbyougaForm* w = form.byougaForm;
+    ed::PageEditor& editor = form.input->editor;
+    w->nextpagePanelClick();  // the editor goes on to a new page
+    settle();
+    ASSERT_EQ(form.engine.store.currentpage, 2);
+    for (QWidget* target : {static_cast<QWidget*>(w), static_cast<QWidget*>(w->printPanel2),
+                            static_cast<QWidget*>(w->pageLabel)}) {
+        const std::string name = target->objectName().toStdString();
+        QTest::keyClick(target, Qt::Key_Z);
+        EXPECT_EQ(editor.bmainmode, ed::mode::offset1) << name;
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_EQ(editor.bmainmode, 0) << name;
+        // The line tool: Shift makes it continuous, Esc ends it.
+        form.bmenuForm->panels.at(ed::Panel::line)->click();
+        ASSERT_EQ(editor.bmainmode, ed::mode::lineStart) << name;
+        QTest::keyClick(target, Qt::Key_Shift);
+        EXPECT_EQ(editor.bmainmode, ed::mode::renzokuLineStart) << name;
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_EQ(editor.bmainmode, 0) << name;
+    }
+    // Z with a tool running does nothing.
+    form.bmenuForm->panels.at(ed::Panel::line)->click();
+    QTest::keyClick(w, Qt::Key_Z);
+    EXPECT_EQ(editor.bmainmode, ed::mode::lineStart);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(editor.bmainmode, 0);
+}
+
 TEST_F(EditorFormTest, DiagonalSwitchIsKeptInTheSettings) {
     {
         TeditorForm form(tmp_.path());

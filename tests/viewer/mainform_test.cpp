@@ -495,8 +495,11 @@ TEST(ViewerMenus, ThreePhotoAlbumFromTheMenuShowsThePhotosInTheirFrames) {
 
     // Z starts the parallel line: its hint stands in the guide bar just below the page window
     // (or at the screen's foot when there is no room below it); Esc empties its first line.
+    // Keys act when released, sent where the page turn left the focus: the window itself.
     QKeyEvent z(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
-    QApplication::sendEvent(form.byougaForm->page, &z);
+    QKeyEvent zUp(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    QApplication::sendEvent(form.byougaForm, &z);
+    QApplication::sendEvent(form.byougaForm, &zUp);
     TguidebarForm* bar = form.guidebarForm;
     ASSERT_TRUE(bar->isVisible());
     EXPECT_FALSE(bar->guidePanel->text().trimmed().isEmpty());
@@ -505,8 +508,8 @@ TEST(ViewerMenus, ThreePhotoAlbumFromTheMenuShowsThePhotosInTheirFrames) {
     EXPECT_EQ(bar->y(), std::min(below, foot));
     QKeyEvent escDown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QKeyEvent escUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(form.byougaForm->page, &escDown);
-    QApplication::sendEvent(form.byougaForm->page, &escUp);
+    QApplication::sendEvent(form.byougaForm, &escDown);
+    QApplication::sendEvent(form.byougaForm, &escUp);
     EXPECT_TRUE(bar->guidePanel->text().isEmpty());
     form.close();
 }

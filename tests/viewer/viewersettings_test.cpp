@@ -74,6 +74,33 @@ TEST(ViewerSettings, StoredValuesAndTheirConversions) {
     EXPECT_THROW(read_startup_settings(), plat::Error);
 }
 
+// Zoom, scroll and print-space values outside what their dialogs take (an edited or damaged
+// file) give the defaults: a double-click zoom of 1e300 would overflow every pixel of the page.
+TEST(ViewerSettings, StoredNumbersOutsideTheirRangesGiveTheDefaults) {
+    OwnSettingsFile own;
+    const QString zoom = QStringLiteral("描画モード関係ファクター"), print = QStringLiteral("印刷条件");
+    write_setting(zoom, QStringLiteral("ダブルクリック拡大率"), QStringLiteral("1e300"));
+    write_setting(zoom, QStringLiteral("最大拡大率"), QStringLiteral("-5"));
+    write_setting(zoom, QStringLiteral("拡大表示範囲移動"), QStringLiteral("1e9"));
+    write_setting(print, QStringLiteral("左側スペース"), QStringLiteral("-21"));
+    write_setting(print, QStringLiteral("下側スペース"), QStringLiteral("1e300"));
+    write_setting(QStringLiteral("環境"), QStringLiteral("最小画素数"), QStringLiteral("-3"));
+    read_startup_settings();
+    const startupsettings& st = startup();
+    EXPECT_DOUBLE_EQ(st.dblclickzoompercent, 400);
+    EXPECT_DOUBLE_EQ(st.maxzoompercent, 500);
+    EXPECT_DOUBLE_EQ(st.zoomscrollpercent, 50);
+    EXPECT_DOUBLE_EQ(st.leftspacemm, 21);
+    EXPECT_DOUBLE_EQ(st.bottomspacemm, 3);
+    EXPECT_EQ(st.minpixelcount, 5);
+    // Values inside the ranges are kept.
+    write_setting(zoom, QStringLiteral("ダブルクリック拡大率"), QStringLiteral("1500"));
+    write_setting(print, QStringLiteral("左側スペース"), QStringLiteral("0"));
+    read_startup_settings();
+    EXPECT_DOUBLE_EQ(startup().dblclickzoompercent, 1500);
+    EXPECT_DOUBLE_EQ(startup().leftspacemm, 0);
+}
+
 TEST(ViewerSettings, ValuesThatWouldBeStoredWronglyAreRefusedAndNothingIsWritten) {
     OwnSettingsFile own;
     write_setting(QStringLiteral("環境"), QStringLiteral("a"), QStringLiteral("keep"));

@@ -348,6 +348,37 @@ TEST(PageFormat, OkWritesPaperAndMarginsOrChangesNothing) {
     EXPECT_EQ(st.bottommarginmm, 7.5);
 }
 
+// Margins that leave no page, or no page a printer could hold, are refused naming the side,
+// and the page set keeps its own.
+TEST(PageFormat, HostileMarginsAreRefused) {
+    struct Case { const char* top; const char* left; const char* message; };
+    const Case cases[] = {
+        {"-5", "5", "入力ミス　余白の上(mm)は0～100の範囲で入力して下さい。"},
+        {"5", "1e300", "入力ミス　余白の左(mm)は0～100の範囲で入力して下さい。"},
+        {"100", "100", "入力ミス　余白が大き過ぎて用紙に描く所が残りません。"},  // B5 縦: 182 mm wide
+    };
+    for (const Case& c : cases) {
+        pe::PageStore st;
+        st.paperwidthmm = 210;
+        st.paperheightmm = 297;
+        st.topmarginmm = st.leftmarginmm = st.bottommarginmm = st.rightmarginmm = 5;
+        TyousikisetteiDlg dlg(st);
+        dlg.flagfirst = true;
+        dlg.FormShow();
+        dlg.yousisizeComboBox->setCurrentIndex(2);  // B5
+        dlg.tateyokoComboBox->setCurrentIndex(1);   // 縦
+        dlg.upperEdit->setText(QString::fromLatin1(c.top));
+        dlg.leftEdit->setText(QString::fromLatin1(c.left));
+        dlg.rightEdit->setText(QStringLiteral("100"));
+        InfoRecorder info;
+        dlg.okButtonClick();
+        EXPECT_EQ(info.shown, QStringList{QString::fromUtf8(c.message)}) << c.top << " " << c.left;
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(st.paperwidthmm, 210);
+        EXPECT_EQ(st.leftmarginmm, 5);
+    }
+}
+
 TEST(PageFormat, NewDrawingCannotBeCancelled) {
     pe::PageStore st;
     st.paperwidthmm = 420;
