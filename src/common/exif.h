@@ -24,8 +24,9 @@ exifinfo read_exifinfo(int fd, QByteArrayView head = {});
 QByteArray exif_thumbnail_bytes(const QString& path);
 // A ".jpg" / ".jpeg" file that carries an EXIF thumbnail.
 bool has_exif_thumbnail(const QString& path);
-// The EXIF thumbnail of a JPEG file, or a null image.
-QImage exif_thumbnail(const QString& path);
+// The EXIF thumbnail of a JPEG file, or a null image. undecodable (when given) tells a file that
+// carries a thumbnail whose bytes give no picture.
+QImage exif_thumbnail(const QString& path, bool* undecodable = nullptr);
 
 // The file's EXIF block as an APP1 segment (marker included) with PixelXDimension and
 // PixelYDimension set to size; empty when the file has none or it does not fit one segment.

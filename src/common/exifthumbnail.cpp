@@ -22,11 +22,15 @@ bool has_exif_thumbnail(const QString& path) {
     return !exif_thumbnail_bytes(path).isEmpty();
 }
 
-QImage exif_thumbnail(const QString& path) {
+QImage exif_thumbnail(const QString& path, bool* undecodable) {
+    if (undecodable) *undecodable = false;
     const QString lower = path.toLower();
     if (!lower.endsWith(QLatin1String(".jpg")) && !lower.endsWith(QLatin1String(".jpeg"))) return QImage();
     const QByteArray b = exif_thumbnail_bytes(path);
-    return b.isEmpty() ? QImage() : QImage::fromData(b);
+    if (b.isEmpty()) return QImage();
+    QImage img = QImage::fromData(b);
+    if (img.isNull() && undecodable) *undecodable = true;
+    return img;
 }
 
 }  // namespace t4

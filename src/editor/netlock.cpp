@@ -82,12 +82,20 @@ qint64 ownStartTime() {
 
 std::unique_ptr<PollTimer> make_poll_timer() { return std::make_unique<QtPollTimer>(); }
 
+namespace {
+// The lock file's path, nothing made.
+QString netfilePath(const QString& document) {
+    const QFileInfo fi(document);
+    return plat::joinPath(plat::joinPath(fi.absolutePath(), QStringLiteral("net")), fi.completeBaseName() + QStringLiteral(".net"));
+}
+}  // namespace
+
 QString get_netfilename(const QString& document, bool* made) {
     const QFileInfo fi(document);
     const QString folder = plat::joinPath(fi.absolutePath(), QStringLiteral("net"));
     const bool ok = QFileInfo(fi.absolutePath()).isDir() && QDir().mkpath(folder);
     if (made) *made = ok;
-    return plat::joinPath(folder, fi.completeBaseName() + QStringLiteral(".net"));
+    return netfilePath(document);
 }
 
 QString missing_folder_refusal(const QString& document) {
@@ -332,7 +340,12 @@ void NetLocks::startPoll(const QString& document) {
 }
 
 void NetLocks::release_netfiles() {
-    for (int fd : netstreams) letGo(fd);
+    for (size_t i = 0; i < netstreams.size(); ++i) {
+        // The lock is let go through the handle held; a lock file taken away meanwhile is told.
+        if (i < size_t(netfilelist.size()) && !QFileInfo::exists(netfilePath(netfilelist[qsizetype(i)])))
+            inform(QStringLiteral("error #89433"));
+        letGo(netstreams[i]);
+    }
     netstreams.clear();
     netfilelist.clear();
 }

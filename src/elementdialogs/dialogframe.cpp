@@ -261,20 +261,71 @@ pe::Hit find_tagyoumoji(const pe::PageStore& st, double x, double y) {
 
 }  // namespace
 
+namespace {
+
+template <ElementKind K>
+struct OpenDialogOf {};
+
+t4::DialogKind& open_kind(ElementKind kind) {
+    switch (kind) {
+    case ElementKind::moji: return t4::dialog_kind<OpenDialogOf<ElementKind::moji>>();
+    case ElementKind::syamoji: return t4::dialog_kind<OpenDialogOf<ElementKind::syamoji>>();
+    case ElementKind::line: return t4::dialog_kind<OpenDialogOf<ElementKind::line>>();
+    case ElementKind::tagyoumoji: return t4::dialog_kind<OpenDialogOf<ElementKind::tagyoumoji>>();
+    case ElementKind::rectangle: return t4::dialog_kind<OpenDialogOf<ElementKind::rectangle>>();
+    case ElementKind::ellipse: return t4::dialog_kind<OpenDialogOf<ElementKind::ellipse>>();
+    case ElementKind::hyou: return t4::dialog_kind<OpenDialogOf<ElementKind::hyou>>();
+    case ElementKind::gazou: break;
+    }
+    return t4::dialog_kind<OpenDialogOf<ElementKind::gazou>>();
+}
+
+}  // namespace
+
+QString left_over_message(ElementKind kind, int mode) {
+    if (mode == kModeBulk)
+        return kind == ElementKind::line ? QStringLiteral("error #2134") : QStringLiteral("error #234");
+    if (mode == kModeNew) {
+        switch (kind) {
+        case ElementKind::moji: return QStringLiteral("errror #133");
+        case ElementKind::syamoji: return QStringLiteral("errror #1233");
+        case ElementKind::tagyoumoji: return QStringLiteral("error #9934");
+        case ElementKind::hyou: return QStringLiteral("error #1384");
+        default: return QString();
+        }
+    }
+    switch (kind) {
+    case ElementKind::moji: return QStringLiteral("8695");
+    case ElementKind::syamoji: return QStringLiteral("82695");
+    case ElementKind::line: return QStringLiteral("error #8456");
+    case ElementKind::tagyoumoji: return QStringLiteral("error #9944");
+    case ElementKind::rectangle: return QStringLiteral("error #33932");
+    case ElementKind::ellipse: return QStringLiteral("error #847");
+    case ElementKind::hyou: return QStringLiteral("error #384");
+    case ElementKind::gazou: return QStringLiteral("error #4454");
+    }
+    return QString();
+}
+
+ElementDialogGuard::ElementDialogGuard(ElementKind kind, int mode) : one_(open_kind(kind)) {
+    if (!one_.another()) return;
+    const QString message = left_over_message(kind, mode);
+    if (!message.isEmpty()) pe::showMessage(message);
+}
+
 DialogOutcome run_element_dialog(ElementDialog& dlg, ElementKind kind) {
     DialogOutcome out;
     out.kind = kind;
     out.layer = dlg.currentlayerno;
     out.number = dlg.currentno;
-    if (g_current) {
-        pe::showMessage(QStringLiteral("error #8456"));
-        return out;
-    }
     const int mode = dlg.mode;
+    const ElementDialogGuard guard(kind, mode);
     if (mode == kModeOne) {
         dlg.deleteButton->show();
         if (kind == ElementKind::rectangle || kind == ElementKind::hyou) dlg.bunkaiButton->show();
     }
+    // A dialog opened over another keeps the outer one to come back to.
+    ElementDialog* const outer = g_current;
     g_current = &dlg;
     out.opened = true;
     try {
@@ -296,10 +347,10 @@ DialogOutcome run_element_dialog(ElementDialog& dlg, ElementKind kind) {
             break;
         }
     } catch (...) {
-        g_current = nullptr;
+        g_current = outer;
         throw;
     }
-    g_current = nullptr;
+    g_current = outer;
     return out;
 }
 

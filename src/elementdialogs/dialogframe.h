@@ -3,6 +3,8 @@
 // the page store (or every selected element of a kind) and acts on its result.
 #pragma once
 
+#include "common/oneatatime.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QString>
@@ -153,6 +155,19 @@ struct DialogOutcome {
 
 // Creates the dialog of a kind (not shown) with its host.
 ElementDialog* make_element_dialog(ElementKind kind, const DialogHost& host, QWidget* parent = nullptr);
+
+// One dialog of an element kind open at a time, as its opener sees it: a guard made while
+// another dialog of its kind is open shows that opener's own message (the right click's, a new
+// element's or the bulk change's) before the new dialog opens all the same.
+class ElementDialogGuard {
+public:
+    ElementDialogGuard(ElementKind kind, int mode);
+
+private:
+    t4::OneAtATime one_;
+};
+// The message of an opener that finds a dialog of the kind open; empty where it has none.
+QString left_over_message(ElementKind kind, int mode);
 
 // Runs a dialog whose store, mode, element and keys are set, and acts on its result as
 // open_element_dialog does. A dialog shown before (flagfirst false) keeps its fields.

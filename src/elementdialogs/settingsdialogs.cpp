@@ -3,6 +3,7 @@
 #include "elementdialogs/colorpalette.h"
 #include "elementdialogs/dialogs.h"
 #include "elementdialogs/formparts.h"
+#include "common/oneatatime.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
 
@@ -182,6 +183,8 @@ ed::GridSnapForm TgridsnapDlg::form() const {
 }
 
 int open_gridsnap_dialog(double paperw, double paperh, const DialogHost& host, QWidget* parent) {
+    const t4::OneAtATime one(t4::dialog_kind<TgridsnapDlg>());
+    if (one.another()) pe::showMessage(QStringLiteral("error #42222"));
     TgridsnapDlg dlg(host, parent);
     dlg.fillFrom(ed::gridsnap());
     for (;;) {
@@ -261,6 +264,8 @@ TkankyouDlg::TkankyouDlg(ed::EditorOptions& options, QWidget* parent) : QDialog(
 }
 
 bool open_editor_options(ed::EditorOptions& options, QWidget* parent) {
+    const t4::OneAtATime one(t4::dialog_kind<TkankyouDlg>());
+    if (one.another()) pe::showMessage(QStringLiteral("error #291"));
     TkankyouDlg dlg(options, parent);
     return dlg.exec() == 1;
 }

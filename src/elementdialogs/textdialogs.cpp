@@ -608,10 +608,13 @@ void TtagyoumojitokuForm::fill() {
     }
     RichEdit1->setFixedWidth(std::max(p, 40));
     setEditorFont();
-    if (t->mojiretu.isEmpty())
+    if (t->mojiretu.isEmpty()) {
         RichEdit1->setPlainText(QString(20, QLatin1Char('\n')));
-    else
-        rtf::loadStored(RichEdit1->document(), t->mojiretu);
+    } else {
+        QStringList messages;
+        rtf::loadStored(RichEdit1->document(), t->mojiretu, &messages, rtf::Dialect::Drawing);
+        for (const QString& m : messages) pe::showMessage(m);
+    }
     setWindowTitle(QStringLiteral("多行文字特性設定  layerno=%1  tagyoumojino=%2").arg(currentlayerno).arg(currentno));
     RichEdit1->setFocus();
 }
@@ -639,7 +642,9 @@ ed::TagyouForm TtagyoumojitokuForm::form() const {
     f.wakuwidth = wakuwidthmmEdit->text();
     f.jissen = sensyuImage->jissenn;
     f.kuuhaku = sensyuImage->kuuhakuu;
-    f.mojiretu = rtf::writeStored(*RichEdit1->document());
+    QStringList messages;
+    f.mojiretu = rtf::writeStored(*RichEdit1->document(), &messages, rtf::Dialect::Drawing);
+    for (const QString& m : messages) pe::showMessage(m);
     f.textGiven = !RichEdit1->toPlainText().trimmed().isEmpty();
     return f;
 }

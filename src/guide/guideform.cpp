@@ -64,10 +64,13 @@ TzguidebuttonForm::TzguidebuttonForm(int index, const QString& imagePath, QWidge
       index_(index), path_(imagePath) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("zguidebuttonForm%1").arg(index));
-    if (QFileInfo::exists(path_) && image_.load(path_))
-        glog(QStringLiteral("zzzz#1 exist currentguidebuttonimageeee=") + path_);
-    else
-        glog(QStringLiteral("zzzz#1 not exist currentguidebuttonimageeee=") + path_);
+    // What the window shows: its picture, loaded once.
+    plat::guarded(10648, [&] {
+        if (QFileInfo::exists(path_) && image_.load(path_))
+            glog(QStringLiteral("zzzz#1 exist currentguidebuttonimageeee=") + path_);
+        else
+            glog(QStringLiteral("zzzz#1 not exist currentguidebuttonimageeee=") + path_);
+    });
 }
 
 void TzguidebuttonForm::paintEvent(QPaintEvent*) {
@@ -77,18 +80,22 @@ void TzguidebuttonForm::paintEvent(QPaintEvent*) {
 }
 
 void TzguidebuttonForm::mousePressEvent(QMouseEvent* e) {
-    if (!S().authoring) return;
-    pressed_ = true;
-    pressAt_ = e->globalPosition().toPoint();
+    plat::guarded(10650, [&] {
+        if (!S().authoring) return;
+        pressed_ = true;
+        pressAt_ = e->globalPosition().toPoint();
+    });
 }
 
 void TzguidebuttonForm::mouseReleaseEvent(QMouseEvent* e) {
-    if (!S().authoring || !pressed_) return;
-    pressed_ = false;
-    const QPoint d = e->globalPosition().toPoint() - pressAt_;
-    if (d.isNull()) return;
-    move(pos() + d);
-    moved_ = true;
+    plat::guarded(10650, [&] {
+        if (!S().authoring || !pressed_) return;
+        pressed_ = false;
+        const QPoint d = e->globalPosition().toPoint() - pressAt_;
+        if (d.isNull()) return;
+        move(pos() + d);
+        moved_ = true;
+    });
 }
 
 QVector<PointerPlace> pointer_places(const QStringList& f, const QPoint& guideTopLeft, int frame,
@@ -320,8 +327,10 @@ void TzguideForm::zshowguideform(int n) {
 
     // Text.
     try {
+        QStringList messages;
         if (f.value(Text).isEmpty()) RichEdit1->clear();
-        else rtf::loadStored(RichEdit1->document(), f.value(Text));
+        else rtf::loadStored(RichEdit1->document(), f.value(Text), &messages);
+        for (const QString& m : messages) notice(m);
     } catch (const std::exception& e) {
         glog(QStringLiteral("zshowguideform: unreadable text of guide %1: %2").arg(n).arg(plat::failureText(e)));
         notice(plat::failureText(e));
@@ -535,7 +544,12 @@ int TzguideForm::zGetgyouno(int screenY) const {
     return best;
 }
 
-QString TzguideForm::storedText() const { return rtf::writeStored(*RichEdit1->document()); }
+QString TzguideForm::storedText() const {
+    QStringList messages;
+    const QString stored = rtf::writeStored(*RichEdit1->document(), &messages);
+    for (const QString& m : messages) notice(m);
+    return stored;
+}
 
 void TzguideForm::show_guidebuttons() {
     plat::guarded(10647, [&] {

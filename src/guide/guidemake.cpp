@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <functional>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -356,20 +357,24 @@ TzguidemakeForm::TzguidemakeForm(QWidget* parent)
     linkOff->setChecked(!linksOn);
     itiLeft->setChecked(!screenRight);
     itiRight->setChecked(screenRight);
-    connect(linkOn, &QRadioButton::toggled, this, [](bool on) { linksOn = on; });
-    connect(itiRight, &QRadioButton::toggled, this, [](bool on) { screenRight = on; });
+    // Each handler puts its own number in front of a failure.
+    auto numbered = [](int number, std::function<void()> body) {
+        return [number, body = std::move(body)] { plat::guarded(number, body); };
+    };
+    connect(linkOn, &QRadioButton::toggled, this, [](bool on) { plat::guarded(10696, [&] { linksOn = on; }); });
+    connect(itiRight, &QRadioButton::toggled, this, [](bool on) { plat::guarded(10696, [&] { screenRight = on; }); });
 
     buttonEdit2->installEventFilter(this);
-    connect(tourokuButton, &QPushButton::clicked, this, [this] { touroku_entity(true); });
+    connect(tourokuButton, &QPushButton::clicked, this, &TzguidemakeForm::tourokuButtonClick);
     auto step = [this](int d) {
         touroku_entity(false);
         S().jumpcourse = S().zcno;
         S().jumpguide = S().zguideno + d;
         start_deferred(Deferred::Jump);
     };
-    connect(nextButton, &QPushButton::clicked, this, [step] { step(1); });
-    connect(priorButton, &QPushButton::clicked, this, [step] { step(-1); });
-    connect(guidejumpButton, &QPushButton::clicked, this, [this] {
+    connect(nextButton, &QPushButton::clicked, this, numbered(10686, [step] { step(1); }));
+    connect(priorButton, &QPushButton::clicked, this, numbered(10688, [step] { step(-1); }));
+    connect(guidejumpButton, &QPushButton::clicked, this, numbered(10689, [this] {
         if (!current_guideform()) {
             showError(QStringLiteral("ガイド画面が表示されていない場合、この操作は無効です。"));
             return;
@@ -378,13 +383,13 @@ TzguidemakeForm::TzguidemakeForm(QWidget* parent)
         const int course = zcnoEdit->text().toInt();
         const int n = jumpEdit->text().isEmpty() ? 1 : jumpEdit->text().toInt();
         jumpTo(course, n);
-    });
-    connect(guideinsertButton, &QPushButton::clicked, this, [this] {
+    }));
+    connect(guideinsertButton, &QPushButton::clicked, this, numbered(10690, [this] {
         touroku_entity(false);
         start_deferred(Deferred::Insert);
-    });
-    connect(guidedeleteButton, &QPushButton::clicked, this, [] { start_deferred(Deferred::Delete); });
-    connect(copyButton, &QPushButton::clicked, this, [this] {
+    }));
+    connect(guidedeleteButton, &QPushButton::clicked, this, numbered(10691, [] { start_deferred(Deferred::Delete); }));
+    connect(copyButton, &QPushButton::clicked, this, numbered(10692, [this] {
         touroku_entity(false);
         GuideState& s = S();
         const int course = zcnoEdit->text().toInt(), n = jumpEdit->text().toInt();
@@ -396,7 +401,7 @@ TzguidemakeForm::TzguidemakeForm(QWidget* parent)
         s.zcno = course;
         zsave_guidestring();
         zshow_course_guide(0, n);
-    });
+    }));
     auto courseCopy = [this](bool move) {
         if (S().zgfsuu != 1) return;
         touroku_entity(false);
@@ -412,8 +417,12 @@ TzguidemakeForm::TzguidemakeForm(QWidget* parent)
         s.zguideno = 0;
         zshow_course_guide(0, 1);
     };
-    connect(coursecopyButton, &QPushButton::clicked, this, [courseCopy] { courseCopy(false); });
-    connect(coursemovebutton, &QPushButton::clicked, this, [courseCopy] { courseCopy(true); });
+    connect(coursecopyButton, &QPushButton::clicked, this, numbered(10693, [courseCopy] { courseCopy(false); }));
+    connect(coursemovebutton, &QPushButton::clicked, this, numbered(10694, [courseCopy] { courseCopy(true); }));
+}
+
+void TzguidemakeForm::tourokuButtonClick() {
+    plat::guarded(10685, [&] { touroku_entity(true); });
 }
 
 void TzguidemakeForm::showError(const QString& text) { notice(text); }
@@ -421,7 +430,7 @@ void TzguidemakeForm::showError(const QString& text) { notice(text); }
 bool TzguidemakeForm::eventFilter(QObject* o, QEvent* e) {
     // A click into an empty second caption offers "戻る".
     if (o == buttonEdit2 && e->type() == QEvent::MouseButtonPress && buttonEdit2->text().isEmpty())
-        buttonEdit2->setText(QStringLiteral("戻る"));
+        plat::guarded(10695, [&] { buttonEdit2->setText(QStringLiteral("戻る")); });
     return QWidget::eventFilter(o, e);
 }
 

@@ -48,6 +48,8 @@ public:
     explicit TzguidemakeForm(QWidget* parent = nullptr);
     void loadFromGuide();
     void touroku_entity(bool showAgain);
+    // 登録: registers the step shown and shows it again (failures as "Error #10685").
+    void tourokuButtonClick();
 
     QPushButton *tourokuButton, *priorButton, *nextButton, *guidejumpButton, *guideinsertButton, *guidedeleteButton,
         *copyButton, *coursecopyButton, *coursemovebutton;

@@ -62,7 +62,8 @@ QImage treat_picture(const QImage& picture, const tgazou& g) {
                               .normalized()
                               .intersected(img.rect());
         if (cut.isEmpty()) {
-            showMessage(QStringLiteral("error #2998"));
+            // Nothing to keep: the ellipse's selection and the plain cut fail by their own numbers.
+            showMessage(g.flagellipse ? QStringLiteral("error #3332") : QStringLiteral("error #2998"));
         } else if (g.flagellipse) {
             // The ellipse inside the rectangle stays; the rest turns white.
             QImage out(img.size(), QImage::Format_RGB32);

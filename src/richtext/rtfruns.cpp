@@ -442,7 +442,7 @@ std::optional<QColor> colorOf(const QTextCharFormat& fmt) {
 
 }  // namespace
 
-QString writeStored(const QTextDocument& document) {
+QString writeStored(const QTextDocument& document, QStringList* messages, Dialect dialect) {
     QStringList fonts;
     QVector<QRgb> colors;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
@@ -495,6 +495,10 @@ QString writeStored(const QTextDocument& document) {
         if (!line.isEmpty()) lines << line;
     }
     lines << QStringLiteral("}");
+    if (lines.size() > kMaxLines) {
+        lines.resize(kMaxLines);
+        if (messages) *messages << (dialect == Dialect::Guide ? QStringLiteral("error #m1212") : QStringLiteral("error #cf1212"));
+    }
     QString out;
     for (const QString& l : lines) out += l + kLineJoint;
     return out;
@@ -586,8 +590,17 @@ QString editableText(QStringView text) {
 
 }  // namespace
 
-void loadStored(QTextDocument* document, const QString& stored) {
-    const RunDocument runs = readRuns(stored);
+void loadStored(QTextDocument* document, const QString& stored, QStringList* messages, Dialect dialect) {
+    // The lines past the 10000th are not taken.
+    qsizetype end = 0;
+    for (int n = 0; n < kMaxLines && end >= 0; ++n) {
+        end = stored.indexOf(kLineJoint, end);
+        if (end >= 0) end += kLineJoint.size();
+    }
+    const bool cut = end >= 0 && end < stored.size();
+    if (cut && messages)
+        *messages << (dialect == Dialect::Guide ? QStringLiteral("error #l1212") : QStringLiteral("error #cs1212"));
+    const RunDocument runs = readRuns(cut ? stored.left(end) : stored);
     document->clear();
     QTextCursor cursor(document);
     // A paragraph begins only with text in it, so the edit never holds an empty paragraph: its
@@ -637,8 +650,8 @@ QString cutAfterFirstFontSize(const QString& stored, QStringList* messages) {
     return text.mid(digits);
 }
 
-QString richeditToRtfLine(const QTextDocument& document) {
-    return cutAfterFirstFontSize(writeStored(document));
+QString richeditToRtfLine(const QTextDocument& document, QStringList* messages) {
+    return cutAfterFirstFontSize(writeStored(document, messages, Dialect::TemplatePage), messages);
 }
 
 }  // namespace rtf

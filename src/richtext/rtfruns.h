@@ -75,7 +75,9 @@ bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* 
 // Writes a document as a stored text of the subset: font table, colour table, one body line a
 // paragraph, each line followed by the joint. Text outside CP932 becomes '?'; "$" and "&" of the
 // text are written as byte escapes, so the text never holds the separators of a page text.
-QString writeStored(const QTextDocument& document);
+// At most 10000 lines are written; past them the text stops with "error #m1212" (guide texts)
+// or "error #cf1212" (drawing and template-page texts) in messages.
+QString writeStored(const QTextDocument& document, QStringList* messages = nullptr, Dialect dialect = Dialect::Guide);
 // A stored text as a page text may carry it: each "$" and "&" that stands for itself written as a
 // byte escape (control symbols such as "\&" kept) and the text cut at its first empty line (where
 // reading stops anyway). Reads the same as the input, and is its own result.
@@ -83,10 +85,13 @@ QString storedForPageText(const QString& stored);
 // A stored text in the form template-page text boxes keep: backslashes doubled, a typed
 // backslash written as the escape of its byte so that a typed "\par " is not taken for a break.
 QString toTemplatePageText(const QString& stored);
-// Fills a document from a stored text (what loading it into the rich edit shows).
-void loadStored(QTextDocument* document, const QString& stored);
+// Fills a document from a stored text (what loading it into the rich edit shows). At most 10000
+// lines are taken; past them "error #l1212" (guide texts) or "error #cs1212" (drawing texts) goes
+// to messages.
+void loadStored(QTextDocument* document, const QString& stored, QStringList* messages = nullptr,
+                Dialect dialect = Dialect::Guide);
 // The stored form of the album-file export: the stored text from after the first font size on.
-QString richeditToRtfLine(const QTextDocument& document);
+QString richeditToRtfLine(const QTextDocument& document, QStringList* messages = nullptr);
 // The same cut applied to a stored text.
 QString cutAfterFirstFontSize(const QString& stored, QStringList* messages = nullptr);
 

@@ -3,6 +3,7 @@
 #include "commonui/helpwindow.h"
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
+#include "common/oneatatime.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/fonts.h"
@@ -341,6 +342,7 @@ void TguideForm::showStep() {
     release_guidebuttons();
     const QStringList& f = data_.guides[guideno_ - 1][step_];
     text_->setPlainText(guide_plain_text(f.value(0)));
+    if (has_unknown_control_word(f.value(0))) t4::program_dialogs().information(QStringLiteral("error #98762"));
     // Room on the left for the pointer windows.
     QTextFrameFormat ff = text_->document()->rootFrame()->frameFormat();
     ff.setLeftMargin(24);
@@ -708,7 +710,7 @@ bool TmainForm::showTimerTimer() {
         page2 = 1;
         showNow(2);
         if (!s.sourcefolder.isEmpty() && QFileInfo(s.sourcefolder).isDir()) {
-            s.list_photofolder(s.sourcefolder);
+            if (!s.list_photofolder(s.sourcefolder)) dialogs_.plain(QStringLiteral("error#88453"));
             page1 = 1;
             showNow(1);
             Panel01->setCaption(s.sourcefolder);
@@ -720,6 +722,10 @@ bool TmainForm::showTimerTimer() {
 }
 
 void TmainForm::make_thumbpage(int pane, int columns) {
+    if (pane != 1 && pane != 2) {
+        dialogs_.plain(QStringLiteral("error#7743"));
+        return;
+    }
     (pane == 1 ? pane1 : pane2)->setLayoutFor(columns);
     if (blankImage().isNull()) dialogs_.information(QStringLiteral("error #12261"));
 }
@@ -834,7 +840,9 @@ void TmainForm::showikdisps(int pane) {
                 continue;
             }
             const QString photo = get_realfilename(pane, list[pos]);
-            c.image = exif_thumbnail_for_cell(photo, cellHeight);
+            bool thumbUndecodable = false;
+            c.image = exif_thumbnail_for_cell(photo, cellHeight, &thumbUndecodable);
+            if (thumbUndecodable) dialogs_.information(QStringLiteral("error #8889-1"));
             if (c.image.isNull()) {
                 QString file = usable_cached_copy(photo);
                 if (file.isEmpty()) {
@@ -864,6 +872,10 @@ void TmainForm::showikdisps(int pane) {
 
 void TmainForm::mychangemojicolorstyle(int pane) {
     guardedText(QStringLiteral("Error on siwakeForm.mychangemojicolorstyle"), [&] {
+        if (pane != 1 && pane != 2) {
+            dialogs_.plain(QStringLiteral("error#8843"));
+            return;
+        }
         ThumbPane* tp = pane == 1 ? pane1 : pane2;
         const int page = pane == 1 ? page1 : page2;
         const QStringList& list = pane == 1 ? s.sourcephotolist : s.folderphotolist;
@@ -1022,6 +1034,8 @@ bool TmainForm::get_zumenlist(QString& folder, QStringList& entries) {
     return plat::guarded(12201, [&] {
         folder = read_setting(kEnv, QStringLiteral("写真直接読み取りフォルダ"), QString());
         for (;;) {
+            const t4::OneAtATime one(t4::dialog_kind<Tsansyou2Dlg>());
+            if (one.another()) dialogs_.information(QStringLiteral("error #8883"));
             Tsansyou2Dlg d(dialogs_, this);
             d.setWindowTitle(QStringLiteral("仕分け対象となる写真が含まれているフォルダを指定してください。"));
             if (QFileInfo(folder).isDir()) d.presetPath(folder);
@@ -1080,7 +1094,7 @@ void TmainForm::siwaketaisyousyasinButtonClick() {
         write_setting(kEnv, QStringLiteral("sansyou2Dlgpath"), f);
         if (ask(QStringLiteral("今コピーして保存した写真を、直ちに仕分け対象写真の所に表示ますか？"))) {
             s.sourcefolder = f;
-            s.list_photofolder(f);
+            if (!s.list_photofolder(f)) dialogs_.plain(QStringLiteral("error#88453"));
             page1 = 1;
             showNow(1);
             Panel01->setCaption(f);

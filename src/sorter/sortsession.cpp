@@ -61,6 +61,12 @@ void SortSession::setDestination(const QString& folder) {
 }
 
 bool SortSession::list_photofolder(const QString& folder) {
+    // A folder that cannot be listed gives no list rather than an empty one.
+    const QFileInfo fi(folder);
+    if (!fi.isDir() || !fi.isReadable() || !fi.isExecutable()) {
+        sourcephotolist.clear();
+        return false;
+    }
     sourcephotolist = list_photofolder_entries(folder);
     return true;
 }

@@ -33,7 +33,7 @@ public:
     // below the root.
     void setDestination(const QString& folder);
 
-    // Fills sourcephotolist from the folder.
+    // Fills sourcephotolist from the folder; false (and no list) when it cannot be listed.
     bool list_photofolder(const QString& folder);
     // Marks every pane-1 entry without a copy with "_".
     void markSourceList();

@@ -51,6 +51,11 @@ bool isShippedBlank(const QString& path) {
            std::memcmp(bytes.constData(), kShippedBlank, sizeof kShippedBlank) == 0;
 }
 
+// The photo's copy in the cache folder.
+QString make_reducedpixel_name(const QString& photo) {
+    return plat::guarded(10350, [&] { return plat::reducedCopyPath(env().reducedpixelfolder, photo); });
+}
+
 }  // namespace
 
 QImage blank_picture(const QString& path) {
@@ -81,6 +86,10 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
         QImageReader r(photo);
         r.setAutoTransform(true);
         if (!r.size().isValid()) return unreadable();
+        static const QList<QByteArray> savedKinds = {"bmp", "jpeg", "gif", "tiff"};
+        if (!savedKinds.contains(r.format()))
+            t4::program_dialogs().information(QStringLiteral("#9878-22 type=") + QString::fromLatin1(r.format()) +
+                                              QStringLiteral("   filename=") + photo);
         const QImage img = plat::readShrunkPicture(r, sizeUnits);
         if (img.isNull()) return false;
         const QString suffix = QFileInfo(photo).suffix().toLower();
@@ -101,15 +110,15 @@ QString get_reducedpixel_filename(const QString& photo, double pixelCount, doubl
         SortEnv& e = env();
         if (e.reducedpixelfolder.isEmpty())
             e.reducedpixelfolder = plat::usedReducedCopyFolder(plat::workReducedCopyFolder(e.sortworkingfolder));
-        const QString copy = plat::reducedCopyPath(e.reducedpixelfolder, p);
+        const QString copy = make_reducedpixel_name(p);
         if (!e.forcereduce && plat::isCurrentReducedCopy(copy, p)) return copy;
         if (p.contains(QStringLiteral("spath/"))) return p;
         return make_reducedpixel_image(p, copy, reduced_size_units(0, screenWidth, pixelCount)) ? copy : QString();
     });
 }
 
-QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight) {
-    const QImage exif = t4::exif_thumbnail(photo);
+QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight, bool* undecodable) {
+    const QImage exif = t4::exif_thumbnail(photo, undecodable);
     if (!exif.isNull() && double(exif.width()) * exif.height() >= double(cellHeight) * cellHeight) return exif;
     return QImage();
 }
@@ -117,7 +126,9 @@ QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight) {
 QString usable_cached_copy(const QString& photo) {
     const SortEnv& e = env();
     if (e.forcereduce || e.reducedpixelfolder.isEmpty()) return QString();
-    const QString copy = plat::reducedCopyPath(e.reducedpixelfolder, photo);
+    const QString copy = make_reducedpixel_name(photo);
+    if (plat::isCurrentReducedCopy(copy, photo)) return copy;
+    if (QFileInfo::exists(copy) || !connect_network_folder(copy)) return QString();
     return plat::isCurrentReducedCopy(copy, photo) ? copy : QString();
 }
 

@@ -12,15 +12,18 @@ namespace sorter {
 // cells without loading the image-format plug-ins; any other file is decoded.
 QImage blank_picture(const QString& path);
 // Writes a copy of about sizeUnits × 10000 pixels (smaller images keep their size). False when
-// the photo cannot be read.
+// the photo cannot be read. A picture of a kind outside the copy's formats (BMP, JPEG, GIF,
+// TIFF) is named in the "#9878-22" box and kept as a JPEG copy.
 bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits);
 // The file to show: the cached copy (made when missing or when forcereduce is set), blank.jpg
 // for a blank name, the photo itself when its path holds "spath/" and no copy is kept. Empty when
 // the photo cannot be read.
 QString get_reducedpixel_filename(const QString& photo, double pixelCount, double screenWidth);
-// The photo's EXIF thumbnail when it has at least cellHeight² pixels, else null.
-QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight);
-// The reduced copy already in the cache that may be shown (none while forcereduce is set).
+// The photo's EXIF thumbnail when it has at least cellHeight² pixels, else null. undecodable
+// (when given) tells a thumbnail the photo carries that gives no picture.
+QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight, bool* undecodable = nullptr);
+// The reduced copy already in the cache that may be shown (none while forcereduce is set); a copy
+// not found is looked for once more after its network folder is connected.
 QString usable_cached_copy(const QString& photo);
 // The image for a cell of the given height.
 QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWidth);

@@ -162,6 +162,41 @@ QString guide_plain_text(const QString& stored) {
     return out.trimmed();
 }
 
+bool has_unknown_control_word(const QString& stored) {
+    // In the order they are tried: the first that the text at a backslash begins with is taken.
+    static const QLatin1String known[] = {
+        QLatin1String("\\plain"), QLatin1String("\\lang"), QLatin1String("\\rquote"), QLatin1String("\\rdblquote"),
+        QLatin1String("\\fs"),    QLatin1String("\\cf"),   QLatin1String("\\ul"),     QLatin1String("\\f"),
+        QLatin1String("\\b"),     QLatin1String("\\i"),    QLatin1String("\\\\"),     QLatin1String("\\{"),
+        QLatin1String("\\}"),     QLatin1String("\\'"),    QLatin1String("\\par"),    QLatin1String("\\strike")};
+    bool body = false;
+    for (const QString& line : stored.split(QStringLiteral("$$%%&&"))) {
+        if (line.isEmpty()) break;
+        qsizetype pos = 0;
+        if (const qsizetype pard = line.indexOf(QLatin1String("\\pard")); pard >= 0) {
+            body = true;
+            pos = pard + 5;
+        } else if (!body) {
+            continue;
+        }
+        while (pos < line.size()) {
+            const QChar c = line[pos];
+            if (c == QLatin1Char('}')) return false;
+            if (c != QLatin1Char('\\')) {
+                ++pos;
+                continue;
+            }
+            const QStringView rest = QStringView(line).mid(pos);
+            const QLatin1String* word = std::find_if(std::begin(known), std::end(known),
+                                                     [&](QLatin1String k) { return rest.startsWith(k); });
+            if (word == std::end(known)) return true;
+            // An escape takes its characters along; a control word is read on past its letters.
+            pos += *word == QLatin1String("\\'") ? 4 : word->size();
+        }
+    }
+    return false;
+}
+
 int check_pagejump(const QString& text, int pe, QString* message) {
     bool ok = false;
     int n = 0;

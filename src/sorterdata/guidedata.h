@@ -56,6 +56,12 @@ std::vector<GuidePointer> guide_pointers(const QStringList& fields, const QPoint
 // Plain text of a stored guide text: rich-text lines joined by "$$%%&&" (CP932 escapes decoded).
 QString guide_plain_text(const QString& stored);
 
+// Whether the body of a stored guide text (after its first "\pard") holds a control word outside
+// the set the guide texts are written with (\plain \lang \rquote \rdblquote \fs \cf \ul \f
+// \b \i \par \strike and the escapes \\ \{ \} \'), matched by its first letters as they are
+// read; the body ends at its first unescaped "}".
+bool has_unknown_control_word(const QString& stored);
+
 // Page-jump entry: gives the page, or 0 with the message to show.
 int check_pagejump(const QString& text, int pe, QString* message);
 

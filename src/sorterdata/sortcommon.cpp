@@ -98,6 +98,25 @@ void write_setting(const QString& section, const QString& key, const QString& va
     plat::guarded(10424, [&] { t4::write_setting_file(env().settingsfilename, section, key, value); });
 }
 
+QString remove_lastbackslash(const QString& path) {
+    return guardedText(QStringLiteral("Error #commom11"), [&] { return t4::remove_lastbackslash(path); });
+}
+
+bool is_network_path(const QString& path) {
+    return plat::guarded(10369, [&] { return t4::is_networkpath(path); });
+}
+
+bool add_network_connection(const QString& remotename) {
+    return plat::guarded(10394, [&] { return t4::add_network_connection(remotename, QString(), QString(), QString()); });
+}
+
+bool connect_network_folder(const QString& filepath) {
+    return plat::guarded(10393, [&] {
+        if (!is_network_path(filepath)) return true;
+        return add_network_connection(remove_lastbackslash(QFileInfo(filepath).absolutePath()));
+    });
+}
+
 QString eliminate_kakko(const QString& text) {
     if (!text.endsWith(QLatin1Char(']'))) return text;
     const int open = text.lastIndexOf(QLatin1Char('['));
@@ -163,7 +182,10 @@ bool deleteall_foldertree(int enterno, const QString& folder) {
         if (is_developer_folder()) {
             QStringList folders, files;
             list_foldertree(folder, folders, files);
-            for (const QString& f : files) append_log(QStringLiteral("deletefileeee enterno=11 afilename:=") + f);
+            // The sorter's part of each file's deletion: its trace line.
+            for (const QString& f : files)
+                guardedText(QStringLiteral("Error #commom25"),
+                            [&] { append_log(QStringLiteral("deletefileeee enterno=11 afilename:=") + f); });
         }
         if (t4::delete_tree_guarded(folder, {g_deletableRoots, QString()}, &refused, &failed)) return true;
         t4::program_dialogs().information(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + failed +

@@ -81,7 +81,8 @@ void write_setting(const QString& section, const QString& key, const QString& va
 
 // The shared path and text routines.
 using t4::count_backslashes;
-using t4::remove_lastbackslash;
+// One trailing "/" removed (the shared routine), its failures as "Error #commom11".
+QString remove_lastbackslash(const QString& path);
 
 // The shared routines behind the sorter's own handler numbers.
 void list_foldertree(const QString& folder, QStringList& folders, QStringList& files);
@@ -98,6 +99,13 @@ bool is_developer_folder();
 // Photo test shared by the folder reader and copy_allphotos (.jpg .jpeg .bmp .gif .dxf, .tif
 // except the ".dxf.tif" raster copies).
 bool is_photo_file(const QString& filename);
+
+// The shared network-path routines under the sorter's numbers: a path on a network file system,
+// the connection of a folder (true when it can be reached), and of a file's folder (true at once
+// for a local path).
+bool is_network_path(const QString& path);
+bool add_network_connection(const QString& remotename);
+bool connect_network_folder(const QString& filepath);
 
 // As list_foldertree without the files.
 void list_subfolders(const QString& folder, QStringList& folders);

@@ -580,7 +580,9 @@ QImage TbyougaForm2::loadThumbnail(const QString& path, const QSize& size) {
     const QString key = path + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') +
                         QString::number(size.height());
     if (auto it = thumbcache_.find(key); it != thumbcache_.end()) return it->second;
-    QImage img = thumbnail_picture(path, size, reducedcopy_folder(), startup().minpixelcount);
+    bool thumbUndecodable = false;
+    QImage img = thumbnail_picture(path, size, reducedcopy_folder(), startup().minpixelcount, &thumbUndecodable);
+    if (thumbUndecodable) t4::program_dialogs().information(QStringLiteral("error #8889-3"));
     if (thumbcache_.size() > 400) thumbcache_.clear();
     thumbcache_[key] = img;
     return img;

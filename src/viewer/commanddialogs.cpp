@@ -2,6 +2,9 @@
 
 #include "viewer/edithelp.h"
 
+#include "common/oneatatime.h"
+#include "pageengine/message.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -109,7 +112,19 @@ TtokuseihenkoutaisyouselectDlg::TtokuseihenkoutaisyouselectDlg(QWidget* parent) 
 ViewerCommandDialogs::ViewerCommandDialogs(QWidget* parent)
     : programfolder(QCoreApplication::applicationDirPath()), parent_(parent) {}
 
+namespace {
+// A dialog of the kind still open is told with the command's own text; the new one opens.
+template <class Dlg>
+struct OneCommandDialog {
+    explicit OneCommandDialog(const QString& leftOver) {
+        if (one.another()) pe::showMessage(leftOver);
+    }
+    const t4::OneAtATime one{t4::dialog_kind<Dlg>()};
+};
+}  // namespace
+
 bool ViewerCommandDialogs::askOffsetDistance(QString& text) {
+    const OneCommandDialog<ToffsetDlg> guard(QStringLiteral("11321"));
     ToffsetDlg d(parent_);
     d.programfolder = programfolder;
     d.Edit1->clear();
@@ -119,6 +134,7 @@ bool ViewerCommandDialogs::askOffsetDistance(QString& text) {
 }
 
 bool ViewerCommandDialogs::askDivisionCount(QString& text, bool first) {
+    const OneCommandDialog<TtoubunsenDlg> guard(QStringLiteral("e11321"));
     TtoubunsenDlg d(parent_);
     d.programfolder = programfolder;
     d.Edit1->setText(first ? QStringLiteral("  2") : lastDivision_);
@@ -128,6 +144,7 @@ bool ViewerCommandDialogs::askDivisionCount(QString& text, bool first) {
 }
 
 bool ViewerCommandDialogs::chooseBulkKind(std::array<bool, ed::kKindCount + 1>& ticks, bool first) {
+    const OneCommandDialog<TtokuseihenkoutaisyouselectDlg> guard(QStringLiteral("error #532"));
     TtokuseihenkoutaisyouselectDlg d(parent_);
     d.programfolder = programfolder;
     if (!first) ticks = lastTicks_;

@@ -2,6 +2,7 @@
 
 #include "platformui/windowplace.h"
 
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "viewer/displayitems.h"
 #include "viewer/viewersettings.h"
@@ -161,6 +162,8 @@ void TcomenthenkouDlg::OKBtnClick() {
 }
 
 bool show_comenthenkouDlg(int listno, QWidget* parent) {
+    const t4::OneAtATime one(t4::dialog_kind<TcomenthenkouDlg>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("error #3992"));
     TcomenthenkouDlg dlg(listno, parent);
     dlg.exec();
     return dlg.result() == QDialog::Accepted && dlg.flagchanged;

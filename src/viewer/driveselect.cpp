@@ -1,4 +1,5 @@
 #include "viewer/driveselect.h"
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 
@@ -316,6 +317,8 @@ void TXMLDriveselectDlg::OKBtnClick() {
 }
 
 void TXMLDriveselectDlg::sansyoubtnClick() {
+    const t4::OneAtATime one(t4::dialog_kind<Tfileselect2Dlg>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("error #8546"));
     Tfileselect2Dlg chooser(d_.programfolder, this);
     for (;;) {
         chooser.flagmultiselect = false;

@@ -280,7 +280,7 @@ void TeditorForm::show_byouga() {
 }
 
 bool TeditorForm::start() {
-    if (show_splash) show_splash();
+    show_splash_once(show_splash);
     return show_startdlg();
 }
 

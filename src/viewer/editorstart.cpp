@@ -1,5 +1,6 @@
 #include "viewer/editorstart.h"
 
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "editor/drawingdoc.h"
@@ -428,6 +429,8 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
     for (;;) {
         const QString folder = how.documentfolder ? how.documentfolder()
                                                   : read_setting(QStringLiteral("環境設定"), QStringLiteral("currentfile保存場所"), QString());
+        const t4::OneAtATime one(t4::dialog_kind<TstartDlg>());
+        if (one.another()) t4::program_dialogs().information(QStringLiteral("error #1995"));
         TstartDlg dlg(doc.currentfilename, templatefolder, folder, how.programfolder, how.parent);
         const int result = how.run ? how.run(dlg) : dlg.exec();
         doc.flag_modified = false;

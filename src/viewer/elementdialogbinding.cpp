@@ -27,6 +27,7 @@ constexpr KindPair kKinds[] = {
 ed::DialogResult runNew(pe::Engine& engine, edlg::ElementKind kind, int layer, int number,
                         const edlg::DialogHost& host, QWidget* parent,
                         const std::function<void(edlg::ElementDialog&)>& prepare = {}) {
+    const edlg::ElementDialogGuard guard(kind, edlg::kModeNew);
     std::unique_ptr<edlg::ElementDialog> dlg(edlg::make_element_dialog(kind, host, parent));
     dlg->store = &engine.store;
     dlg->mode = edlg::kModeNew;

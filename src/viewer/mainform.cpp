@@ -242,7 +242,7 @@ void TmainForm::showEvent(QShowEvent* e) {
     const QScreen* s = screen();
     if (s && s->geometry().width() < 1000)
         t4::program_dialogs().information(QStringLiteral("本ソフトは画面解像度が800X600のディスプレーには対応していません。"));
-    if (hooks.show_splash) hooks.show_splash();
+    show_splash_once(hooks.show_splash);
     // The menu bar, the page window and the browse form come in now that the splash has gone:
     // the window shows after it. The browse form is in the state its first show reaches once its
     // timer has run.

@@ -1,5 +1,6 @@
 #include "viewer/networkdlg.h"
 
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "platformui/answerkeeper.h"
@@ -86,6 +87,8 @@ ed::LockedChoice TnetworkDlg::choice_of(int result) {
 }
 
 ed::LockedChoice ask_locked_choice(const QString& holder, const QString& programfolder, QWidget* parent) {
+    const t4::OneAtATime one(t4::dialog_kind<TnetworkDlg>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("error #2219"));
     TnetworkDlg dlg(holder, programfolder, parent);
     return TnetworkDlg::choice_of(dlg.exec());
 }

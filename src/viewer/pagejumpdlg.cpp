@@ -1,5 +1,6 @@
 #include "viewer/pagejumpdlg.h"
 
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "platformui/windowplace.h"
 #include "views/xmlframe.h"
@@ -95,6 +96,8 @@ int run_pagejump(QWidget* parent, int pagecount) {
         t4::program_dialogs().information(QStringLiteral("１頁しかありませんので、今はこの操作は無効です。"));
         return 0;
     }
+    const t4::OneAtATime one(t4::dialog_kind<TxmlpagejumpDlg>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("error #8843"));
     TxmlpagejumpDlg dlg(pagecount, parent);
     return dlg.exec() == QDialog::Accepted ? dlg.chosenpage : 0;
 }

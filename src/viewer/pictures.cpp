@@ -112,10 +112,12 @@ bool writeCopy(const QString& path, const QString& copy, double pixels10k) {
 
 }  // namespace
 
-QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder, double pixels10k) {
+QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder, double pixels10k,
+                         bool* thumbUndecodable) {
+    if (thumbUndecodable) *thumbUndecodable = false;
     if (!QFileInfo(path).isFile()) return QImage();
     const qint64 slotPixels = qint64(std::max(slot.width(), 1)) * std::max(slot.height(), 1);
-    const QImage thumb = t4::exif_thumbnail(path);
+    const QImage thumb = t4::exif_thumbnail(path, thumbUndecodable);
     if (!thumb.isNull() && qint64(thumb.width()) * thumb.height() >= slotPixels) return thumb;
 
     QImageReader probe(path);

@@ -24,8 +24,9 @@ QImage viewer_picture(const pe::PictureRequest& request);
 // Thumbnail of a photo for a slot: the EXIF thumbnail when it has at least as many pixels as
 // the slot; else the reduced copy in folder (written on first use when the photo holds more
 // than pixels10k × 10,000 pixels); else the file read at the slot's size. Null when the file
-// cannot be read.
-QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder, double pixels10k);
+// cannot be read. thumbUndecodable (when given) tells an EXIF thumbnail that gives no picture.
+QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder, double pixels10k,
+                         bool* thumbUndecodable = nullptr);
 
 // The file a picture name of a drawing (.dvr) names: "\\" read as "/", a relative name taken
 // in the drawing's folder; the file, links followed, must lie inside one of `roots`. Empty when

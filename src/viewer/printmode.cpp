@@ -1,5 +1,6 @@
 #include "viewer/printmode.h"
 
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "pageengine/engine.h"
@@ -352,6 +353,8 @@ void printPanelClick(QWidget* parent, pe::Engine& engine, const printcontext& ct
     }
     if (!pe::get_papername(w01 / 10.0, h01 / 10.0, printername)) return;
     const double scale = pe::print_scale(engine.store.paperwidthmm, pagename, w01 / 10.0, printername);
+    const t4::OneAtATime one(t4::dialog_kind<TprintmodeForm>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("error #3992"));
     TprintmodeForm form(engine.store.pagecount, ctx.detailpage, engine.settings.printformatname, parent);
     form.buildmode = engine.settings.buildmode;
     form.set_printmodeform(scale, pagename, printername);

@@ -1,6 +1,8 @@
 #include "viewer/shellrules.h"
 
+#include "common/oneatatime.h"
 #include "common/supportmail.h"
+#include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "views/viewercommon.h"
 
@@ -84,6 +86,12 @@ bool delete_installfiles_in_tempp(const QString& folder, const QString& root) {
 
 QString mainform_caption(const QString& currentfilename) {
     return QStringLiteral("テッセル電子納品4ビューワ　    　") + QFileInfo(currentfilename).fileName();
+}
+
+void show_splash_once(const std::function<void()>& show) {
+    const t4::OneAtATime one(t4::dialog_kind<SplashWindow>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("error #8540"));
+    if (show) show();
 }
 
 }  // namespace viewer

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 namespace t4 {
 struct SupportEndpoints;
 }
@@ -39,6 +41,11 @@ QString installer_leftover_folder(const QString& programfolder);
 // Removes that folder (through delete_folder_contents, inside root) when it holds the ten setup
 // files of an installation and nothing else; anything more leaves it alone. True when removed.
 bool delete_installfiles_in_tempp(const QString& folder, const QString& root);
+
+// The kind of the start-up splash: one is shown at a time.
+struct SplashWindow {};
+// Shows the splash through show (when set); one still shown is told as "error #8540" first.
+void show_splash_once(const std::function<void()>& show);
 
 // Caption of the main window for the current document.
 QString mainform_caption(const QString& currentfilename);

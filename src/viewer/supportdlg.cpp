@@ -1,5 +1,6 @@
 #include "viewer/supportdlg.h"
 
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "commonui/messages.h"
@@ -113,6 +114,8 @@ void show_mail_supportdlg(QWidget* parent, const QString& programfolder, const t
     setup.customer = customerdata();
     setup.settings = viewer_settings_access();
     setup.pickFile = [programfolder](QWidget* owner) {
+        const t4::OneAtATime one(t4::dialog_kind<Tfileselect2Dlg>());
+        if (one.another()) t4::program_dialogs().information(QStringLiteral("error #8546"));
         Tfileselect2Dlg chooser(programfolder, owner);
         chooser.flagmultiselect = false;
         chooser.inidir = QDir::homePath();

@@ -1,5 +1,6 @@
 #include "viewer/syasininsertdlg.h"
 
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "views/xmlframe.h"
@@ -62,6 +63,8 @@ void TsyasininsertDlg::OKBtnClick() {
 }
 
 bool run_syasininsert_dialog(txmlphotofunc& photos, QWidget* parent) {
+    const t4::OneAtATime one(t4::dialog_kind<TsyasininsertDlg>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("error #8088"));
     TsyasininsertDlg dlg(photos, parent);
     return dlg.exec() == QDialog::Accepted;
 }

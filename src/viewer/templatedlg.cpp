@@ -1,5 +1,6 @@
 #include "viewer/templatedlg.h"
 
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "common/settings.h"
@@ -73,6 +74,8 @@ void TtemplateDlg::Panel1Click() {
 
 bool templatetourokuPanelClick(ed::DrawingDoc& doc, const TemplateRegistration& how) {
     bool cb1 = true, cb2 = false;
+    const t4::OneAtATime one(t4::dialog_kind<TtemplateDlg>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("error #9973"));
     if (how.askWhere) {
         if (!how.askWhere(cb1, cb2)) return false;
     } else {

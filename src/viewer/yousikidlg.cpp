@@ -2,6 +2,7 @@
 
 #include "platformui/windowplace.h"
 
+#include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -215,6 +216,9 @@ void TyousikisetteiDlg::closeEvent(QCloseEvent* e) {
 }
 
 bool run_yousikisettei_dialog(pe::PageStore& store, bool newform, QWidget* parent, const QString& programfolder) {
+    // The start of a new drawing and the menu tell a dialog still open by their own numbers.
+    const t4::OneAtATime one(t4::dialog_kind<TyousikisetteiDlg>());
+    if (one.another()) t4::program_dialogs().information(newform ? QStringLiteral("error #3211") : QStringLiteral("error #5433-1"));
     TyousikisetteiDlg dlg(store, parent);
     dlg.programfolder = programfolder;
     dlg.flagfirst = true;

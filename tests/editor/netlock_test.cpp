@@ -149,6 +149,24 @@ TEST_F(NetLock, FreeDocumentIsTakenAndReleaseEmptiesTheName) {
     EXPECT_TRUE(told.isEmpty());
 }
 
+// A lock file taken away while it was held is told when the locks are let go; the others are let
+// go as usual.
+TEST_F(NetLock, ALockFileTakenAwayMeanwhileIsToldOnRelease) {
+    const QString other = tmp.file(QStringLiteral("工程表B.dvr"));
+    testsupport::writeBytes(other, "drawing");
+    ASSERT_TRUE(locks->open_netfile(doc));
+    ASSERT_TRUE(locks->check_netfile_for_save(other));
+    ASSERT_TRUE(QFile::remove(ed::get_netfilename(doc)));
+    locks->release_netfiles();
+    EXPECT_EQ(told, QStringList{QStringLiteral("error #89433")});
+    EXPECT_TRUE(locks->netfilelist.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(ed::get_netfilename(doc)));  // nothing makes it again
+    QString h;
+    ASSERT_TRUE(ed::read_lock_holder(ed::get_netfilename(other), h));
+    EXPECT_EQ(h, QString());
+    EXPECT_FALSE(ed::lock_is_held(ed::get_netfilename(other)));
+}
+
 TEST_F(NetLock, SecondProcessSeesTheHolderAndOpensReadOnly) {
     OtherComputer other(doc, QStringLiteral("PC-OTHER"));
     ASSERT_TRUE(other.locked());

@@ -122,6 +122,48 @@ TEST_F(Frame, ASecondPaletteIsToldWithTheOpenersNumber) {
     EXPECT_EQ(open_element_dialog_at(engine.store, 1, 30, 25, host).result, kResultCancel);
 }
 
+// A dialog of a kind opened while one of its kind is still open: the opener tells it with its own
+// text (the right click, a new element, the bulk change each have theirs) and opens it all the same.
+TEST_F(Frame, ADialogOfAKindStillOpenIsToldByItsOpener) {
+    struct Case {
+        ElementKind kind;
+        int mode;
+        const char* text;
+    } cases[] = {
+        {ElementKind::moji, kModeOne, "8695"},          {ElementKind::syamoji, kModeOne, "82695"},
+        {ElementKind::line, kModeOne, "error #8456"},   {ElementKind::tagyoumoji, kModeOne, "error #9944"},
+        {ElementKind::rectangle, kModeOne, "error #33932"}, {ElementKind::ellipse, kModeOne, "error #847"},
+        {ElementKind::hyou, kModeOne, "error #384"},    {ElementKind::gazou, kModeOne, "error #4454"},
+        {ElementKind::moji, kModeNew, "errror #133"},   {ElementKind::syamoji, kModeNew, "errror #1233"},
+        {ElementKind::tagyoumoji, kModeNew, "error #9934"}, {ElementKind::hyou, kModeNew, "error #1384"},
+        {ElementKind::line, kModeBulk, "error #2134"},  {ElementKind::moji, kModeBulk, "error #234"},
+        {ElementKind::gazou, kModeBulk, "error #234"},
+    };
+    for (const Case& k : cases) {
+        messages.clear();
+        const ElementDialogGuard first(k.kind, k.mode);
+        EXPECT_TRUE(messages.isEmpty());
+        // Another kind open is no matter.
+        const ElementDialogGuard other(k.kind == ElementKind::ellipse ? ElementKind::rectangle : ElementKind::ellipse, k.mode);
+        EXPECT_TRUE(messages.isEmpty());
+        const ElementDialogGuard second(k.kind, k.mode);
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(k.text)}) << k.text;
+    }
+    // The right click on a rectangle while a rectangle dialog is open: told, then shown.
+    rectangle();
+    messages.clear();
+    const ElementDialogGuard open(ElementKind::rectangle, kModeOne);
+    bool shown = false;
+    whenShown([&shown](ElementDialog* d) {
+        shown = true;
+        d->CancelBtn->click();
+    });
+    const DialogOutcome out = open_element_dialog_at(engine.store, 1, 30, 25, host);
+    EXPECT_TRUE(out.opened);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("error #33932")});
+}
+
 TEST_F(Frame, CancelChangesNothing) {
     rectangle();
     const QString before = pe::make_string_from_byougagamen(engine.store, engine.store.currentpage);

@@ -4,7 +4,9 @@
 #include "guide/guidemake.h"
 #include "recordinghost.h"
 
+#include "common/paths.h"
 #include "platform/cp932.h"
+#include "platform/errorchain.h"
 #include "settingsfixture.h"
 
 #include <QComboBox>
@@ -195,4 +197,31 @@ TEST_F(GuideAuthoringTest, AnUnreadableGuideFileIsNotWrittenOver) {
     EXPECT_FALSE(s.unreadable);
     EXPECT_TRUE(zsave_guidestring());
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// The pointer windows and the authoring screen put their numbers in front of a failure: here the
+// trace log cannot be written (its name is a folder).
+TEST_F(GuideAuthoringTest, PointerWindowAndRegisterFailuresCarryTheirNumbers) {
+    GuideState& s = guide_state();
+    s.table() = numbered(8, 2);
+    s.zcno = 8;
+    zshow_course_guide(0, 1);
+    TzguidemakeForm* m = guidemakeform();
+    ASSERT_TRUE(m && current_guideform());
+    const QString savedLog = t4::logfilename;
+    t4::logfilename = tmp_.path();
+    auto chainOf = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const plat::Error& e) {
+            return e.message();
+        }
+        return QStringLiteral("no failure");
+    };
+    const QString pointer = chainOf([&] { TzguidebuttonForm w(1, s.exefolder + "/" + kPointerFolder + "/arrow.png", nullptr); });
+    const QString registered = chainOf([&] { m->tourokuButtonClick(); });
+    t4::logfilename = savedLog;
+    EXPECT_TRUE(pointer.startsWith(QStringLiteral("Error #10648\rError #10190\r"))) << pointer.toStdString();
+    EXPECT_TRUE(registered.startsWith(QStringLiteral("Error #10685\r"))) << registered.toStdString();
+    EXPECT_TRUE(registered.contains(QStringLiteral("Error #10190\r"))) << registered.toStdString();
 }

@@ -1,6 +1,7 @@
 // Multi-line texts, callouts and images on pages.
 #include "pageengine/engine.h"
 #include "pageengine/gazou.h"
+#include "pageengine/message.h"
 #include "pageengine/pagefixture.h"
 #include "pageengine/tagyoumoji.h"
 #include "platform/cp932.h"
@@ -227,6 +228,22 @@ TEST(Gazou, PrintTreatment) {
     EXPECT_EQ(downsample_for_print(big, 100, 75, 1).size(), QSize(972, 729));
     EXPECT_EQ(downsample_for_print(big, 100, 75, 0.5).size(), QSize(486, 364));
     EXPECT_EQ(downsample_for_print(QImage(500, 400, QImage::Format_RGB32), 100, 75, 1).size(), QSize(500, 400));
+}
+
+// A cut-out that leaves nothing of the picture is told by the kind of cut: the ellipse's
+// selection or the plain cut; the picture is then used whole.
+TEST(Gazou, ACutOutOutsideThePictureIsToldByItsKind) {
+    QImage pic(100, 50, QImage::Format_RGB32);
+    pic.fill(QColor(100, 100, 100));
+    tgazou g;
+    g.rleft = 2000, g.rtop = 0, g.rright = 3000, g.rbottom = 500;
+    for (const auto& [ellipse, told] : {std::pair{true, "error #3332"}, std::pair{false, "error #2998"}}) {
+        QStringList shown;
+        const ScopedMessageSink sink([&shown](const QString& t) { shown << t; });
+        g.flagellipse = ellipse;
+        EXPECT_EQ(treat_picture(pic, g).size(), QSize(100, 50));
+        EXPECT_EQ(shown, QStringList{QString::fromLatin1(told)});
+    }
 }
 
 // On screen the viewer fits the picture untreated; the editor shows it cut out, brightened and

@@ -245,6 +245,53 @@ TEST(RtfWriter, ExportFormStartsAfterFirstFontSize) {
     EXPECT_EQ(messages, QStringList{"error #2235"});
 }
 
+// Stored texts are moved 10000 lines at a time at most: a text past that is cut there and the cut
+// is told by the number of the dialect's routine.
+TEST(RtfWriter, TenThousandLinesAtMostEachWay) {
+    QTextDocument big;
+    QString plain;
+    for (int i = 0; i < 10050; ++i) plain += QStringLiteral("行%1\n").arg(i);
+    big.setPlainText(plain);
+    struct Case {
+        rtf::Dialect dialect;
+        const char* written;
+        const char* loaded;
+    } cases[] = {{rtf::Dialect::Guide, "error #m1212", "error #l1212"},
+                 {rtf::Dialect::Drawing, "error #cf1212", "error #cs1212"}};
+    for (const Case& k : cases) {
+        QStringList messages;
+        const QString stored = rtf::writeStored(big, &messages, k.dialect);
+        EXPECT_EQ(messages, QStringList{k.written});
+        EXPECT_EQ(stored.count(rtf::kLineJoint), 10000);
+        EXPECT_TRUE(stored.endsWith(rtf::kLineJoint));
+
+        // One line more than the load takes: the last line is left out.
+        const QString longer = stored + QStringLiteral("\\par 余り") + rtf::kLineJoint;
+        messages.clear();
+        QTextDocument loaded;
+        rtf::loadStored(&loaded, longer, &messages, k.dialect);
+        EXPECT_EQ(messages, QStringList{k.loaded});
+        EXPECT_FALSE(loaded.toPlainText().contains(QStringLiteral("余り")));
+        EXPECT_TRUE(loaded.toPlainText().startsWith(QStringLiteral("行0")));
+
+        // Exactly 10000 lines go through whole and say nothing.
+        messages.clear();
+        QTextDocument whole;
+        rtf::loadStored(&whole, stored, &messages, k.dialect);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+    }
+    // A text of a few lines is not touched.
+    QTextDocument small;
+    small.setPlainText(QStringLiteral("一\n二"));
+    QStringList messages;
+    const QString stored = rtf::writeStored(small, &messages);
+    EXPECT_TRUE(messages.isEmpty());
+    QTextDocument back;
+    rtf::loadStored(&back, stored, &messages);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(back.toPlainText(), small.toPlainText());
+}
+
 // Everything a reader of a stored text gets: each run's fields, both tables and the messages, or
 // that it cannot be read.
 QString reading(const QString& stored) {

@@ -60,3 +60,24 @@ TEST(GuideWindow, PointerWindowsComeAfterShowingAndGoWithTheWindow) {
     g.hide();
     EXPECT_TRUE(g.pointers().empty());
 }
+
+// A guide text whose body holds a control word the guides are not written with is told.
+TEST(GuideWindow, AControlWordOutsideTheSetIsTold) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    QStringList step(kGuideFieldCount);
+    step[1] = "100", step[2] = "100", step[3] = "300", step[4] = "220", step[5] = "閉じる";
+    for (const auto& [text, told] : {std::pair{QStringLiteral("{\\rtf1$$%%&&\\pard\\fs20 見る\\par$$%%&&}"), false},
+                                     std::pair{QStringLiteral("{\\rtf1$$%%&&\\pard\\fs20 見る\\tab 所$$%%&&}"), true}}) {
+        ui.infos.clear();
+        step[0] = text;
+        GuideData data;
+        data.guides.push_back({step});
+        TguideForm g(data, 1, nullptr);
+        g.showguideform(1);
+        EXPECT_TRUE(g.text().contains(QStringLiteral("見る")));
+        EXPECT_EQ(ui.infos.contains(QStringLiteral("error #98762")), told) << ui.infos.join('|').toStdString();
+        g.hide();
+    }
+}

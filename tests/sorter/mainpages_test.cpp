@@ -7,6 +7,9 @@
 #include "modalanswerer.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPushButton>
+#include "common/oneatatime.h"
 #include <QLineEdit>
 #include <QListWidget>
 #include <QEventLoop>
@@ -240,5 +243,79 @@ TEST(BlankPicture, MissingBlankIsToldOnceAGridAndOnceAPage) {
     w.retuComboBox1->setCurrentIndex(3);
     emit w.retuComboBox1->activated(3);
     EXPECT_EQ(ui.infos.count("error #12261"), 3);
+    w.close();
+}
+
+// The boxes of a page: a photo whose EXIF thumbnail gives no picture ("error #8889-1"), a picture
+// of a kind the copies are not kept in ("#9878-22"); each photo still gets its cell.
+TEST(PhotoPages, ThumbnailAndKindBoxes) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString d = tmp.file("先"), r = d + "/仕分け基フォルダ", src = tmp.file("photos");
+    QDir().mkpath(r);
+    QDir().mkpath(src);
+    QImage img(800, 600, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QByteArray badThumb = testjpeg::encode(img);
+    badThumb.insert(2, testjpeg::exifSegment(QStringLiteral("2020:01:02 03:04:05"), QByteArray(400, 'x')));
+    testsupport::writeBytes(src + "/P01.jpg", badThumb);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    testsupport::writeBytes(src + "/P02.jpg", png);
+    write_destinationlist(env().sortdatafolder, {d});
+    write_sortdatafile(r + "/" + kSortDataFileName, r, {r}, {}, src);
+
+    TmainForm w(ui);
+    w.resize(1280, 900);
+    w.show();
+    QTimer::singleShot(50, [] {
+        auto* f = qobject_cast<TstartForm*>(QApplication::activeModalWidget());
+        if (f) emit f->ListBox1->itemClicked(f->ListBox1->item(0));
+    });
+    ASSERT_TRUE(w.showTimerTimer());
+    EXPECT_TRUE(ui.infos.contains(QStringLiteral("error #8889-1"))) << ui.infos.join('|').toStdString();
+    EXPECT_TRUE(ui.infos.contains(QStringLiteral("#9878-22 type=png   filename=") + src + "/P02.jpg"))
+        << ui.infos.join('|').toStdString();
+    EXPECT_FALSE(w.pane1->cells[0].blank);
+    EXPECT_FALSE(w.pane1->cells[1].blank);
+
+    // A pane that is neither of the two draws nothing and says so.
+    w.mychangemojicolorstyle(3);
+    EXPECT_TRUE(ui.plains.contains(QStringLiteral("error#8843")));
+    w.close();
+}
+
+// The photo folder dialog asked for while one is still open: "error #8883", and it opens all the
+// same.
+TEST(PhotoPages, ASecondPhotoFolderDialogIsTold) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    TmainForm w(ui);
+    w.show();
+    int shown = 0;
+    testsupport::ModalAnswerer answer({[&](QWidget* dlg) {
+        shown += qobject_cast<Tsansyou2Dlg*>(dlg) != nullptr;
+        if (auto* d = qobject_cast<QDialog*>(dlg)) d->reject();
+    }});
+    {
+        const t4::OneAtATime open(t4::dialog_kind<Tsansyou2Dlg>());
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("仕分け対象写真表示")) b->click();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(ui.infos.contains(QStringLiteral("error #8883"))) << ui.infos.join('|').toStdString();
+    EXPECT_EQ(answer.unexpected, 0);
+    // With none open nothing is said.
+    ui.infos.clear();
+    testsupport::ModalAnswerer again({[](QWidget* dlg) {
+        if (auto* d = qobject_cast<QDialog*>(dlg)) d->reject();
+    }});
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("仕分け対象写真表示")) b->click();
+    EXPECT_FALSE(ui.infos.contains(QStringLiteral("error #8883")));
     w.close();
 }

@@ -23,6 +23,21 @@ TEST(PhotoList, NumberedAndSortedIgnoringCase) {
     EXPECT_EQ(get_foldername("p.jpg"), "");
 }
 
+// A source folder that cannot be listed gives no list and says so to its caller.
+TEST(PhotoList, AFolderThatCannotBeListedIsReported) {
+    TempDir tmp;
+    testsupport::writeBytes(tmp.file("a.jpg"), "x");
+    SortSession s;
+    s.sourcephotolist = QStringList{"00001/old.jpg"};
+    EXPECT_FALSE(s.list_photofolder(tmp.file("a.jpg")));
+    EXPECT_TRUE(s.sourcephotolist.isEmpty());
+    s.sourcephotolist = QStringList{"00001/old.jpg"};
+    EXPECT_FALSE(s.list_photofolder(tmp.file("gone")));
+    EXPECT_TRUE(s.sourcephotolist.isEmpty());
+    EXPECT_TRUE(s.list_photofolder(tmp.path()));
+    EXPECT_EQ(s.sourcephotolist, QStringList{"00001" + tmp.file("a.jpg")});
+}
+
 class Session : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -127,3 +127,30 @@ TEST(Guides, PointerFieldsAreBoundedWhenRead) {
         EXPECT_EQ(d.guides[0][0][c.field], QString(c.read)) << c.field << " " << c.value;
     }
 }
+
+// A guide text's body is read with a fixed set of control words, matched by their first letters;
+// any other word there is told ("error #98762") when the guide shows.
+TEST(Guides, ControlWordsOutsideTheSet) {
+    const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 x;}}$$%%&&");
+    struct Case {
+        const char* body;
+        bool unknown;
+    } cases[] = {
+        {"\\viewkind4\\uc1\\pard\\f0\\fs20 text\\par$$%%&&}$$%%&&", false},
+        {"\\pard\\b bold\\b0\\i\\ul u\\ulnone\\strike s\\strike0\\plain\\cf1\\lang1041 x\\par$$%%&&", false},
+        {"\\pard \\'82\\'a0 \\\\ \\{ \\} \\rquote\\rdblquote$$%%&&", false},
+        {"\\pard\\bullet x$$%%&&", false},  // read as \b
+        {"\\pard text\\tab more$$%%&&", true},
+        {"\\pard \\u12354?$$%%&&", true},
+        {"\\pard\\f0 one\\par$$%%&&\\highlight1 two$$%%&&", true},  // the body goes on past its line
+        {"\\tab\\pard text$$%%&&", false},                          // before the body
+        {"\\pard text}\\tab$$%%&&", false},                         // after its end
+        {"\\sa100 no body at all$$%%&&", false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(has_unknown_control_word(head + QString::fromUtf8(k.body)), k.unknown) << k.body;
+    // The shipped guides say nothing of the kind.
+    const GuideData d = read_guidestring(testsupport::sourceDir() + "/data/sortdeskprj/_guidestring.txt");
+    for (const auto& g : d.guides)
+        for (const auto& step : g) EXPECT_FALSE(has_unknown_control_word(step.value(0)));
+}

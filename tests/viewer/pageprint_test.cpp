@@ -258,6 +258,20 @@ TEST(Pictures, ExifThumbnailForSmallPhotosAndReducedCopiesInTheDataFolder) {
     // A large slot reads the photo.
     EXPECT_EQ(thumbnail_picture(photo, QSize(400, 300), copies, 5).size(), QSize(400, 300));
     EXPECT_TRUE(thumbnail_picture(dir.file(QStringLiteral("missing.jpg")), QSize(100, 75), copies, 5).isNull());
+
+    // An EXIF thumbnail that gives no picture is told to the caller; the photo is shown instead.
+    bool undecodable = false;
+    thumbnail_picture(photo, QSize(150, 110), copies, 5, &undecodable);
+    EXPECT_FALSE(undecodable);
+    QImage green(320, 240, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QByteArray bad = testjpeg::encode(green);
+    bad.insert(2, testjpeg::exifSegment(QStringLiteral("2020:01:02 03:04:05"), QByteArray(300, 'x')));
+    const QString badPhoto = dir.file(QStringLiteral("photos/badthumb.jpg"));
+    testsupport::writeBytes(badPhoto, bad);
+    const QImage shown = thumbnail_picture(badPhoto, QSize(150, 110), copies, 5, &undecodable);
+    EXPECT_TRUE(undecodable);
+    EXPECT_GT(QColor(shown.pixel(5, 5)).green(), 200);
 }
 
 // Picture names of a drawing: relative ones in the drawing's folder (whatever the working folder
