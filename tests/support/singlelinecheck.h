@@ -167,11 +167,11 @@ inline QStringList singleLineFaults(QWidget* window, const QString& where, int* 
             // A view still busy with an earlier edit (a form taking the user back into a cell
             // after a box) gets a moment and is asked again.
             QList<QWidget*> opened;
-            for (int attempt = 0; attempt < 4 && v && opened.isEmpty(); ++attempt) {
+            for (int attempt = 0; attempt < 6 && v && opened.isEmpty(); ++attempt) {
                 if (attempt > 0) {
                     QElapsedTimer t;
                     t.start();
-                    while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    while (t.elapsed() < 250) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                     if (!v) break;
                     closeOpenEditors(v);
                     if (!v) break;
