@@ -1,9 +1,11 @@
 #include "album/gokulist.h"
 
+#include "common/mainsettings.h"
 #include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "platform/delphi.h"
 #include "platform/linebreak.h"
+#include "platform/linefield.h"
 
 namespace t4 {
 
@@ -54,6 +56,9 @@ bool record_recent_phrase(int kind, const QString& phrase, const QStringList& re
     if (!records_recent_phrases(kind)) return false;
     const QString t = trim_spaces(phrase);
     if (t.isEmpty() || registered.contains(t)) return false;
+    // The list is kept in one settings value, its items closed by the separator: such a phrase
+    // would come back as two, or end the list.
+    if (plat::holdsLineBreak(t) || t.contains(kPhraseItemEnd)) return false;
     recent.insert(0, t);
     return true;
 }

@@ -28,7 +28,8 @@ PhraseChoice recent_phrases(QStringList& recent, const QString& current);
 
 // Kinds whose typed values are remembered as recent phrases.
 bool records_recent_phrases(int kind);
-// Puts the trimmed phrase at the top of the recent list unless it is empty or registered.
+// Puts the trimmed phrase at the top of the recent list unless it is empty, registered, or holds
+// a line break or the list's item separator.
 bool record_recent_phrase(int kind, const QString& phrase, const QStringList& registered, QStringList& recent);
 
 // Lines of the input-rule display. width measures a text on the panel; W is the group's width,

@@ -4,6 +4,7 @@
 #include "pageengine/message.h"
 #include "pageengine/textdraw.h"
 #include "platform/delphi.h"
+#include "platform/linefield.h"
 #include "richtext/rtfruns.h"
 
 #include <QFont>
@@ -116,7 +117,9 @@ bool has_pagetext_separator(const QString& text) {
 }
 
 namespace {
+// A page is one line of its file: a line break in a text would end it there.
 bool refuseSeparator(const QString& text) {
+    if (plat::holdsLineBreak(text)) return refuse(QStringLiteral("入力エラー　文字列に改行は使えません。"));
     if (!has_pagetext_separator(text)) return true;
     return refuse(QStringLiteral("入力エラー　文字列に「&$」「$%#」「$#&」の並びは使えません。"));
 }
@@ -829,6 +832,8 @@ bool check_and_change_hyou(const HyouForm& f, pe::thyou& h) {
     if (int(f.colwidths.size()) < retu || int(f.rowheights.size()) < gyou || f.cells.size() < retu * gyou)
         return refuse(QStringLiteral("入力エラー　列数・行数と表の升目の数が合いません。"));
     for (const QString& c : f.cells) {
+        if (plat::holdsLineBreak(c))
+            return refuse(QStringLiteral("入力エラー　表の升目の文字列に改行は使えません。（升目「%1」）").arg(plat::valueForMessage(c)));
         if (!refuseSeparator(c)) return false;
         // Cells are joined by "$%#": a closing "&" would make the page text's "&$".
         if (c.endsWith(QLatin1Char('&')))

@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/linefield.h"
 #include "platform/linereader.h"
 
 #include <QDir>
@@ -78,6 +79,15 @@ QString colordata_text(const std::vector<NamedColour>& list) {
 }
 
 bool write_colordata(const QString& path, const std::vector<NamedColour>& list, QString* error) {
+    // One value a line: a name or number with a line break would shift every pair after it.
+    for (const NamedColour& c : list) {
+        QString why = plat::lineFieldProblem(QStringLiteral("色名"), c.name);
+        if (why.isEmpty()) why = plat::lineFieldProblem(QStringLiteral("色番号"), c.number);
+        if (!why.isEmpty()) {
+            if (error) *error = why;
+            return false;
+        }
+    }
     return writeText(path, colordata_text(list), error);
 }
 
@@ -120,6 +130,15 @@ QString sensyudata_text(const std::vector<LineType>& list) {
 }
 
 bool write_sensyudata(const QString& path, const std::vector<LineType>& list, QString* error) {
+    for (const LineType& t : list) {
+        QString why = plat::lineFieldProblem(QStringLiteral("線種名"), t.name);
+        for (const QString& c : t.cells)
+            if (why.isEmpty()) why = plat::lineFieldProblem(QStringLiteral("線種「%1」の長さ").arg(plat::valueForMessage(t.name)), c);
+        if (!why.isEmpty()) {
+            if (error) *error = why;
+            return false;
+        }
+    }
     return writeText(path, sensyudata_text(list), error);
 }
 

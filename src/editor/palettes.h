@@ -23,7 +23,8 @@ struct LineType {
 
 // Reads the file; false (and *error) when it is missing or malformed; the list is then left alone.
 bool read_colordata(const QString& path, std::vector<NamedColour>& list, QString* error = nullptr);
-// Replaces the file whole; false when it cannot be written (the old file stays).
+// Replaces the file whole; false when it cannot be written or a name or number holds a line
+// break (*error names it; the old file stays).
 bool write_colordata(const QString& path, const std::vector<NamedColour>& list, QString* error = nullptr);
 QString colordata_text(const std::vector<NamedColour>& list);
 

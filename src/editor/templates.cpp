@@ -1,5 +1,6 @@
 #include "editor/templates.h"
 
+#include "pageengine/pagetext.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
@@ -73,6 +74,9 @@ QString template_name_refusal(const QString& filename, const QString& papername)
 bool is_template_path(const QString& path) { return path.toLower().endsWith(kTemplateExtension); }
 
 void write_template_file(const QString& path, const QString& line) {
+    // A template is read by its first line: a second one would be lost.
+    if (const QString why = pe::pagetext_line_problem(line); !why.isEmpty())
+        plat::fail(QStringLiteral("テンプレートファイル「%1」を保存できませんでした。\r").arg(QFileInfo(path).fileName()) + why);
     bool ok = true;
     QByteArray bytes = plat::toCp932(line, &ok);
     if (!ok)

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/cp932.h"
+#include "platform/linefield.h"
 
 namespace guide {
 
@@ -159,7 +160,27 @@ QStringList guideLines(const GuideTable& table, const QString& versionLabel) {
     return out;
 }
 
+QString guideTableProblem(const GuideTable& table) {
+    // The link words share one line, each closed by the joint; every field of a guide is a line.
+    for (const QString& w : table.linkwords)
+        if (const QString why = plat::lineFieldProblem(QStringLiteral("リンク語"), w, {kLinkJoint}); !why.isEmpty()) return why;
+    for (int c = 1; c <= table.courseCount(); ++c) {
+        const QVector<QStringList>& course = table.courses[c - 1];
+        for (int g = 0; g < int(course.size()); ++g)
+            for (int k = 0; k < course[g].size(); ++k) {
+                const QString why =
+                    plat::lineFieldProblem(QStringLiteral("コース%1 ガイド%2 の項目%3").arg(c).arg(g).arg(k), course[g][k]);
+                if (!why.isEmpty()) return why;
+            }
+    }
+    return {};
+}
+
 bool writeGuideFile(const QString& path, const GuideTable& table, const QString& versionLabel, QString* error) {
+    if (const QString why = guideTableProblem(table); !why.isEmpty()) {
+        if (error) *error = why;
+        return false;
+    }
     return plat::writeCp932Lines(path, guideLines(table, versionLabel), error);
 }
 

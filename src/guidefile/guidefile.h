@@ -65,7 +65,11 @@ ReadResult readGuideFile(const QString& path, GuideTable* table);
 
 // The lines of the file; versionLabel follows "Ver." on line 1.
 QStringList guideLines(const GuideTable& table, const QString& versionLabel);
-// Writes the file atomically (CP932, CR LF).
+// Empty when every value can be written; else the first that would split its line or, for a
+// link word, the line of link words, named.
+QString guideTableProblem(const GuideTable& table);
+// Writes the file atomically (CP932, CR LF); false (with *error) for a value guideTableProblem
+// names or a failed write.
 bool writeGuideFile(const QString& path, const GuideTable& table, const QString& versionLabel, QString* error = nullptr);
 
 // Link words of a link-word line: the pieces before each "\"!%".

@@ -255,9 +255,8 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     if (engine_suspended || !f || field_number(f) != cur_editno || cur_editno < 1) return;
     const QString t = trim_spaces(f->text());
     if (t.isEmpty()) return;
-    const QString sep = find_reserved_separator(t);
-    if (!sep.isEmpty()) {  // a separator would break the stored data
-        inform(reserved_separator_message(sep));
+    if (const QString why = typed_value_problem(t); !why.isEmpty()) {  // it would break the stored data
+        inform(why);
         f->setText(cur_edit_oldvalue);
         return;
     }

@@ -214,9 +214,8 @@ bool apply_rule_edit(int family, int screen, int field, const RuleEditValues& v,
     }
     // Texts are stored in the rules file line: its separators are refused.
     for (const QString& t : {v.koumokumei, v.kinyuuhituyoudo, v.kinyuurei, v.sonota, v.gaiyou, v.bikou, v.yobi}) {
-        const QString sep = find_reserved_separator(t);
-        if (!sep.isEmpty()) {
-            if (dialogs) dialogs->information(reserved_separator_message(sep));
+        if (const QString why = typed_value_problem(t); !why.isEmpty()) {
+            if (dialogs) dialogs->information(why);
             return false;
         }
     }

@@ -283,9 +283,8 @@ bool PhraseMasterEditor::register_phrases(const QString& group, const QStringLis
         for (const QString& l : lines) {
             const QString t = trim_spaces(l);
             if (t.isEmpty()) continue;
-            const QString sep = find_reserved_separator(t);
-            if (!sep.isEmpty()) {
-                inform(reserved_separator_message(sep));
+            if (const QString why = typed_value_problem(t); !why.isEmpty()) {
+                inform(why);
                 return false;
             }
             out << t;

@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/linefield.h"
 #include "platform/linereader.h"
 
 #include <QDir>
@@ -337,6 +338,57 @@ QString reserved_separator_message(const QString& separator) {
            QStringLiteral("」が含まれています。\rこの記号の並びはデータの区切りに使われるため入力できません。");
 }
 
+QString typed_value_problem(const QString& text) {
+    if (plat::holdsLineBreak(text)) return QStringLiteral("入力された値に改行が含まれています。\r改行は入力できません。");
+    const QString sep = find_reserved_separator(text);
+    return sep.isEmpty() ? QString() : reserved_separator_message(sep);
+}
+
+QString rules_file_value_problem() {
+    const AutoinputTables& t = autoinput_tables();
+    const auto ruleProblem = [](const tautoinput& r, const QString& item) {
+        for (const QString& p : r.datalist) {
+            const QString why = plat::lineFieldProblem(QStringLiteral("%1の語句").arg(item), p, {QStringLiteral("%&"), QStringLiteral("#$")});
+            if (!why.isEmpty()) return why;
+        }
+        const std::pair<const char16_t*, const QString*> texts[] = {
+            {u"項目名", &r.koumokumei}, {u"記入必要度", &r.kinyuuhituyoudo}, {u"記入例", &r.kinyuurei}, {u"その他", &r.sonota}};
+        for (const auto& [name, value] : texts) {
+            const QString why = plat::lineFieldProblem(item + QStringLiteral("の") + QString::fromUtf16(name), *value, {QStringLiteral("#$")});
+            if (!why.isEmpty()) return why;
+        }
+        const std::pair<const char16_t*, const QString*> notes[] = {{u"概要", &r.gaiyou}, {u"備考", &r.bikou}, {u"予備", &r.yobi}};
+        for (const auto& [name, value] : notes) {
+            const QString why = plat::lineFieldProblem(item + QStringLiteral("の") + QString::fromUtf16(name), *value,
+                                                       {QStringLiteral("#$"), QStringLiteral("&1%")});
+            if (!why.isEmpty()) return why;
+        }
+        return QString();
+    };
+    const auto itemName = [](const tautoinput& r, int s, const QString& place) {
+        return r.koumokumei.isEmpty() || plat::holdsLineBreak(r.koumokumei)
+                   ? QStringLiteral("画面%1の%2").arg(s).arg(place)
+                   : QStringLiteral("「%1」").arg(r.koumokumei);
+    };
+    for (int d = 0; d < kFamilyCount; ++d)
+        for (int s = 1; s <= kScreenCount; ++s) {
+            for (int i = 1; i <= editsuu_table[s]; ++i)
+                if (const tautoinput* r = t.edit(d, s, i)) {
+                    const QString why = ruleProblem(*r, itemName(*r, s, QStringLiteral("項目%1").arg(i)));
+                    if (!why.isEmpty()) return why;
+                }
+            for (int c = 0; c < sggsuu_table[s]; ++c)
+                if (const tautoinput* r = t.sgg(d, s, c)) {
+                    const QString why = ruleProblem(*r, itemName(*r, s, QStringLiteral("表の%1列目").arg(c + 1)));
+                    if (!why.isEmpty()) return why;
+                }
+        }
+    for (int i = 1; i <= 9; ++i)
+        if (const tgamenstyle* st = gamenstyle_table[i].get())
+            if (const QString why = plat::lineFieldProblem(QStringLiteral("画面様式%1の並び").arg(i), st->order); !why.isEmpty()) return why;
+    return QString();
+}
+
 QString rule_to_line(const tautoinput& r) {
     QString s;
     auto f = [&s](const QString& v) { s += v + QStringLiteral("#$"); };
@@ -484,6 +536,13 @@ void read_siyoujyouken(UserDialogs& dialogs, const QDateTime& now) {
 
 bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
     return plat::guarded(10084, [&] {
+        // A value that would split its line or field is refused: the file on disk stays.
+        const auto refused = [&](const QString& why) {
+            dialogs.information(QStringLiteral("使用条件ファイルを保存できませんでした。前のファイルはそのまま残っています。\r") + path +
+                                QStringLiteral("\r") + why);
+            return false;
+        };
+        if (const QString why = rules_file_value_problem(); !why.isEmpty()) return refused(why);
         QStringList out;
         out.append(kVersionLabel);
         out.append(kBannerPhotoPhrases);
@@ -505,8 +564,14 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
                 dialogs.plain(QStringLiteral("error #7584"));
                 return false;
             }
+            if (const QString why = plat::lineFieldProblem(QStringLiteral("分類名"), name, {QStringLiteral("%1&")}); !why.isEmpty())
+                return refused(why);
             QString line = name + QStringLiteral("%1&");
-            for (int k = 0; k < 9; ++k) line += slot_items.value(k) + QStringLiteral("%2&");
+            for (int k = 0; k < 9; ++k) {
+                const QString why = plat::lineFieldProblem(QStringLiteral("分類「%1」の語句群").arg(name), slot_items.value(k), {QStringLiteral("%2&")});
+                if (!why.isEmpty()) return refused(why);
+                line += slot_items.value(k) + QStringLiteral("%2&");
+            }
             out.append(line);
         }
         out.append(kBannerGroups);
@@ -524,11 +589,17 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
                                      : QStringList();
             // The group keeps the 10000 phrases read.
             if (longGroup) dialogs.plain(QStringLiteral("error #g1212"));
+            if (const QString why = plat::lineFieldProblem(QStringLiteral("語句群名"), g, {QStringLiteral("%1&")}); !why.isEmpty())
+                return refused(why);
             QString line = g + QStringLiteral("%1&");
             if (!ok)
                 line += QStringLiteral("%2&");
             else
-                for (const QString& ph : phrases) line += ph + QStringLiteral("%2&");
+                for (const QString& ph : phrases) {
+                    const QString why = plat::lineFieldProblem(QStringLiteral("語句群「%1」の語句").arg(g), ph, {QStringLiteral("%2&")});
+                    if (!why.isEmpty()) return refused(why);
+                    line += ph + QStringLiteral("%2&");
+                }
             out.append(line);
         }
         out.append(kBannerStyles);

@@ -37,7 +37,8 @@ void read_siyoujyouken(UserDialogs& dialogs, const QDateTime& now = QDateTime::c
 // when the file is missing or refused.
 bool parse_siyoujyouken(const QString& path, UserDialogs& dialogs);
 // Writes the whole file. False, keeping the previous file, when the phrase folder does not
-// match what the parser built or the file cannot be written.
+// match what the parser built, a value would split its line or field (told, naming it) or the
+// file cannot be written.
 bool write_siyoujyouken(const QString& path, UserDialogs& dialogs);
 // A copy named by the minute of now into the backup folder, once per minute; 99 kept.
 void backup_siyoujyouken(UserDialogs& dialogs, const QDateTime& now = QDateTime::currentDateTime());
@@ -58,6 +59,11 @@ bool line_to_rule(const QString& line, class tautoinput& r, QString* bad_count =
 // refused at entry. Returns the first separator found, or an empty string.
 QString find_reserved_separator(const QString& text);
 QString reserved_separator_message(const QString& separator);
+// Why a typed value is refused at entry: a line break or a reserved separator; empty when none.
+QString typed_value_problem(const QString& text);
+// The first value of the rule tables or screen styles that would split its line or field of the
+// rules file, named; empty when every value can be written. write_siyoujyouken refuses then.
+QString rules_file_value_problem();
 
 
 }  // namespace t4

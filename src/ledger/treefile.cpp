@@ -5,6 +5,7 @@
 #include "ledger/ledgerservices.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/linefield.h"
 
 #include <QFileInfo>
 
@@ -47,6 +48,11 @@ void write_tree_file(const AlbumTree& tree, const QString& file, bool withLists,
                      [[maybe_unused]] const LedgerServices& svc) {
     plat::guarded(11351, [&] {
         const auto& nodes = tree.preorder();
+        // A name with a line break or a tab would come back as other folders or at another level.
+        for (const TreeNode* n : nodes)
+            if (const QString problem = nodeTextProblem(n->text, false); !problem.isEmpty())
+                plat::fail(QStringLiteral("ツリーファイルに保存できないフォルダ名があります（%1）。\r").arg(plat::valueForMessage(n->text)) +
+                           problem);
         QStringList out;
         out.append(QStringLiteral("%1#%2").arg(nodes.size()).arg(tree.kousyulevel));
         QString expansion;

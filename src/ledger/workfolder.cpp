@@ -3,9 +3,12 @@
 #include "common/fileutil.h"
 #include "common/textutil.h"
 #include "platform/cp932.h"
+#include "platform/linefield.h"
+#include "platform/linereader.h"
 #include "platform/reducedcopy.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace t4 {
@@ -123,21 +126,54 @@ bool guideline_for_value(int value, Guideline& g) {
 
 bool place_has_ledgers(const QString& root) { return !list_ledger_files(root).isEmpty(); }
 
-QStringList read_hozonbasyolist(const QString& datafolder, bool* readable) {
+QString hozonbasyolist_path(const QString& datafolder) { return datafolder + QStringLiteral("/保存場所リスト.txt"); }
+
+QStringList read_hozonbasyolist(const QString& datafolder, bool* readable, QString* why) {
     QStringList list;
-    const QString path = datafolder + QStringLiteral("/保存場所リスト.txt");
+    const QString path = hozonbasyolist_path(datafolder);
     if (readable) *readable = true;
+    if (why) why->clear();
     if (!QFileInfo::exists(path)) return list;
-    bool ok = false;
-    const QStringList lines = plat::readCp932Lines(path, &ok);
-    if (readable) *readable = ok;
+    QFile f(path);
+    QString problem;
+    QByteArray bytes;
+    if (QFileInfo(path).isDir())
+        problem = QStringLiteral("同じ名前のフォルダがあります");
+    else if (!f.open(QIODevice::ReadOnly))
+        problem = f.error() == QFileDevice::PermissionsError ? QStringLiteral("読み取りの権限がありません")
+                                                             : QStringLiteral("開けません（%1）").arg(f.errorString());
+    else if (bytes = f.readAll(); f.error() != QFileDevice::NoError)
+        problem = QStringLiteral("読み取りに失敗しました（%1）").arg(f.errorString());
+    bool unwritable = false;
+    QStringList lines;
+    if (problem.isEmpty()) {
+        lines = plat::LineReader::fromCp932(bytes, plat::LineReader::PastEnd::emptyLine, QString(), &unwritable).lines();
+        // Bytes that are no Shift_JIS text: not a list of folders, and not ours to write over.
+        if (unwritable || bytes.contains('\0')) problem = QStringLiteral("Shift_JISのテキストとして読めない内容があります");
+    }
+    if (!problem.isEmpty()) {
+        if (readable) *readable = false;
+        if (why) *why = problem;
+        return list;
+    }
     for (const QString& line : lines)
         if (!line.isEmpty() && place_has_ledgers(line)) list << line;
     return list;
 }
 
-void write_hozonbasyolist(const QString& datafolder, const QStringList& list) {
-    plat::writeCp932Lines(datafolder + QStringLiteral("/保存場所リスト.txt"), list);
+bool write_hozonbasyolist(const QString& datafolder, const QStringList& list, QString* why, QStringList* leftOut) {
+    // Nothing is written under a data folder that is not set.
+    if (!base_folder_usable(datafolder, QStringLiteral("保存場所リスト.txt"))) return true;
+    // A place holding a line break would come back as two places, neither of them real.
+    QStringList lines;
+    for (const QString& place : list) {
+        if (plat::holdsLineBreak(place)) {
+            if (leftOut) *leftOut << place;
+            continue;
+        }
+        lines << place;
+    }
+    return plat::writeCp932Lines(hozonbasyolist_path(datafolder), lines, why);
 }
 
 }  // namespace t4

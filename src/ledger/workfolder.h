@@ -60,9 +60,15 @@ bool guideline_for_value(int value, Guideline& g);
 
 // True when root + "/テッセル電子納品4データ/成果元帳" holds a ledger file (.moto, .motoe, .motok).
 bool place_has_ledgers(const QString& root);
+// 保存場所リスト.txt in the data folder.
+QString hozonbasyolist_path(const QString& datafolder);
 // 保存場所リスト.txt: the lines whose place still holds ledgers, in file order. readable, when
-// given, tells whether the list is known: true when the file is missing or was read.
-QStringList read_hozonbasyolist(const QString& datafolder, bool* readable = nullptr);
-void write_hozonbasyolist(const QString& datafolder, const QStringList& list);
+// given, tells whether the list is known: true when the file is missing or was read; false when
+// it is there but cannot be read or holds no Shift_JIS text (*why: the reason, in Japanese).
+QStringList read_hozonbasyolist(const QString& datafolder, bool* readable = nullptr, QString* why = nullptr);
+// Rewrites the file, one place a line. A place holding a line break is left out (and listed in
+// *leftOut). False, with the reason in *why, when the file cannot be written; it then stays.
+bool write_hozonbasyolist(const QString& datafolder, const QStringList& list, QString* why = nullptr,
+                          QStringList* leftOut = nullptr);
 
 }  // namespace t4

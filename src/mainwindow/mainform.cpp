@@ -25,6 +25,7 @@
 #include "photoin/movingform.h"
 #include "photoin/pasting.h"
 #include "platform/errorchain.h"
+#include "platform/linefield.h"
 #include "platformui/screenfit.h"
 
 #include <QApplication>
@@ -186,6 +187,52 @@ void TmainForm::show_mainform_caption() {
     plat::guarded(10827, [&] { setWindowTitle(mainform_caption(work.st().worktype, work.st().mototyoufilename)); });
 }
 
+// ---------------------------------------------------------------- save places
+
+void TmainForm::tell_hozonbasyolist_unreadable(const QString& why) {
+    if (hozonbasyolisttold) return;
+    hozonbasyolisttold = true;
+    dialogs.information(QStringLiteral("保存場所の一覧のファイルを読み込めませんでした（%1）。\r%2\r"
+                                       "このファイルは書き換えずにそのまま残しますので、今回保存した工事の保存場所は"
+                                       "この一覧に加わりません。")
+                            .arg(why, hozonbasyolist_path(datafolder)));
+}
+
+void TmainForm::read_hozonbasyolist_at_start() {
+    QString why;
+    hozonbasyolist = read_hozonbasyolist(datafolder, &hozonbasyolistknown, &why);
+    if (!hozonbasyolistknown) tell_hozonbasyolist_unreadable(why);
+}
+
+void TmainForm::write_hozonbasyolist_at_close() {
+    if (!hozonbasyolistknown) {
+        // The list was never read (a start that ended early, or an unreadable file): keep the
+        // places in the file and put this run's ones in front; a file still unreadable stays.
+        bool readable = false;
+        QString why;
+        const QStringList kept = read_hozonbasyolist(datafolder, &readable, &why);
+        hozonbasyolistknown = readable;
+        if (!readable) {
+            tell_hozonbasyolist_unreadable(why);
+            return;
+        }
+        for (const QString& place : kept)
+            if (!hozonbasyolist.contains(place)) hozonbasyolist << place;
+    }
+    QString why;
+    QStringList leftOut;
+    const bool written = write_hozonbasyolist(datafolder, hozonbasyolist, &why, &leftOut);
+    if (!leftOut.isEmpty()) {
+        QStringList shown;
+        for (const QString& place : leftOut) shown << QStringLiteral("   ") + plat::valueForMessage(place);
+        dialogs.information(QStringLiteral("次の保存場所は名前に改行が含まれているため、保存場所の一覧に加えませんでした。\r") +
+                            shown.join(QStringLiteral("\r")));
+    }
+    if (!written)
+        dialogs.information(QStringLiteral("保存場所の一覧のファイルを保存できませんでした。前のファイルはそのまま残っています。\r%1\r%2")
+                                .arg(hozonbasyolist_path(datafolder), why));
+}
+
 // ---------------------------------------------------------------- close
 
 void TmainForm::closeEvent(QCloseEvent* e) {
@@ -223,10 +270,9 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         work.setModified(false);
         autobackupTimer->stop();
         write_mainform_geometry(width(), x(), y());
-        if (rules_changed) {
-            write_siyoujyouken(datafolder + QStringLiteral("/使用条件.txt"), dialogs);
+        // A refused file is told once; no dated copy is kept of what was not written.
+        if (rules_changed && write_siyoujyouken(datafolder + QStringLiteral("/使用条件.txt"), dialogs))
             backup_siyoujyouken(dialogs);
-        }
         free_autoinput_tables(&dialogs);
         xml_all_data_allclear();
         append_log(QStringLiteral("mainformcloseeee#1"));
@@ -235,16 +281,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
             delete_installfiles_in_tempp(installerleftoverfolder.isEmpty() ? installer_leftover_folder(exefolder)
                                                                           : installerleftoverfolder);
         }
-        if (!hozonbasyolistknown) {
-            // The list was never read (a start that ended early, or an unreadable file): keep the
-            // places in the file and put this run's ones in front.
-            bool readable = false;
-            const QStringList kept = read_hozonbasyolist(datafolder, &readable);
-            hozonbasyolistknown = readable;
-            for (const QString& place : kept)
-                if (!hozonbasyolist.contains(place)) hozonbasyolist << place;
-        }
-        if (hozonbasyolistknown) write_hozonbasyolist(datafolder, hozonbasyolist);
+        write_hozonbasyolist_at_close();
         goku_master_save_if_changed();
         guide::zfree_guidedata();
         write_phrase_lists(currentsettings);

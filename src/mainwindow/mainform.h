@@ -88,6 +88,8 @@ public:
     // The save places were read at the deferred start step (or the list file was missing);
     // until then the list file is not rewritten at close.
     bool hozonbasyolistknown = false;
+    // The user was told that 保存場所リスト.txt cannot be read (once a run).
+    bool hozonbasyolisttold = false;
     // The installer's leftover folder checked at close after a first start; empty: the one of
     // the program's file system.
     QString installerleftoverfolder;
@@ -158,6 +160,12 @@ public:
 
     // --- operations
     void show_mainform_caption();
+    // 保存場所リスト.txt cannot be read: said once a run, naming the file and the reason.
+    void tell_hozonbasyolist_unreadable(const QString& why);
+    // The deferred start step's reading of 保存場所リスト.txt.
+    void read_hozonbasyolist_at_start();
+    // The close's rewrite of 保存場所リスト.txt; a file that cannot be read is kept as it is.
+    void write_hozonbasyolist_at_close();
     // Builds the three mode panels and the photo screens' area if not built yet. The first
     // window shows none of them: start-up builds them once the splash has gone.
     void ensure_panels();

@@ -108,7 +108,7 @@ void TmainForm::FormShow() {
 void TmainForm::ashowTimerTimer() {
     plat::guarded(10829, [&] {
         ashowTimer->stop();
-        hozonbasyolist = read_hozonbasyolist(datafolder, &hozonbasyolistknown);
+        read_hozonbasyolist_at_start();
         move_out_of_sight();
         read_kousyu_settings(currentsettings);
         engine.photo_phrase_worktype = currentsettings.kousyu2;

@@ -4,6 +4,7 @@
 #include "pageengine/message.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/linefield.h"
 #include "richtext/rtfruns.h"
 
 #include <cmath>
@@ -379,6 +380,32 @@ bool make_byougagamen_from_string(Engine& engine, bool flagpagechange, const QSt
 QString pagetext_of_templateline(const QString& line) {
     const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
     return at < 0 ? line : line.left(at);
+}
+
+QString pagetext_line_problem(const QString& line) {
+    qsizetype at = 0;
+    while (at < line.size() && line[at] != QLatin1Char('\r') && line[at] != QLatin1Char('\n')) ++at;
+    if (at == line.size()) return {};
+    // The token that holds the break, and the section (element kind) it is in.
+    const qsizetype from = line.lastIndexOf(kSep, at);
+    const qsizetype start = from < 0 ? 0 : from + kSep.size();
+    const qsizetype end = line.indexOf(kSep, at);
+    QString token = line.mid(start, (end < 0 ? line.size() : end) - start);
+    static const QStringList sections = {QStringLiteral("直線"), QStringLiteral("一行文字"), QStringLiteral("斜方向文字"),
+                                         QStringLiteral("多行文字"), QStringLiteral("矩形"),     QStringLiteral("楕円"),
+                                         QStringLiteral("表"),       QStringLiteral("画像")};
+    QString kind = QStringLiteral("ページ");
+    for (const QStringView t : QStringView(line).left(start).split(kSep))
+        if (sections.contains(t)) kind = t.toString();
+    QString field = kind + QStringLiteral("の文字列");
+    if (kind == QStringLiteral("表")) {
+        for (const QString& cell : token.split(QStringLiteral("$%#")))
+            if (plat::holdsLineBreak(cell)) token = cell;
+        field = QStringLiteral("表の升目の文字列");
+    } else if (kind == QStringLiteral("画像")) {
+        field = QStringLiteral("画像のファイル名");
+    }
+    return plat::lineFieldProblem(field, token);
 }
 
 QString neutralise_pagetext_value(const QString& value) {

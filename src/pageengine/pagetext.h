@@ -22,6 +22,10 @@ bool make_byougagamen_from_string(Engine& engine, bool flagpagechange, const QSt
 // The page text of a template line (page text, "$#&$", second part): the part before "$#&$".
 QString pagetext_of_templateline(const QString& line);
 
+// Empty when the page text (or template line) can be one line of a file; else a Japanese reason
+// naming the element kind and the text whose line break would end the line there.
+QString pagetext_line_problem(const QString& line);
+
 // Values that enter page texts from outside (a delivery being viewed): the token separator
 // "&$" is broken up so the text cannot shift the fields after it. The "$" becomes "＄".
 QString neutralise_pagetext_value(const QString& value);

@@ -1,9 +1,11 @@
 #include "platform/cp932.h"
 
 #include "platform/atomicfile.h"
+#include "platform/linefield.h"
 #include "platform/linereader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -410,13 +412,29 @@ QByteArray linesToCp932(const QStringList& lines) {
     }
     return data;
 }
+
+// A line that holds a line break would come back as two: the file is not written.
+bool linesWhole(const QString& path, const QStringList& lines, QString* error) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!holdsLineBreak(lines[i])) continue;
+        if (error)
+            *error = QStringLiteral("%1 の %2 行目に書く値「%3」に改行が含まれているため、保存できません。")
+                         .arg(QFileInfo(path).fileName())
+                         .arg(i + 1)
+                         .arg(valueForMessage(lines[i]));
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error) {
+    if (!linesWhole(path, lines, error)) return false;
     return writeFileAtomic(path, linesToCp932(lines), error);
 }
 
 bool writeCp932LinesIfChanged(const QString& path, const QStringList& lines, QString* error) {
+    if (!linesWhole(path, lines, error)) return false;
     const QByteArray data = linesToCp932(lines);
     QFile f(path);
     if (f.open(QIODevice::ReadOnly) && f.size() == data.size() && f.readAll() == data) return true;

@@ -49,7 +49,9 @@ QString readCp932File(const QString& path, bool* ok = nullptr);
 QStringList readCp932Lines(const QString& path, bool* ok = nullptr);
 // Writes the text as CP932, replacing the file atomically. Returns false with *error set on failure.
 bool writeCp932File(const QString& path, const QString& text, QString* error = nullptr);
-// Writes the lines as CP932, each ended by CR LF, replacing the file atomically.
+// Writes the lines as CP932, each ended by CR LF, replacing the file atomically. A line that
+// holds a line break is refused (false, *error naming the file, the line and the value) and the
+// file is left as it was.
 bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error = nullptr);
 // As writeCp932Lines, but a file that already holds exactly these bytes is left untouched.
 bool writeCp932LinesIfChanged(const QString& path, const QStringList& lines, QString* error = nullptr);

@@ -1,4 +1,5 @@
 #include "platform/inifile.h"
+#include "platform/linefield.h"
 
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
@@ -396,6 +397,13 @@ bool IniWriteBatch::commit(QString* error) {
 
 bool iniWrite(const QString& path, const QString& section, const QString& key, const QString& value,
               QString* error) {
+    // A line break would end the key's line early and leave the rest of the value as a line of
+    // its own.
+    if (holdsLineBreak(value) || holdsLineBreak(key) || holdsLineBreak(section)) {
+        if (error)
+            *error = QStringLiteral("設定値に改行を含めることはできません（%1/%2）。").arg(valueForMessage(section), valueForMessage(key));
+        return false;
+    }
     return editKey(path, section, key, &value, error);
 }
 

@@ -12,7 +12,8 @@ namespace plat {
 
 // Value of key in section, or def when the file, section or key is missing.
 QString iniRead(const QString& path, const QString& section, const QString& key, const QString& def);
-// Writes key=value in section. Returns false with *error set when the file cannot be written.
+// Writes key=value in section. Returns false with *error set when the file cannot be written or
+// the value (or key or section) holds a line break.
 bool iniWrite(const QString& path, const QString& section, const QString& key, const QString& value,
               QString* error = nullptr);
 // Removes the key (no error when absent).

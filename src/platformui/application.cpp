@@ -1,5 +1,6 @@
 #include "platformui/application.h"
 #include "platformui/appstyle.h"
+#include "platformui/singleline.h"
 
 #include "platform/errorchain.h"
 #include "platform/startupheap.h"
@@ -18,6 +19,7 @@ Application::Application(int& argc, char** argv, const QString& title) : QApplic
     growHeapForStartup();
     installFontSubstitutions();
     installApplicationStyle();
+    installSingleLineGuard(*this);
     exitAfterFirstPaintIfAsked(*this);
     setTopLevelBox([title](const QString& text) {
         QString shown = text;

@@ -1,5 +1,6 @@
 // The application object of every program: no failure crosses the event loop; the top-level
-// handler shows it and the program goes on with the next event.
+// handler shows it and the program goes on with the next event. Every single-line field of the
+// program holds one line (platformui/singleline.h).
 #pragma once
 
 #include "platform/fonts.h"

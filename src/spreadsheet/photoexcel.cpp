@@ -7,6 +7,7 @@
 #include "ledger/shootingdate.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/linefield.h"
 #include "platform/pathutil.h"
 
 #include <QDate>
@@ -119,10 +120,24 @@ ShortNames readShortNames(const QString& path) {
     return t;
 }
 
+namespace {
+// A row is one line "name" + separator + "folder", split at the first separator on reading.
+QString shortNameRowProblem(int row, const QString& name, const QString& folder) {
+    QString why = plat::lineFieldProblem(QStringLiteral("%1行目の簡略場所名").arg(row), name, {kLedgerListSep});
+    if (why.isEmpty()) why = plat::lineFieldProblem(QStringLiteral("%1行目の実際の写真保存場所").arg(row), folder);
+    return why;
+}
+}  // namespace
+
 bool writeShortNames(const QString& path, const ShortNames& table, QString* why) {
     QStringList lines;
-    for (int i = 0; i < table.kanryakulist.size(); ++i)
+    for (int i = 0; i < table.kanryakulist.size(); ++i) {
+        if (const QString problem = shortNameRowProblem(i + 1, table.kanryakulist[i], table.dirlist.value(i)); !problem.isEmpty()) {
+            if (why) *why = problem;
+            return false;
+        }
         lines.append(table.kanryakulist[i] + kLedgerListSep + table.dirlist.value(i));
+    }
     return plat::writeCp932Lines(path, lines, why);
 }
 
@@ -162,6 +177,7 @@ QString checkShortNames(const QList<QStringList>& grid, const LedgerState& st, c
     for (int i = 0; i < names.size(); ++i) {
         const QString row = QString::number(i + 1);
         if (names[i].isEmpty() && folders[i].isEmpty()) continue;
+        if (const QString problem = shortNameRowProblem(i + 1, names[i], folders[i]); !problem.isEmpty()) return problem;
         if (!folders[i].isEmpty() && !QFileInfo(expand_userfolderpath(folders[i])).isDir())
             return row + QStringLiteral("行目に入力されている下記のフォルダは存在しません。\n   ") + folders[i];
         if (!folders[i].isEmpty() && names[i].isEmpty())

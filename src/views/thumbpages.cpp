@@ -535,6 +535,10 @@ bool write_template_file(const pe::PageStore& store, const QString& path, QStrin
         if (error) *error = e.message();
         return false;
     }
+    if (const QString why = pe::pagetext_line_problem(line); !why.isEmpty()) {
+        if (error) *error = why;
+        return false;
+    }
     return plat::writeCp932Lines(path, {line}, error);
 }
 

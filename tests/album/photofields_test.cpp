@@ -737,3 +737,19 @@ TEST_F(PhotoFieldsTest, PageSaveWritesEverySlotAndClearsTheMissingDateMark) {
     EXPECT_TRUE(empty.filename.isEmpty());
     EXPECT_TRUE(empty.daibunrui.isEmpty());
 }
+
+// A typed phrase joins the recent list unless it is empty or registered, or would not come back
+// from the settings value the list is kept in (a line break, the item separator).
+TEST(RecentPhrases, PhrasesThatWouldSplitTheStoredListAreNotRecorded) {
+    const struct {
+        const char* phrase;
+        bool recorded;
+    } cases[] = {{"橋梁", true}, {"", false}, {"登録済", false}, {"橋\"!%梁", false}, {"橋\n梁", false}, {"橋\t梁", true}};
+    for (const auto& c : cases) {
+        QStringList recent{QStringLiteral("前")};
+        const QString p = QString::fromUtf8(c.phrase);
+        EXPECT_EQ(t4::record_recent_phrase(2, p, {QStringLiteral("登録済")}, recent), c.recorded) << c.phrase;
+        EXPECT_EQ(recent.size(), c.recorded ? 2 : 1) << c.phrase;
+        if (c.recorded) EXPECT_EQ(recent.first(), p);
+    }
+}

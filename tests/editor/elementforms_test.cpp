@@ -208,6 +208,40 @@ TEST(MojiForm, NewTextWidthRule) {
     EXPECT_EQ(t.text, QStringLiteral("abcd"));
 }
 
+// A text or table cell with a line break would end the page's line in a template file: the
+// dialogs refuse it and the element keeps its text.
+TEST(MojiForm, LineBreaksInTextsAndCellsAreRefused) {
+    Messages m;
+    auto width = [](const QString& t, const QString&, int, bool, double) { return t.size() * 2.0; };
+    for (const char* typed : {"上\n下", "上\r\n下", "上\r"}) {
+        ed::MojiForm f;
+        f.opening = 0;
+        f.text = QString::fromUtf8(typed);
+        f.left = QStringLiteral("1"), f.top = QStringLiteral("2"), f.height = QStringLiteral("3.5");
+        f.fontindex = 1, f.mode = 3, f.style = 0;
+        pe::tmoji t;
+        t.text = QStringLiteral("元");
+        m.seen.clear();
+        EXPECT_FALSE(ed::check_and_change_pagemoji(f, t, width)) << typed;
+        EXPECT_EQ(t.text, QStringLiteral("元"));
+        ASSERT_EQ(m.seen.size(), 1);
+        EXPECT_TRUE(m.seen[0].contains(QStringLiteral("改行"))) << m.seen[0].toStdString();
+
+        ed::HyouForm h;
+        h.left = h.top = QStringLiteral("10"), h.width = h.height = QStringLiteral("40");
+        h.waku = QStringLiteral("0.3"), h.sen = QStringLiteral("0.1"), h.mojisize = QStringLiteral("3.5");
+        h.retu = h.gyou = QStringLiteral("1");
+        h.colwidths = {40};
+        h.rowheights = {40};
+        h.cells = {QString::fromUtf8(typed)};
+        pe::thyou table;
+        m.seen.clear();
+        EXPECT_FALSE(ed::check_and_change_hyou(h, table)) << typed;
+        ASSERT_EQ(m.seen.size(), 1);
+        EXPECT_TRUE(m.seen[0].contains(QStringLiteral("升目「上"))) << m.seen[0].toStdString();
+    }
+}
+
 TEST(MojiForm, ContinuousModeKeptForTheRunAndWritten) {
     Settings ini;
     ed::mojirenzokuinputmode() = ed::kRenzokuBelow;

@@ -221,16 +221,25 @@ TEST_F(EngineTest, LeavingAFieldChecksItsPhrases) {
     EXPECT_TRUE(rules_changed);
 }
 
-TEST_F(EngineTest, SeparatorsInTypedValuesAreRefused) {
-    openScreen(11);
-    F(3).value = "前";
-    enter(3);
-    F(3).value = "a#$b";
-    e().field_exit_event(&F(3));
-    EXPECT_EQ(F(3).value, "前");
-    ASSERT_EQ(forms.size(), 1);
-    EXPECT_TRUE(forms[0].contains("#$"));
-    EXPECT_FALSE(R(11, 3).datalist.contains("a#$b"));
+// A typed value that would break the rules file (a separator, a line break) is refused and the
+// field gets its old value back; it never becomes a phrase.
+TEST_F(EngineTest, SeparatorsAndLineBreaksInTypedValuesAreRefused) {
+    const struct {
+        const char* typed;
+        const char* told;
+    } cases[] = {{"a#$b", "#$"}, {"a\r\nb", "改行"}, {"a\nb", "改行"}, {"a%&b", "%&"}};
+    for (const auto& c : cases) {
+        forms.clear();
+        openScreen(11);
+        F(3).value = "前";
+        enter(3);
+        F(3).value = QString::fromUtf8(c.typed);
+        e().field_exit_event(&F(3));
+        EXPECT_EQ(F(3).value, "前") << c.typed;
+        ASSERT_EQ(forms.size(), 1) << c.typed;
+        EXPECT_TRUE(forms[0].contains(QString::fromUtf8(c.told))) << forms[0].toStdString();
+        EXPECT_FALSE(R(11, 3).datalist.contains(QString::fromUtf8(c.typed))) << c.typed;
+    }
 }
 
 TEST_F(EngineTest, FullWidthLengthCountsHalf) {

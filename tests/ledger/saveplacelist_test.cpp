@@ -3,6 +3,8 @@
 #include "ledgertestsupport.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -21,4 +23,45 @@ TEST(SavePlaceList, KeepsOnlyPlacesWithLedgers) {
     QStringList list = {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/a")};
     move_place_to_top(list, QStringLiteral("/b"));
     EXPECT_EQ(list, (QStringList{QStringLiteral("/b"), QStringLiteral("/a"), QStringLiteral("/a")}));
+}
+
+// A place whose name holds a line break would come back as two places: it is left out and named,
+// the others are written as they were.
+TEST(SavePlaceList, APlaceWithALineBreakIsLeftOutAndNamed) {
+    testsupport::TempDir tmp;
+    const QString a = tmp.file("a"), b = tmp.file("b");
+    for (const QString& p : {a, b}) touch(p + QStringLiteral("/テッセル電子納品4データ/成果元帳/w.moto"));
+    const QString broken = tmp.file("c\nd");
+    QStringList leftOut;
+    QString why;
+    ASSERT_TRUE(write_hozonbasyolist(tmp.path(), {a, broken, b}, &why, &leftOut)) << why.toStdString();
+    EXPECT_EQ(leftOut, QStringList{broken});
+    EXPECT_EQ(read_hozonbasyolist(tmp.path()), (QStringList{a, b}));
+}
+
+// A list file that cannot be read, or holds no text, is no list: it is not taken as an empty
+// one, and the reason is given.
+TEST(SavePlaceList, AnUnreadableListIsToldNotTakenAsEmpty) {
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    } cases[] = {
+        {"a folder of that name", [](const QString& p) { QDir().mkpath(p); }, "フォルダ"},
+        {"bytes that are no text", [](const QString& p) { testsupport::writeBytes(p, QByteArray("\x80\xff\x00\x01", 4)); }, "Shift_JIS"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir tmp;
+        c.make(hozonbasyolist_path(tmp.path()));
+        bool readable = true;
+        QString why;
+        EXPECT_TRUE(read_hozonbasyolist(tmp.path(), &readable, &why).isEmpty()) << c.what;
+        EXPECT_FALSE(readable) << c.what;
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.reason))) << c.what << ": " << why.toStdString();
+    }
+    // A missing file is an empty list, known.
+    testsupport::TempDir tmp;
+    bool readable = false;
+    EXPECT_TRUE(read_hozonbasyolist(tmp.path(), &readable).isEmpty());
+    EXPECT_TRUE(readable);
 }

@@ -183,6 +183,61 @@ TEST_F(StartCloseTest, CloseBeforeTheSavePlacesWereReadKeepsTheirFile) {
     EXPECT_TRUE(ok);
 }
 
+// A save-place list that cannot be read is said once, at the start step, naming the file and
+// the reason; at close it is kept as it is, whatever this run saved.
+TEST_F(StartCloseTest, AnUnreadableSavePlaceListIsToldOnceAndKept) {
+    const QString list = datafolder + QStringLiteral("/保存場所リスト.txt");
+    QDir().mkpath(datafolder);
+    const QByteArray damaged("\x80\xff\x00\x01 not a list", 16);
+    ASSERT_TRUE(testsupport::writeBytes(list, damaged));
+    auto w = newWork(QStringLiteral("工事L"));
+    w->read_hozonbasyolist_at_start();
+    const auto told = [&] {
+        int n = 0;
+        for (const QString& i : dialogs_.infos)
+            if (i.contains(QStringLiteral("保存場所リスト.txt")) && i.contains(QStringLiteral("Shift_JIS"))) ++n;
+        return n;
+    };
+    EXPECT_EQ(told(), 1);
+    EXPECT_TRUE(w->hozonbasyolist.isEmpty());
+    saveAs(*w, QStringLiteral("工事L.moto"));
+    EXPECT_FALSE(w->hozonbasyolist.isEmpty());
+    answers_ = {kResultNo};
+    ASSERT_TRUE(w->close());
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(testsupport::readBytes(list), damaged);
+}
+
+// At close a place holding a line break is left out of the list and named; a list that cannot be
+// written is said, and the old one stays.
+TEST_F(StartCloseTest, SavePlacesTheCloseCannotWriteAreTold) {
+    auto w = newWork(QStringLiteral("工事M"));
+    w->read_hozonbasyolist_at_start();
+    saveAs(*w, QStringLiteral("工事M.moto"));
+    const QString kept = place(QStringLiteral("工事M"));
+    w->hozonbasyolist = {QStringLiteral("/現場\n二行目"), kept};
+    answers_ = {kResultNo};
+    ASSERT_TRUE(w->close());
+    EXPECT_TRUE(dialogs_.infos.join(u'|').contains(QStringLiteral("改行"))) << dialogs_.infos.join(u'|').toStdString();
+    bool ok = false;
+    EXPECT_EQ(plat::readCp932Lines(datafolder + QStringLiteral("/保存場所リスト.txt"), &ok), QStringList{kept});
+
+    // The list read at the start step, then its name taken by a folder that cannot be replaced:
+    // the write fails and is said.
+    auto again = newWork(QStringLiteral("工事N"));
+    again->read_hozonbasyolist_at_start();
+    EXPECT_EQ(again->hozonbasyolist, QStringList{kept});
+    const QString list = datafolder + QStringLiteral("/保存場所リスト.txt");
+    QFile::remove(list);
+    QDir().mkpath(list + QStringLiteral("/x"));
+    dialogs_.infos.clear();
+    answers_ = {kResultNo};
+    ASSERT_TRUE(again->close());
+    EXPECT_TRUE(dialogs_.infos.join(u'|').contains(QStringLiteral("保存場所の一覧のファイルを保存できませんでした")))
+        << dialogs_.infos.join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo(list + QStringLiteral("/x")).isDir());
+}
+
 TEST(TreeEditReport, CountsPerNodeAndTheChangeOfTheTotal) {
     AlbumTree tree;
     LedgerServices svc;

@@ -4,7 +4,9 @@
 // here or listed with the reason it is not, and so is every file that opens Qt's own dialogs, so
 // a new window cannot escape. Each window opened is
 // checked for its frame (the frame the platform reports, else a 30 px title bar and 8 px
-// borders) inside the screen's work area, and for controls cut by the window or their parents.
+// borders) inside the screen's work area, and for controls cut by the window or their parents,
+// and has every single-line editor (table cell editors and editable boxes included) taking one
+// line of pasted text (singlelinecheck.h).
 #include "album/albumdialogs.h"
 #include "album/pageguides.h"
 #include "commonui/makatibutton.h"
@@ -61,6 +63,7 @@
 #include "photoin/torikomidlg.h"
 #include "platformui/screenfit.h"
 #include "scripteddialogs.h"
+#include "singlelinecheck.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
 #include "testsupport.h"
@@ -675,10 +678,20 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
             settle();
         }
         check(t, w.get(), QString());
+        // Every single-line editor of the window takes one line, however the text comes in.
+        const auto oneLine = [&](const QString& after) {
+            int editors = 0;
+            const QString where = QString::fromLatin1(t.key) + (after.isEmpty() ? QString() : QStringLiteral(" after ") + after);
+            const QStringList faults = testsupport::singleLineFaults(w.get(), where, &editors);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            out << QStringLiteral("  %1 single-line editors checked\n").arg(editors);
+        };
+        oneLine(QString());
         for (const Step& step : t.road) {
             step.take(w.get());
             settle();
             check(t, w.get(), QString::fromUtf8(step.what));
+            oneLine(QString::fromUtf8(step.what));
         }
         w->hide();
     }
