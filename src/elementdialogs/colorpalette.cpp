@@ -40,14 +40,7 @@ public:
 TcolorDlg* TcolorDlg::instance() { return g_palette.data(); }
 
 TcolorDlg* TcolorDlg::open(const DialogHost& host, QWidget* owner, int colortarget, Pick pick) {
-    if (g_palette) {
-        g_palette->hide();
-        delete g_palette.data();
-    }
-    auto* dlg = new TcolorDlg(host, owner, colortarget, std::move(pick));
-    g_palette = dlg;
-    show_palette_beside(dlg, owner);
-    return dlg;
+    return open_palette(g_palette, owner, [&] { return new TcolorDlg(host, owner, colortarget, std::move(pick)); });
 }
 
 TcolorDlg::TcolorDlg(const DialogHost& host, QWidget* owner, int target, Pick pick)
@@ -114,14 +107,7 @@ void TcolorDlg::selectCell(int row, int) {
     setCurrentRow(row);
 }
 
-void TcolorDlg::enterPressed(int row, int column) {
-    // Only clicks and cell changes are ignored just after a return; Enter is always checked.
-    if (return_->pending() || quiet_) return;
-    // In the select mode Enter picks the row as a click does.
-    if (!editmode()) {
-        if (!return_->busy()) pickRow(row + 1);
-        return;
-    }
+void TcolorDlg::editEnter(int row, int column) {
     if (column == 1) {
         editorRow_ = row;
         editorTimer->start();

@@ -24,14 +24,13 @@ public:
     int colortarget = 0;
     QTimer* editorTimer;
 
-    // The select mode's pick of a colour row (1-based as the grid's rows under the header).
-    void pickRow(int row);
+    void pickRow(int row) override;
     std::vector<ed::NamedColour> colours() const;
 
     ~TcolorDlg() override;
 
 protected:
-    void enterPressed(int row, int column) override;
+    void editEnter(int row, int column) override;
     bool writeRows(const std::vector<QStringList>& rows, QString* error) override;
     void rowAdded(int row) override;
     bool keepsStateFor(QWidget* next) override;

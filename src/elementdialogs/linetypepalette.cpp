@@ -110,13 +110,7 @@ void LineTypePreview::mousePressEvent(QMouseEvent* e) {
 TsensyuDlg* TsensyuDlg::instance() { return g_palette.data(); }
 
 TsensyuDlg* TsensyuDlg::open(const DialogHost& host, QWidget* owner, bool target, Pick pick) {
-    if (g_palette) {
-        g_palette->hide();
-        delete g_palette.data();
-    }
-    auto* dlg = new TsensyuDlg(host, owner, target, std::move(pick));
-    g_palette = dlg;
-    show_palette_beside(dlg, owner);
+    TsensyuDlg* dlg = open_palette(g_palette, owner, [&] { return new TsensyuDlg(host, owner, target, std::move(pick)); });
     if (target && owner) {
         // 300 ms after showing: the multi-line text dialog to the main window's left edge, the
         // palette against its right edge.
@@ -187,13 +181,7 @@ void TsensyuDlg::cellChanged(int row, int column, int prevRow, int prevColumn) {
     setCurrentRow(row);
 }
 
-void TsensyuDlg::enterPressed(int row, int column) {
-    if (return_->pending() || quiet_) return;
-    // In the select mode Enter picks the row as a click does.
-    if (!editmode()) {
-        if (!return_->busy()) pickRow(row + 1);
-        return;
-    }
+void TsensyuDlg::editEnter(int row, int column) {
     // Enter goes from the name to the first length, and from each length to the next one.
     int next = -1;
     if (column == 1) next = kValueColumn;

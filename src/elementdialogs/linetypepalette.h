@@ -51,14 +51,14 @@ public:
 
     bool sensyutarget = false;
 
-    // The select mode's pick (1-based); a row whose lengths are out of their range is refused.
-    void pickRow(int row);
+    // A row whose lengths are out of their range is refused.
+    void pickRow(int row) override;
     std::vector<ed::LineType> lineTypes() const;
 
     ~TsensyuDlg() override;
 
 protected:
-    void enterPressed(int row, int column) override;
+    void editEnter(int row, int column) override;
     bool writeRows(const std::vector<QStringList>& rows, QString* error) override;
     void rowAdded(int row) override;
     void editModeChanged(bool on) override;

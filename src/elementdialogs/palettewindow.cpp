@@ -157,6 +157,17 @@ PaletteDialog::PaletteDialog(const DialogHost& host, QWidget* owner, const QStri
     if (owner) owner->installEventFilter(this);
 }
 
+void PaletteDialog::enterPressed(int row, int column) {
+    // Only clicks and cell changes are ignored just after a return; Enter is always checked.
+    if (return_->pending() || quiet_) return;
+    // In the select mode Enter picks the row as a click does.
+    if (!editmode_) {
+        if (!return_->busy()) pickRow(row + 1);
+        return;
+    }
+    editEnter(row, column);
+}
+
 void PaletteDialog::goingDown() {
     if (closed_) return;
     closed_ = true;

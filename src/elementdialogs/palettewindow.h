@@ -16,6 +16,7 @@
 #include "elementdialogs/dialogframe.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QTableWidget>
 
@@ -32,6 +33,20 @@ namespace edlg {
 
 // Shows the palette on top, to the right of its owner's frame.
 void show_palette_beside(QDialog* palette, QWidget* owner);
+
+// Opens a palette of a kind in place of the one still open (`open`), which goes first and so
+// writes its list before the new one reads it; shown beside owner.
+template <class P, class Make>
+P* open_palette(QPointer<P>& open, QWidget* owner, Make make) {
+    if (open) {
+        open->hide();
+        delete open.data();
+    }
+    P* made = make();
+    open = made;
+    show_palette_beside(made, owner);
+    return made;
+}
 
 struct PaletteTopRow {
     QHBoxLayout* layout = nullptr;
@@ -131,6 +146,9 @@ public:
     bool editable() const { return editable_; }
     QString fileName() const { return file_; }
     void setEditMode(bool on);
+    // The select mode's pick of a row (1-based as the grid's rows under the header): its value
+    // to the dialog that opened the palette, which then closes.
+    virtual void pickRow(int row) = 0;
     // Every value cell of the row checked in the edit mode and written back as taken; the first
     // wrong one gives its message and the way back into it, and false.
     bool checkRow(int row);
@@ -144,7 +162,8 @@ protected:
     // Each palette's destructor calls it first: the last write while its rows are still there.
     void goingDown();
 
-    virtual void enterPressed(int row, int column) = 0;
+    // Enter on a cell in the edit mode.
+    virtual void editEnter(int row, int column) = 0;
     // Writes the rows (name, then the values) when they differ from the file.
     virtual bool writeRows(const std::vector<QStringList>& rows, QString* error) = 0;
     // A row was added (its items set) or the edit mode changed.
@@ -176,6 +195,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void enterPressed(int row, int column);
     bool refuseEditing();
     void addBlankRow();
     void deleteCurrentRow();
