@@ -216,7 +216,10 @@ void showInformation(const QString& text, bool checkQuestion, const MessageBoxHo
     if (messageform) return;
     TmessageForm form(text, host);
     tieToFrontWindow(form);
-    if (at) {
+    QWidget* front = QApplication::activeWindow();
+    if (!at && front && front->isVisible() && front->property(kBoxesOverProperty).toBool()) {
+        plat::centre_inside_screen(&form, plat::framed(front));
+    } else if (at) {
         const QRect area = plat::screen_geometry();
         form.move(std::clamp(at->x(), area.left(), std::max(area.left(), area.right() + 1 - form.layout().width)),
                   std::clamp(at->y(), area.top(), std::max(area.top(), area.bottom() + 1 - form.layout().height)));

@@ -167,6 +167,10 @@ extern Tmessage2Form* message2form;
 extern TuwagakiDlg* uwagakidlg;
 extern TprinttyuuForm* printtyuuform;
 
+// A window holding this property true has the information boxes shown while it is in front
+// centred over it rather than placed on the screen (a palette beside the dialog it serves).
+inline constexpr char kBoxesOverProperty[] = "tesselBoxesOver";
+
 // Information box, modal. Returns at once when an information box is already open.
 void show_messageform(const QString& text, const MessageBoxHost& host = {});
 // The same with the box's top left at `at` (screen pixels), kept inside the screen.

@@ -75,7 +75,7 @@ void for_each_delivered_photo(const tdelivery_content& c, const tdeliveryservice
             file = (*c.photoFiles)[i];
         } else {
             if (!r.flagXML || svc.blank(r.filename)) continue;
-            file = svc.resolve_file ? svc.resolve_file(r.filename) : r.filename;
+            file = svc.resolved(r.filename);
         }
         if (file.isEmpty()) continue;
         f(int(i) + 1, r, file);
@@ -415,12 +415,15 @@ QStringList char_finding_lines(const std::vector<tchar_finding>& findings) {
 tcontent_check check_content(tdelivery_content& c, const tdeliveryservices& svc, const treplace_question& ask) {
     // Both checks walk the same photos: each one chosen is looked up once for them.
     std::vector<QString> files;
+    std::vector<plat::FileStamp> stamps;
     if (c.photo && !c.photoFiles) {
-        files = delivered_photo_files(c.checked_photos(), svc);
+        files = delivered_photo_files(c.checked_photos(), svc, &stamps);
         c.photoFiles = &files;
+        c.photoStamps = &stamps;
     }
     const auto forget = qScopeGuard([&] {
         if (c.photoFiles == &files) c.photoFiles = nullptr;
+        if (c.photoStamps == &stamps) c.photoStamps = nullptr;
     });
     tcontent_check r;
     const QStringList missing = missing_required_values(c, svc);
@@ -459,9 +462,13 @@ tcontent_check check_content(tdelivery_content& c, const tdeliveryservices& svc,
 QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservices& svc) {
     std::vector<int> numbers;
     QStringList paths;
+    // The stamps the look-ups took, when they took them: the checks look at no file again.
+    std::vector<plat::FileStamp> stamps;
+    const bool stamped = c.photoFiles && c.photoStamps && c.photoStamps->size() == c.photoFiles->size();
     for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record&, const QString& file) {
         numbers.push_back(no);
         paths << file;
+        if (stamped) stamps.push_back((*c.photoStamps)[size_t(no - 1)]);
     });
     if (paths.isEmpty()) return {};
     const QString caption = QStringLiteral("　　　　　　　写真の確認中");
@@ -475,7 +482,7 @@ QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservi
     // creation only looks up its stamp.
     std::vector<plat::DamagedPicture> damaged;
     if (svc.photo_checks) {
-        damaged = damaged_photos(paths, *svc.photo_checks, plat::PictureDepth::decoded, progress);
+        damaged = damaged_photos(paths, *svc.photo_checks, plat::PictureDepth::decoded, progress, stamped ? &stamps : nullptr);
         QString why;
         if (!svc.photo_checks->save(&why) && svc.checks_unkept) svc.checks_unkept(kChecksUnkeptMessage + why);
     } else {

@@ -5,6 +5,7 @@
 #include "delivery/documentxml.h"
 #include "delivery/indexxml.h"
 #include "delivery/photoxml.h"
+#include "ledger/photochecks.h"  // kChecksUnkeptMessage
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,9 @@ struct tdelivery_content {
     // When set, the photo file of each checked record as delivered_photo_files gives it: the
     // files are not looked up again.
     const std::vector<QString>* photoFiles = nullptr;
+    // With photoFiles, the stamp each file had when it was looked up (unknown: none taken): the
+    // photo checks take it instead of looking at the file again.
+    const std::vector<plat::FileStamp>* photoStamps = nullptr;
     // The documents of the kinds that are written (kinds not chosen left empty).
     tdocuments_input documents;
     // Kinds chosen whose entered documents are written: each needs at least one document.
@@ -95,9 +99,6 @@ tcontent_check check_content(tdelivery_content& content, const tdeliveryservices
 // kept there and saved; a save that fails is told through svc.checks_unkept); the progress is told
 // through svc.progress. Empty when every photo is whole.
 QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservices& svc);
-// Told, with the reason, when the verdicts of the photos cannot be kept for the next creation.
-inline const QString kChecksUnkeptMessage = QStringLiteral(
-    "写真の確認結果を保存できません。次に電子成果を作成するときも、写真をすべて読み込んで確認します。\r");
 inline const QString kDamagedPhotosTitle = QStringLiteral("壊れていて電子成果に入れられない写真があります");
 
 }  // namespace t4

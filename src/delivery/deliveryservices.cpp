@@ -8,7 +8,6 @@
 #include "ledger/photochecks.h"
 #include "ledger/shootingdate.h"
 #include "platform/errorchain.h"
-#include "platform/nativename.h"
 #include "platform/reducedcopy.h"
 
 #include <QDir>
@@ -18,7 +17,6 @@
 
 #include <cmath>
 
-#include <sys/stat.h>
 
 
 namespace t4 {
@@ -94,13 +92,13 @@ tdeliveryservices default_delivery_services() {
     s.convert_zenhan = [](const QString& v) { return convert_zenhan(v); };
     s.trim_spaces = [](const QString& v) { return trim_spaces(v); };
     s.clear_if_minyuuryoku = [](const QString& v) { return clear_if_minyuuryoku(v); };
-    // A regular file, links followed, as QFileInfo::isFile says; asked of the system directly as
-    // this runs for every photo, Qt's own resources (":") through QFileInfo.
-    s.resolve_file = [](const QString& name) {
+    // A regular file, links followed, as QFileInfo::isFile says; asked of the system directly,
+    // once, as this runs for every photo (its stamp taken from the same look-up); Qt's own
+    // resources (":") through QFileInfo.
+    s.resolve_file = [](const QString& name, plat::FileStamp* stamp) {
         if (name.isEmpty()) return QString();
         if (name.startsWith(QLatin1Char(':'))) return QFileInfo(name).isFile() ? name : QString();
-        struct stat st {};
-        return ::stat(plat::NativeName(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? name : QString();
+        return plat::regularFileStamp(name, stamp) ? name : QString();
     };
     s.is_blank_picture = [](const QString& name) { return is_blank_picture(name); };
     s.photo_checks = std::make_shared<PhotoChecks>(photo_checks_file());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "delivery/xmltext.h"
+#include "platform/picturecheck.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -22,8 +23,9 @@ struct tdeliveryservices {
     // Leading and trailing half-width and full-width blanks removed.
     ttextconv trim_spaces;
     // The usable full path of a stored photo or drawing name; empty when not found. The photos
-    // are looked up a little ahead of their turn.
-    std::function<QString(const QString&)> resolve_file;
+    // are looked up a little ahead of their turn. With `stamp`, the stamp of the file found as
+    // the look-up saw it (unknown when it took none): the photo checks then look no further.
+    std::function<QString(const QString& name, plat::FileStamp* stamp)> resolve_file;
     // Placeholder of a slot without a photo.
     std::function<bool(const QString&)> is_blank_picture;
     // Writes the image reduced to at most pixels10k × 10,000 pixels; false when it cannot.
@@ -63,6 +65,11 @@ struct tdeliveryservices {
     // rasterize_dxf gave (none: the drawing cannot be read); a cause beginning with kDxfNotSaved
     // (the drawing was read, its copy not saved) gives that message instead.
     static QString dxf_not_converted(const QString& path, const QString& why);
+    // resolve_file; the name itself when there is none.
+    QString resolved(const QString& name, plat::FileStamp* stamp = nullptr) const {
+        if (stamp) *stamp = {};
+        return resolve_file ? resolve_file(name, stamp) : name;
+    }
     QString linked(const QString& s) const {
         if (resolve_linkedfile) return resolve_linkedfile(s);
         return QFileInfo(s).isFile() ? s : QString();

@@ -132,7 +132,7 @@ tphoto_copy_pipeline::tphoto_copy_pipeline(const std::vector<tphotoxml_record>& 
       pool_(reduce ? 0 : threads) {}
 
 QString tphoto_copy_pipeline::source(int i) const {
-    return files_ ? (*files_)[size_t(i)] : svc_.resolve_file(records_[size_t(i)].filename);
+    return files_ ? (*files_)[size_t(i)] : svc_.resolved(records_[size_t(i)].filename);
 }
 
 tphoto_io* tphoto_copy_pipeline::open(int i, const QString& source) {

@@ -280,7 +280,7 @@ std::vector<tdrawing_unit> tphotoxml_run::reference_drawings(const tphotoxml_rec
         if (svc_.blank(name)) continue;
         // A drawing taken in with the photos is delivered from its imported copy when that is there.
         QString found = svc_.resolve_linkedfile ? svc_.resolve_linkedfile(name) : QString();
-        if (found.isEmpty()) found = svc_.resolve_file(name);
+        if (found.isEmpty()) found = svc_.resolved(name);
         if (found.isEmpty()) {
             svc_.tell(QStringLiteral("error #3528  ") + name);
             result_.leftout << QStringLiteral("参考図が見つかりません: %1").arg(name);
@@ -369,15 +369,17 @@ bool photo_chosen(const tphotoxml_record& r, const tdeliveryservices& svc) {
 
 bool any_deliverable_photo(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc) {
     return std::any_of(records.begin(), records.end(), [&svc](const tphotoxml_record& r) {
-        return photo_chosen(r, svc) && !svc.resolve_file(r.filename).isEmpty();
+        return photo_chosen(r, svc) && !svc.resolved(r.filename).isEmpty();
     });
 }
 
-std::vector<QString> delivered_photo_files(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc) {
+std::vector<QString> delivered_photo_files(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc,
+                                           std::vector<plat::FileStamp>* stamps) {
     std::vector<QString> files(records.size());
+    if (stamps) stamps->assign(records.size(), plat::FileStamp{});
     for (size_t i = 0; i < records.size(); ++i) {
         const tphotoxml_record& r = records[i];
-        if (photo_chosen(r, svc)) files[i] = svc.resolve_file ? svc.resolve_file(r.filename) : r.filename;
+        if (photo_chosen(r, svc)) files[i] = svc.resolved(r.filename, stamps ? &(*stamps)[i] : nullptr);
     }
     return files;
 }

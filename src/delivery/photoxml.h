@@ -67,8 +67,10 @@ bool photo_chosen(const tphotoxml_record& r, const tdeliveryservices& svc);
 // At least one record asks for its photo and the photo's file is found.
 bool any_deliverable_photo(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc);
 // The photo file of every record, looked up once in the order of the records: empty for a
-// record whose photo is not chosen or not found.
-std::vector<QString> delivered_photo_files(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc);
+// record whose photo is not chosen or not found. With `stamps`, each file's stamp as its look-up
+// saw it (unknown when it took none).
+std::vector<QString> delivered_photo_files(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc,
+                                           std::vector<plat::FileStamp>* stamps = nullptr);
 
 // A value trimmed; empty when it begins with "*" or "＊".
 QString strip_asterisk_value(const QString& value, const tdeliveryservices& svc);

@@ -143,8 +143,9 @@ private:
     tcreation_result result_;
     QString hozonbasyo_;
     tdeliverystate state_;
-    // Each record's photo file, looked up once for the checks and the copy.
+    // Each record's photo file, looked up once for the checks and the copy, and its stamp then.
     std::vector<QString> photoFiles_;
+    std::vector<plat::FileStamp> photoStamps_;
     // PHOTO.XML parsed for its check while it is written.
     std::optional<txml_parse_ahead> photoParse_;
     tindex_folders folders_;
@@ -161,8 +162,9 @@ bool tcreation_run::precheck() {
     result_.hozonbasyo = hozonbasyo_;
 
     if (photoWanted_) {
-        photoFiles_ = delivered_photo_files(content_.checked_photos(), svc_);
+        photoFiles_ = delivered_photo_files(content_.checked_photos(), svc_, &photoStamps_);
         content_.photoFiles = &photoFiles_;
+        content_.photoStamps = &photoStamps_;
     }
     const tcontent_check checked = check_content(content_, svc_, o_.replaceChars);
     if (!checked.go) {

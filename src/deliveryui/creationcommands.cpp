@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -191,7 +192,10 @@ tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
     } else if (ctx.ledger() && ctx.ledgerServices) {
         const LedgerState* st = ctx.ledger();
         const LedgerServices* ls = ctx.ledgerServices;
-        s.resolve_file = [st, ls](const QString& stored) {
+        s.resolve_file = [st, ls](const QString& stored, plat::FileStamp* stamp) {
+            // A photo where its stored name says, as most are, is looked up once, its stamp
+            // taken then; any other through the ledger's search (its stamp left to the checks).
+            if (!ls->blank(stored) && QDir::isAbsolutePath(stored) && plat::regularFileStamp(stored, stamp)) return stored;
             QString resolved;
             return get_gazoufilename(stored, resolved, *st, *ls) ? resolved : QString();
         };

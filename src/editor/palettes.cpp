@@ -14,6 +14,9 @@ namespace ed {
 
 namespace {
 
+// A reason about a file, the file on a line of its own (a box then stays narrow).
+QString atFile(const QString& reason, const QString& path) { return reason + QStringLiteral("\r　") + path; }
+
 // Lines of the file, or false when it cannot be read.
 bool readLines(const QString& path, QStringList& lines, QString* error) {
     QFile f(path);
@@ -23,7 +26,7 @@ bool readLines(const QString& path, QStringList& lines, QString* error) {
                                 : !QFileInfo::exists(path)                 ? QStringLiteral("ファイルがありません")
                                 : QFileInfo(path).isDir()                  ? QStringLiteral("フォルダになっています")
                                                                            : QStringLiteral("開けません");
-            *error = QStringLiteral("ファイルが読めません（") + why + QStringLiteral("）: ") + path;
+            *error = atFile(QStringLiteral("ファイルが読めません（") + why + QStringLiteral("）"), path);
         }
         return false;
     }
@@ -31,18 +34,41 @@ bool readLines(const QString& path, QStringList& lines, QString* error) {
     return true;
 }
 
-// The count of the first line; it must be met by the lines present (two an entry).
-bool readCount(const QStringList& lines, int& n, QString* error, const QString& path) {
+// Text only: no byte that decodes to no character, no control character but the tab.
+bool textOnly(const QStringList& lines) {
+    for (const QString& l : lines)
+        for (const QChar c : l)
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7F || c == QChar::ReplacementCharacter)
+                return false;
+    return true;
+}
+
+// The count of the first line; it must be met by the lines present (two an entry). `what` names
+// an entry (色, 線種).
+bool readCount(const QStringList& lines, int& n, QString* error, const QString& path, const QString& what) {
     bool ok = false;
     n = lines.isEmpty() ? -1 : lines[0].trimmed().toInt(&ok);
     if (!ok || n < 0) {
-        if (error) *error = QStringLiteral("ファイルの形式が正しくありません（1行目の件数 ") + (lines.isEmpty() ? QString() : lines[0]) +
-                            QStringLiteral("）: ") + path;
+        if (error) {
+            // The first line is shown only when it is text and short.
+            const QString first = lines.isEmpty() ? QString() : lines[0];
+            *error = atFile(lines.isEmpty()    ? QStringLiteral("ファイルの形式が正しくありません（空のファイルです）")
+                            : !textOnly(lines) ? QStringLiteral("テキストファイルではないようです（文字として読めないバイトがあります）")
+                            : first.size() <= 20
+                                ? QStringLiteral("ファイルの形式が正しくありません（1行目の件数「%1」が0以上の整数ではありません）").arg(first)
+                                : QStringLiteral("ファイルの形式が正しくありません（1行目が件数ではありません）"),
+                            path);
+        }
         return false;
     }
-    if (n > (lines.size() - 1) / 2) {
+    const int found = int((lines.size() - 1) / 2);
+    if (n > found) {
         if (error)
-            *error = QStringLiteral("ファイルの形式が正しくありません（1行目の件数 %1 に対して %2 行しかありません）: ").arg(n).arg(lines.size()) + path;
+            *error = atFile(QStringLiteral("ファイルの形式が正しくありません（1行目の件数は %1 ですが、%2は %3 件分しかありません）")
+                                .arg(n)
+                                .arg(what)
+                                .arg(found),
+                            path);
         return false;
     }
     return true;
@@ -65,7 +91,7 @@ QString cellText(double v) { return plat::delphi::format(QStringLiteral("%4.1f")
 bool read_colordata(const QString& path, std::vector<NamedColour>& list, QString* error) {
     QStringList lines;
     int n = 0;
-    if (!readLines(path, lines, error) || !readCount(lines, n, error, path)) return false;
+    if (!readLines(path, lines, error) || !readCount(lines, n, error, path, QStringLiteral("色"))) return false;
     std::vector<NamedColour> out;
     for (int i = 0; i < n; ++i) out.push_back({lines[1 + 2 * i], lines[2 + 2 * i]});
     list = std::move(out);
@@ -94,20 +120,20 @@ bool write_colordata(const QString& path, const std::vector<NamedColour>& list, 
 bool read_sensyudata(const QString& path, std::vector<LineType>& list, QString* error) {
     QStringList lines;
     int n = 0;
-    if (!readLines(path, lines, error) || !readCount(lines, n, error, path)) return false;
+    if (!readLines(path, lines, error) || !readCount(lines, n, error, path, QStringLiteral("線種"))) return false;
     std::vector<LineType> out;
     for (int i = 0; i < n; ++i) {
         LineType t;
         t.name = lines[1 + 2 * i];
         const QStringList parts = lines[2 + 2 * i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() != 6) {
-            if (error) *error = QStringLiteral("線種の値が６個ではありません（%1行目）: ").arg(3 + 2 * i) + path;
+            if (error) *error = atFile(QStringLiteral("線種の値が６個ではありません（%1行目）").arg(3 + 2 * i), path);
             return false;
         }
         for (int k = 0; k < 6; ++k) {
             double v = 0;
             if (!plat::delphi::tryStrToFloat(parts[k], v)) {
-                if (error) *error = QStringLiteral("線種の値が数値ではありません（%1行目）: ").arg(3 + 2 * i) + path;
+                if (error) *error = atFile(QStringLiteral("線種の値が数値ではありません（%1行目）").arg(3 + 2 * i), path);
                 return false;
             }
             t.cells[k] = cellText(v);
@@ -162,11 +188,18 @@ QString number_of_colour(int colour) {
     return QStringLiteral("%1").arg(static_cast<uint>(colour) & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-bool check_linetype_cell(const QString& text, int column) {
-    if (text.trimmed().isEmpty()) return column != 0;
+QString linetype_cell_error(const QString& text, int column) {
+    const QString field = QStringLiteral("%1番目の%2").arg(column / 2 + 1).arg(column % 2 ? QStringLiteral("空白長") : QStringLiteral("実線長"));
+    const double least = column == 0 ? 0.1 : 0;
+    const QString range = QStringLiteral("%1には %2～%3 (mm) の半角数値を入力して下さい")
+                              .arg(field, QString::number(least), QString::number(kLinetypeLengthMax));
+    if (text.trimmed().isEmpty()) return column == 0 ? range + QStringLiteral("（空欄にはできません）") : QString();
     double v = 0;
-    return plat::delphi::tryStrToFloat(text.trimmed(), v);
+    if (!plat::delphi::tryStrToFloat(text.trimmed(), v) || v < least || v > kLinetypeLengthMax) return range;
+    return {};
 }
+
+bool check_linetype_cell(const QString& text, int column) { return linetype_cell_error(text, column).isEmpty(); }
 
 std::array<double, 6> linetype_values(const LineType& t) {
     std::array<double, 6> v{};
@@ -228,7 +261,7 @@ PaletteOpening openPalette(const QString& dataFolder, const QString& programFold
         if (!read(shipped, list, &error)) {
             list.clear();
             o.notice = QStringLiteral("出荷時の") + what + QStringLiteral("を読めませんので、空の一覧から始めます。\r") + error +
-                       QStringLiteral("\r追加したものは次のファイルに保存されます。\r") + user;
+                       QStringLiteral("\r追加したものは次のファイルに保存されます。\r　") + user;
         }
         return o;
     }
@@ -242,14 +275,13 @@ PaletteOpening openPalette(const QString& dataFolder, const QString& programFold
     if (QFile::rename(user, aside)) {
         o.file = user;
         o.asideFile = aside;
-        o.notice += QStringLiteral("\r読めなかったファイルは次の名前で残しました。\r") + aside +
-                    QStringLiteral("\r出荷時の") + what + QStringLiteral("から始めます。追加・変更したものは ") + user +
-                    QStringLiteral(" に保存されます。");
+        o.notice += QStringLiteral("\r読めなかったファイルは次の名前で残しました。\r　") + aside + QStringLiteral("\r出荷時の") +
+                    what + QStringLiteral("から始めます。追加・変更したものは次のファイルに保存されます。\r　") + user;
         startShipped(o.notice);
     } else {
         o.editable = false;
-        o.notice += QStringLiteral("\rこのファイルを別の名前で残すことができない（フォルダ ") + QFileInfo(user).absolutePath() +
-                    QStringLiteral(" に書き込めない）ため、") + what +
+        o.notice += QStringLiteral("\rこのファイルを別の名前で残すことができません（次のフォルダに書き込めません）。\r　") +
+                    QFileInfo(user).absolutePath() + QStringLiteral("\rそのため") + what +
                     QStringLiteral("の追加・変更はできません。出荷時の一覧から選ぶことだけができます。");
         startShipped(o.notice);
     }

@@ -39,7 +39,13 @@ int colour_of_number(const QString& number);
 // The number of a colour value: hexadecimal filled with zeros to six digits, upper case.
 QString number_of_colour(int colour);
 
-// A line-type cell as typed: a real number shown "%4.1f"; empty is allowed except for dash 1.
+// A typed length, in mm: dash 1 from 0.1 (a first dash of nothing draws no line, and "%4.1f"
+// shows less as 0.0), every other length from 0; none above kLinetypeLengthMax. Empty is allowed
+// except for dash 1.
+inline constexpr double kLinetypeLengthMax = 1000;
+// Why a line-type cell as typed is wrong, naming the length and its range; empty when it is right.
+// column: 0 dash 1, 1 gap 1, ... 5 gap 3.
+QString linetype_cell_error(const QString& text, int column);
 bool check_linetype_cell(const QString& text, int column);
 // The six lengths of a line type (empty cells count as 0).
 std::array<double, 6> linetype_values(const LineType& t);

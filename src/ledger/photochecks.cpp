@@ -204,7 +204,8 @@ QString photo_checks_file() {
 
 std::vector<plat::DamagedPicture> damaged_photos(const QStringList& paths, PhotoChecks& checks,
                                                  plat::PictureDepth depth,
-                                                 const std::function<void(int done, int total)>& progress) {
+                                                 const std::function<void(int done, int total)>& progress,
+                                                 const std::vector<plat::FileStamp>* stamps) {
     const int total = int(paths.size());
     if (total > 0) (void)checks.known(paths.first(), {}, depth);  // loaded here, not on a worker
     std::vector<plat::FileStamp> read(size_t(std::max(total, 0)));
@@ -213,7 +214,9 @@ std::vector<plat::DamagedPicture> damaged_photos(const QStringList& paths, Photo
         total,
         [&](int i) {
             const QString& path = paths.at(i);
-            if (auto kept = checks.known(path, plat::fileStamp(path), depth)) return *kept;
+            const plat::FileStamp* looked = stamps && size_t(i) < stamps->size() ? &(*stamps)[size_t(i)] : nullptr;
+            if (auto kept = checks.known(path, looked && looked->known() ? *looked : plat::fileStamp(path), depth))
+                return *kept;
             fresh[size_t(i)] = 1;
             return plat::checkPictureFile(path, depth, &read[size_t(i)]);
         },

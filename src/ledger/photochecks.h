@@ -63,14 +63,20 @@ private:
     bool changed_ = false;
 };
 
+// Told, with the reason, when the verdicts cannot be kept (by the intake or the delivery).
+inline const QString kChecksUnkeptMessage = QStringLiteral(
+    "写真の確認結果を保存できません。次に電子成果を作成するときも、写真をすべて読み込んで確認します。\r");
+
 // The cache file of the photo checks in the user's data folder; empty when that folder is unset.
 QString photo_checks_file();
 
 // Checks the files side by side as plat::damagedPictures does: a file whose verdict `checks`
 // keeps for it as it is now is not read; the others are read, checked to `depth`, and their
-// verdicts kept (not saved). The damaged ones in the order of the list.
+// verdicts kept (not saved). The damaged ones in the order of the list. `stamps`, when given,
+// holds each file's stamp as the caller's look-up just took it (unknown: the file is looked at).
 std::vector<plat::DamagedPicture> damaged_photos(const QStringList& paths, PhotoChecks& checks,
                                                  plat::PictureDepth depth,
-                                                 const std::function<void(int done, int total)>& progress = {});
+                                                 const std::function<void(int done, int total)>& progress = {},
+                                                 const std::vector<plat::FileStamp>* stamps = nullptr);
 
 }  // namespace t4

@@ -211,6 +211,7 @@ void wire_photoin_host(TmainForm& w) {
         return f && f->isVisible() ? f : nullptr;
     };
     h.printstringlist = [&w](const QStringList& lines, int starty) { printstringlist(lines, starty, &w); };
+    h.checksUnkeptTold = &w.photoChecksUnkeptTold;
 
     PhotoinNotifier* n = &w.photoinSignals;
     const auto direct = Qt::DirectConnection;

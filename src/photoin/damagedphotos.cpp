@@ -29,7 +29,8 @@ void DamagedPhotoAnswer::copied(const QString& from, const QString& copy) const 
 }
 
 void DamagedPhotoAnswer::save_copies() const {
-    if (checks) checks->save();
+    QString why;
+    if (checks && !checks->save(&why) && unkept) unkept(why);
 }
 
 QString damaged_photos_question(const std::vector<plat::DamagedPicture>& damaged, DamagedAct act, bool single) {
@@ -63,10 +64,19 @@ DamagedPhotoAnswer ask_about_damaged_photos(const PhotoinHost& host, const QStri
     const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (widgets) QApplication::setOverrideCursor(Qt::WaitCursor);
     answer.checks = std::make_shared<PhotoChecks>(photo_checks_file());
+    // Once for this intake, and once a run where the program keeps the flag.
+    answer.unkept = [h = &host, told = std::make_shared<bool>(false)](const QString& why) {
+        if (*told || (h->checksUnkeptTold && *h->checksUnkeptTold)) return;
+        *told = true;
+        if (h->checksUnkeptTold) *h->checksUnkeptTold = true;
+        h->info(kChecksUnkeptMessage + why);
+    };
     const std::vector<plat::DamagedPicture> damaged =
         damaged_photos(files, *answer.checks, plat::PictureDepth::decoded);
-    answer.checks->save();
+    QString why;
+    const bool saved = answer.checks->save(&why);
     if (widgets) QApplication::restoreOverrideCursor();
+    if (!saved) answer.unkept(why);
     if (damaged.empty()) return answer;
     for (const plat::DamagedPicture& d : damaged) answer.damaged << d.path;
     const bool single = files.size() == 1;

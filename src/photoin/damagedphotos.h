@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct DamagedPhotoAnswer {
     // known as checked too once save_copies() ran.
     void copied(const QString& from, const QString& copy) const;
     void save_copies() const;
+    // Tells why the verdicts could not be saved (once a run, as the delivery does).
+    std::function<void(const QString& why)> unkept;
 };
 
 // What is about to be done with the photos: pasting into the album, or the import's copy.
@@ -41,7 +44,8 @@ enum class DamagedAct { paste, import };
 QString damaged_photos_question(const std::vector<plat::DamagedPicture>& damaged, DamagedAct act, bool single);
 
 // Checks the files (the wait cursor showing), a JPEG decoded to hear libjpeg's warnings; a file
-// checked before and unchanged since is not read again. When any is damaged, names each with what is wrong
+// checked before and unchanged since is not read again. Verdicts that cannot be saved are told
+// once a run (PhotoinHost::checksUnkeptTold). When any is damaged, names each with what is wrong
 // and asks: はい takes them in as they are, いいえ leaves them out (with one file: takes nothing),
 // キャンセル takes nothing.
 DamagedPhotoAnswer ask_about_damaged_photos(const PhotoinHost& host, const QStringList& files, DamagedAct act);

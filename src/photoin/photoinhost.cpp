@@ -132,7 +132,7 @@ QStringList missing_photoin_host(const PhotoinHost& h) {
     T4_NEED(work); T4_NEED(svc); T4_NEED(program); T4_NEED(notify); T4_NEED(album_cell_image);
     T4_NEED(photoPage); T4_NEED(pressNormalInput);
     T4_NEED(mainTopLeft); T4_NEED(zis_guideform_visible); T4_NEED(zguideno);
-    T4_NEED(guideWindow); T4_NEED(printstringlist);
+    T4_NEED(guideWindow); T4_NEED(printstringlist); T4_NEED(checksUnkeptTold);
 #undef T4_NEED
     return missing;
 }

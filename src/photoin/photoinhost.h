@@ -64,6 +64,10 @@ struct PhotoinHost {
     std::function<QWidget*()> guideWindow;
     std::function<void(const QStringList& lines, int starty)> printstringlist;
 
+    // Set once the user was told that the photo checks' verdicts could not be kept (the
+    // program's one flag, shared with the delivery): told once a run.
+    bool* checksUnkeptTold = nullptr;
+
     // Calls with their defaults.
     LedgerState* ledger() const;
     int gamenstyle() const;  // the work's screen style; 0 without a work

@@ -2,6 +2,7 @@
 
 #include "platform/filebytes.h"
 #include "platform/jpegdecode.h"
+#include "platform/nativename.h"
 #include "platform/parallel.h"
 
 #include <QBuffer>
@@ -482,6 +483,13 @@ FileStamp fileStamp(const QString& path) {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
     return stampOf(st);
+}
+
+bool regularFileStamp(const QString& path, FileStamp* stamp) {
+    struct stat st;
+    const bool regular = ::stat(NativeName(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stamp) *stamp = regular ? stampOf(st) : FileStamp{};
+    return regular;
 }
 
 PictureCheck checkPictureFile(const QString& path, PictureDepth depth, FileStamp* stamp) {

@@ -61,6 +61,9 @@ struct FileStamp {
 };
 // The stamp of the file at path now (symbolic links followed).
 FileStamp fileStamp(const QString& path);
+// Looks the path up once (symbolic links followed): true when it is a regular file, its stamp
+// then in *stamp when asked for; false otherwise (*stamp unknown).
+bool regularFileStamp(const QString& path, FileStamp* stamp);
 
 // Checks a picture held in memory.
 PictureCheck checkPicture(QByteArrayView bytes, PictureDepth depth = PictureDepth::structure);

@@ -333,6 +333,38 @@ TEST(Creation, ARepeatedCreationTakesTheVerdictsTheFirstOneKept) {
     EXPECT_EQ(r.problems.filter("c.jpg").size(), 2) << r.problems.join("\n").toStdString();
 }
 
+// Each photo is looked at once: the checks take the stamp its look-up took. Told by a look-up
+// that reports the stamp under which a damage verdict is kept, the file itself being whole: the
+// creation follows the verdict, so it never looked at the file again.
+TEST(Creation, TheChecksTakeTheStampOfTheLookUp) {
+    Fixture f;
+    auto records = threePhotos(f.photos);
+    const QString c = records[2].filename;
+    plat::FileStamp kept = plat::fileStamp(c);
+    ASSERT_TRUE(kept.known());
+    ++kept.inode;  // not the file's stamp as the file now is
+    plat::PictureCheck corrupt;
+    corrupt.fault = plat::PictureFault::corruptData;
+    corrupt.format = QStringLiteral("JPEG");
+    f.svc.photo_checks = std::make_shared<PhotoChecks>(f.tmp.file("photochecks.txt"), 0);
+    f.svc.photo_checks->remember(c, kept, plat::PictureDepth::decoded, corrupt);
+    int looked = 0;
+    const auto resolve = f.svc.resolve_file;
+    f.svc.resolve_file = [&](const QString& name, plat::FileStamp* stamp) {
+        const QString found = resolve(name, stamp);
+        if (name == c) {
+            ++looked;
+            if (stamp) *stamp = kept;
+        }
+        return found;
+    };
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problemsTitle, kDamagedPhotosTitle);
+    EXPECT_EQ(r.problems.filter("c.jpg").size(), 2) << r.problems.join("\n").toStdString();
+    EXPECT_EQ(looked, 1);
+}
+
 // The cache is the delivery's own: what a save of it cut short is cleared when the creation
 // opens it, and a cache that cannot be written is told, the delivery made all the same.
 TEST(Creation, TheVerdictCacheIsClearedOfLeftoversAndAFailedSaveIsTold) {

@@ -109,9 +109,9 @@ TEST(CreationChecks, PhotosAreLookedUpOnceForBothChecks) {
     Creation c;
     QStringList asked;
     const auto resolve = c.svc.resolve_file;
-    c.svc.resolve_file = [&asked, resolve](const QString& name) {
+    c.svc.resolve_file = [&asked, resolve](const QString& name, plat::FileStamp* stamp) {
         asked << QFileInfo(name).fileName();
-        return resolve(name);
+        return resolve(name, stamp);
     };
     const QString a = makeJpeg(c.tmp.file("photos/a.jpg"));
     const QString b = makeJpeg(c.tmp.file("photos/b.jpg"));
@@ -152,9 +152,9 @@ TEST(CreationChecks, TheChecksRunOnceWithEachPhotoLookedUpOnce) {
         QMap<QString, int> asked;
         QStringList events;
         const auto resolve = c.svc.resolve_file;
-        c.svc.resolve_file = [&asked, resolve](const QString& name) {
+        c.svc.resolve_file = [&asked, resolve](const QString& name, plat::FileStamp* stamp) {
             ++asked[QFileInfo(name).fileName()];
-            return resolve(name);
+            return resolve(name, stamp);
         };
         c.svc.progress = [&events](const QString&, int) {
             if (events.isEmpty() || events.last() != "progress") events << "progress";

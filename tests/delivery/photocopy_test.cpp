@@ -338,7 +338,10 @@ TEST(PhotoCopy, DefaultLookupFindsRegularFilesThroughLinks) {
         {QString(), false},
     };
     for (const auto& [name, found] : cases) {
-        EXPECT_EQ(svc.resolve_file(name), found ? name : QString()) << name.toStdString();
+        plat::FileStamp stamp;
+        EXPECT_EQ(svc.resolve_file(name, &stamp), found ? name : QString()) << name.toStdString();
         EXPECT_EQ(QFileInfo(name).isFile(), found) << name.toStdString();
+        // The look-up's stamp is the file's, as a look at it alone gives it.
+        EXPECT_EQ(stamp, found ? plat::fileStamp(name) : plat::FileStamp{}) << name.toStdString();
     }
 }

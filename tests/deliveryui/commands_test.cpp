@@ -451,7 +451,7 @@ TEST_F(CreationCommand, EachPhotoIsLookedUpOncePerCreation) {
     addThreePhotos();
     ledger.photos.sdata(2)->title = QStringLiteral("㈱設置状況");
     QMap<QString, int> asked;
-    ctx.services.resolve_file = [&asked](const QString& name) {
+    ctx.services.resolve_file = [&asked](const QString& name, plat::FileStamp*) {
         ++asked[QFileInfo(name).fileName()];
         return QFileInfo(name).isFile() ? name : QString();
     };

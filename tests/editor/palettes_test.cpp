@@ -110,29 +110,72 @@ TEST(Palettes, UnreadableFileLeavesTheListAlone) {
     EXPECT_EQ(colours[0].name, QStringLiteral("黒"));
 }
 
-// Counts whose double wraps an int, negative ones and ones past the lines present.
+// Counts whose double wraps an int, negative ones, ones past the entries present, and files that
+// are no text: the reason says how many entries were found and never echoes undecodable bytes.
 TEST(Palettes, CountsAreCheckedAgainstTheLinesPresent) {
     TempDir dir;
     const struct {
         QByteArray text;
-        QString why;
+        QString why;  // %1: 色 or 線種
     } cases[] = {
-        {"1073741824\r\na\r\n000000\r\n", QStringLiteral("件数 1073741824 に対して 3 行しかありません")},
-        {"2147483647\r\na\r\n000000\r\n", QStringLiteral("件数 2147483647 に対して 3 行しかありません")},
-        {"2\r\na\r\n000000\r\nb\r\n", QStringLiteral("件数 2 に対して 4 行しかありません")},
-        {"-1\r\na\r\n000000\r\n", QStringLiteral("1行目の件数 -1）")},
-        {"x\r\n", QStringLiteral("1行目の件数 x）")},
+        {"1073741824\r\na\r\n000000\r\n", QStringLiteral("1行目の件数は 1073741824 ですが、%1は 1 件分しかありません")},
+        {"2147483647\r\na\r\n000000\r\n", QStringLiteral("1行目の件数は 2147483647 ですが、%1は 1 件分しかありません")},
+        {"2\r\na\r\n000000\r\nb\r\n", QStringLiteral("1行目の件数は 2 ですが、%1は 1 件分しかありません")},
+        {"5\r\n", QStringLiteral("1行目の件数は 5 ですが、%1は 0 件分しかありません")},
+        {"-1\r\na\r\n000000\r\n", QStringLiteral("1行目の件数「-1」が0以上の整数ではありません")},
+        {"x\r\n", QStringLiteral("1行目の件数「x」が0以上の整数ではありません")},
+        {"", QStringLiteral("空のファイルです")},
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x80\xff", 20), QStringLiteral("テキストファイルではないようです")},
+        {QByteArray("\x81\x81\x81\x81\xff\xfe\r\n", 8), QStringLiteral("テキストファイルではないようです")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         testsupport::writeBytes(dir.file(QStringLiteral("p.txt")), c.text);
         std::vector<ed::NamedColour> colours{{QStringLiteral("黒"), QStringLiteral("000000")}};
         std::vector<ed::LineType> types;
         QString error;
-        EXPECT_FALSE(ed::read_colordata(dir.file(QStringLiteral("p.txt")), colours, &error)) << c.text.toStdString();
-        EXPECT_TRUE(error.contains(c.why)) << error.toStdString();
+        EXPECT_FALSE(ed::read_colordata(dir.file(QStringLiteral("p.txt")), colours, &error));
+        const auto why = [&c](const QString& what) { return c.why.contains(QLatin1String("%1")) ? c.why.arg(what) : c.why; };
+        EXPECT_TRUE(error.contains(why(QStringLiteral("色")))) << error.toStdString();
         EXPECT_EQ(colours.size(), 1u);
-        EXPECT_FALSE(ed::read_sensyudata(dir.file(QStringLiteral("p.txt")), types, &error)) << c.text.toStdString();
-        EXPECT_TRUE(error.contains(c.why)) << error.toStdString();
+        EXPECT_FALSE(ed::read_sensyudata(dir.file(QStringLiteral("p.txt")), types, &error));
+        EXPECT_TRUE(error.contains(why(QStringLiteral("線種")))) << error.toStdString();
+        // Nothing but text: no replacement characters, no control characters beside the break
+        // before the file's name.
+        for (const QChar ch : error) {
+            EXPECT_NE(ch, QChar::ReplacementCharacter) << error.toStdString();
+            if (ch != QLatin1Char('\r')) {
+                EXPECT_GE(ch.unicode(), 0x20) << error.toStdString();
+            }
+        }
+        EXPECT_TRUE(error.endsWith(dir.file(QStringLiteral("p.txt")))) << error.toStdString();
+    }
+}
+
+// Every typed length has its range: the first dash from 0.1, the others from 0, all up to 1000;
+// the refusal names the length and its range.
+TEST(Palettes, LineTypeLengthsHaveTheirRange) {
+    const struct {
+        const char* typed;
+        int column;
+        const char* field;  // nullptr: taken
+    } cases[] = {
+        {"3", 0, nullptr},        {" 0.1", 0, nullptr},     {"1000", 0, nullptr},     {"1000.0", 1, nullptr},
+        {"0", 1, nullptr},        {"", 1, nullptr},         {"", 5, nullptr},         {"0.0", 4, nullptr},
+        {"", 0, "1番目の実線長"}, {"0", 0, "1番目の実線長"}, {"0.09", 0, "1番目の実線長"},
+        {"-0.999", 1, "1番目の空白長"}, {"-1", 2, "2番目の実線長"}, {"1000.1", 3, "2番目の空白長"},
+        {"1e300", 4, "3番目の実線長"}, {"x", 5, "3番目の空白長"},  {"1,5", 5, "3番目の空白長"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " column " + std::to_string(c.column));
+        const QString why = ed::linetype_cell_error(QString::fromUtf8(c.typed), c.column);
+        EXPECT_EQ(ed::check_linetype_cell(QString::fromUtf8(c.typed), c.column), c.field == nullptr);
+        if (!c.field) {
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.field))) << why.toStdString();
+        EXPECT_TRUE(why.contains(c.column == 0 ? QStringLiteral("0.1～1000") : QStringLiteral("0～1000"))) << why.toStdString();
     }
 }
 

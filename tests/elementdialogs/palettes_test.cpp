@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +105,7 @@ struct ColourPalette : ::testing::Test {
     }
     void TearDown() override {
         if (TcolorDlg* p = TcolorDlg::instance()) delete p;
+        pause(10);  // what a palette deleted with rows left out tells comes once the loop is back
         pe::setMessageSink(old);
     }
     // The palette shown and active, switched to the edit mode by its radio button.
@@ -429,6 +432,7 @@ struct LineTypePalette : ::testing::Test {
     }
     void TearDown() override {
         if (TsensyuDlg* p = TsensyuDlg::instance()) delete p;
+        pause(10);
         pe::setMessageSink(old);
     }
 };
@@ -479,7 +483,7 @@ TEST_F(LineTypePalette, WrongLengthHoldsItsCellAndIsNeverWritten) {
     ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
     typeAndEnter(sg, QStringLiteral("1x"));
     ASSERT_TRUE(boxes.waitCount(1));
-    EXPECT_EQ(boxes.texts[0], QStringLiteral("入力ミス"));
+    EXPECT_EQ(boxes.texts[0], t4::message_label_text(QStringLiteral("入力ミス\r") + ed::linetype_cell_error(QStringLiteral("1x"), 1)));
     EXPECT_EQ(boxes.over[0], p->windowHandle());
     ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
     pause(300);
@@ -558,6 +562,8 @@ TEST_F(LineTypePalette, RowWithABadFirstDashCannotBeLeft) {
     const Case cases[] = {
         {"select mode, empty", QString(), [](TsensyuDlg* p) { p->RadioButton1->click(); }},
         {"select mode, text", QStringLiteral("a"), [](TsensyuDlg* p) { p->RadioButton1->click(); }},
+        {"select mode, negative", QStringLiteral("-1"), [](TsensyuDlg* p) { p->RadioButton1->click(); }},
+        {"new row, nought", QStringLiteral("0"), [](TsensyuDlg* p) { p->tuikaButton->click(); }},
         {"new row, empty", QString(), [](TsensyuDlg* p) { p->tuikaButton->click(); }},
     };
     for (const Case& c : cases) {
@@ -572,7 +578,8 @@ TEST_F(LineTypePalette, RowWithABadFirstDashCannotBeLeft) {
         ASSERT_EQ(p->currentrow(), 0) << c.what;
         sg->item(0, 3)->setText(c.dash);
         c.leave(p);
-        EXPECT_EQ(messages, QStringList{QStringLiteral("入力ミス")}) << c.what;
+        EXPECT_EQ(messages, QStringList{QStringLiteral("入力ミス\r") + ed::linetype_cell_error(c.dash, 0)}) << c.what;
+        EXPECT_TRUE(messages.value(0).contains(QStringLiteral("1番目の実線長"))) << c.what;
         EXPECT_TRUE(waitFor([sg] { return editingAt(sg, 0, 3); })) << c.what;
         EXPECT_TRUE(p->RadioButton2->isChecked()) << c.what;
         EXPECT_EQ(sg->rowCount(), 1) << c.what;
@@ -595,14 +602,21 @@ TEST_F(LineTypePalette, EnterWalksTheLengthsAndABadOneIsRefused) {
     // A first dash that is no number: the message as the cell is left, then back into it.
     typeAndEnter(sg, QStringLiteral("x"));
     ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("入力ミス")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("入力ミス\r") + ed::linetype_cell_error(QStringLiteral("x"), 0)});
     ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 3); }));
     EXPECT_TRUE(p->RadioButton2->isChecked());
+    pause(250);  // cell changes are ignored for a moment after the return
     typeAndEnter(sg, QStringLiteral("1.5"));
     ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
+    // A gap below nothing would make the pattern run backwards: refused the same way.
+    typeAndEnter(sg, QStringLiteral("-0.999"));
+    ASSERT_TRUE(waitFor([this] { return messages.size() == 2; }));
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("入力ミス\r1番目の空白長"))) << messages[1].toStdString();
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
+    pause(250);
     typeAndEnter(sg, QStringLiteral("0.5"));
     ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 5); }));
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.size(), 2);
     p->hide();
     std::vector<ed::LineType> list;
     ASSERT_TRUE(ed::read_sensyudata(data.file(QStringLiteral("sensyudata.txt")), list));
@@ -610,6 +624,178 @@ TEST_F(LineTypePalette, EnterWalksTheLengthsAndABadOneIsRefused) {
     EXPECT_EQ(list[1].name, QStringLiteral("点線"));
     EXPECT_EQ(list[1].cells[0].trimmed(), QStringLiteral("1.5"));
     EXPECT_EQ(list[1].cells[1].trimmed(), QStringLiteral("0.5"));
+}
+
+// ---------------------------------------------------------------- going down, either palette
+
+// One of the two palettes as these tests drive it: opened beside an owner, a right row and a
+// wrong one added by the keys' way of setting cells, the names its file holds.
+struct PaletteKind {
+    const char* what;
+    QString file;
+    std::function<PaletteDialog*(const DialogHost&, QWidget* owner)> open;
+    std::function<void(QTableWidget*, int row, bool right, const QString& name)> fill;
+    QString leftOut;  // how the wrong row is named
+    QByteArray damaged;
+    std::function<QStringList(const QString& file)> names;
+};
+
+struct PaletteGoing : ::testing::Test {
+    testsupport::TempDir data;
+    DialogHost host;
+    QStringList messages;
+    pe::MessageSink old;
+    std::vector<PaletteKind> kinds;
+    void SetUp() override {
+        host.programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+        host.dataFolder = data.path();
+        host.help = [](int, QWidget*) {};
+        old = pe::setMessageSink([this](const QString& t) { messages << t; });
+        kinds.push_back({"colour", QStringLiteral("colordata.txt"),
+                         [](const DialogHost& h, QWidget* o) -> PaletteDialog* { return TcolorDlg::open(h, o, 9, {}); },
+                         [](QTableWidget* sg, int r, bool right, const QString& name) {
+                             sg->item(r, 1)->setText(name);
+                             sg->item(r, 2)->setText(right ? QStringLiteral("00FF80") : QStringLiteral("12"));
+                         },
+                         QStringLiteral("「BadOne」（色番号「12」）"), QByteArray("7\r\n黒\r\n"),
+                         [](const QString& f) {
+                             std::vector<ed::NamedColour> l;
+                             QStringList out;
+                             if (ed::read_colordata(f, l))
+                                 for (const auto& c : l) out << c.name;
+                             return out;
+                         }});
+        kinds.push_back({"line type", QStringLiteral("sensyudata.txt"),
+                         [](const DialogHost& h, QWidget* o) -> PaletteDialog* { return TsensyuDlg::open(h, o, false, {}); },
+                         [](QTableWidget* sg, int r, bool right, const QString& name) {
+                             sg->item(r, 1)->setText(name);
+                             sg->item(r, 3)->setText(QStringLiteral("3"));
+                             sg->item(r, 4)->setText(right ? QStringLiteral("1") : QStringLiteral("-1"));
+                         },
+                         QStringLiteral("「BadOne」（1番目の空白長「-1」）"), QByteArray("1\r\n実線\r\n100 0 0\r\n"),
+                         [](const QString& f) {
+                             std::vector<ed::LineType> l;
+                             QStringList out;
+                             if (ed::read_sensyudata(f, l))
+                                 for (const auto& t : l) out << t.name;
+                             return out;
+                         }});
+    }
+    void TearDown() override {
+        if (TcolorDlg* p = TcolorDlg::instance()) delete p;
+        if (TsensyuDlg* p = TsensyuDlg::instance()) delete p;
+        pause(10);
+        pe::setMessageSink(old);
+    }
+};
+
+// Rows with a wrong value left in them when the palette goes down with the property dialog that
+// opened it (its キャンセル, or the dialog deleted while shown), or is deleted itself: the right
+// rows are written, the wrong one is named to the user once the owner has gone.
+TEST_F(PaletteGoing, RowsLeftOutAreNamedHoweverThePaletteGoes) {
+    const struct {
+        const char* how;
+        std::function<void(QDialog*& owner, PaletteDialog* p)> go;
+    } ways[] = {
+        {"the owner's cancel", [](QDialog*& owner, PaletteDialog*) {
+             owner->reject();
+             delete std::exchange(owner, nullptr);
+         }},
+        {"the owner deleted while shown", [](QDialog*& owner, PaletteDialog*) { delete std::exchange(owner, nullptr); }},
+        {"the palette deleted", [](QDialog*&, PaletteDialog* p) { delete p; }},
+    };
+    for (const PaletteKind& k : kinds) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(k.what) + ", " + w.how);
+            messages.clear();
+            const QString file = data.file(k.file);
+            QFile::remove(file);
+            auto* owner = new QDialog;
+            owner->show();
+            PaletteDialog* p = k.open(host, owner);
+            p->activateWindow();
+            ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+            pause(20);
+            const int shipped = p->sg->rowCount();
+            p->RadioButton2->click();
+            p->tuikaButton->click();
+            k.fill(p->sg, shipped, true, QStringLiteral("Good"));
+            p->tuikaButton->click();
+            ASSERT_EQ(p->sg->rowCount(), shipped + 2);
+            k.fill(p->sg, shipped + 1, false, QStringLiteral("BadOne"));
+            messages.clear();
+            w.go(owner, p);
+            ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
+            pause(20);
+            ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral("|")).toStdString();
+            EXPECT_TRUE(messages[0].contains(k.leftOut)) << messages[0].toStdString();
+            const QStringList names = k.names(file);
+            EXPECT_EQ(names.size(), shipped + 1);
+            EXPECT_TRUE(names.contains(QStringLiteral("Good")));
+            EXPECT_FALSE(names.contains(QStringLiteral("BadOne")));
+            delete owner;
+        }
+    }
+}
+
+// A damaged list put aside is told even when the palette goes before it was ever active: closed
+// by the program, or taken down with its owner.
+TEST_F(PaletteGoing, DamagedFileIsToldWhenThePaletteWasNeverActive) {
+    for (const PaletteKind& k : kinds) {
+        for (const bool withOwner : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (withOwner ? ", with its owner" : ", hidden"));
+            messages.clear();
+            for (const QString& f : QDir(data.path()).entryList(QDir::Files)) QFile::remove(data.file(f));
+            ASSERT_TRUE(testsupport::writeBytes(data.file(k.file), k.damaged));
+            auto* owner = new QDialog;
+            owner->show();
+            PaletteDialog* p = k.open(host, owner);
+            // Not yet active: nothing told so far.
+            ASSERT_TRUE(messages.isEmpty());
+            if (withOwner) {
+                owner->reject();
+            } else {
+                p->hide();
+            }
+            ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
+            pause(20);
+            EXPECT_EQ(messages.size(), 1);
+            const QStringList aside = QDir(data.path()).entryList({QStringLiteral("*_読込不可_*.txt")});
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(messages[0].contains(aside[0])) << messages[0].toStdString();
+            delete owner;
+        }
+    }
+}
+
+// A stored line type whose lengths are out of their range (a hand-edited file): its sample is
+// drawn without a long wait, and it cannot be picked; the user is told which length is wrong.
+TEST_F(LineTypePalette, OutOfRangeStoredLengthsNeitherHangNorArePicked) {
+    std::vector<ed::LineType> stored(1);
+    stored[0].name = QStringLiteral("細かすぎ");
+    stored[0].cells = {QStringLiteral("1"), QStringLiteral("-0.99999"), QStringLiteral("0"),
+                       QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    ASSERT_TRUE(ed::write_sensyudata(data.file(QStringLiteral("sensyudata.txt")), stored));
+    bool picked = false;
+    TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, [&picked](const Pattern&, const Pattern&) { picked = true; });
+    QElapsedTimer t;
+    t.start();
+    p->sg->viewport()->repaint();
+    QImage img(400, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter painter(&img);
+        draw_line_sample(painter, QRect(0, 0, 400, 40), Qt::black, 2, {0, 1, 0, 0}, {0, -0.99999, 0, 0});
+        draw_line_sample(painter, QRect(0, 0, 400, 40), Qt::black, 2, {0, 1e300, 1e300, 1e300}, {0, 1e300, 1e300, 1e300});
+    }
+    EXPECT_LT(t.elapsed(), 1000);
+    // Finer than a pixel: one solid line across.
+    EXPECT_EQ(img.pixelColor(200, QRect(0, 0, 400, 40).center().y()), QColor(Qt::black));
+    p->pickRow(1);
+    EXPECT_FALSE(picked);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("1番目の空白長"))) << messages[0].toStdString();
+    EXPECT_TRUE(p->isVisible());
 }
 
 }  // namespace

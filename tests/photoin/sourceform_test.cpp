@@ -8,6 +8,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/photochecks.h"
+#include "photoin/damagedphotos.h"
 #include "photoin/movingform.h"
 #include "photoinhostfixture.h"
 #include "photoin/photolist.h"
@@ -438,6 +439,42 @@ TEST(PhotoListWindow, PasteAllAsksAboutAPhotoDamagedInItsDataAndRemembersIt) {
     const auto original = kept.known(damaged, plat::fileStamp(damaged), plat::PictureDepth::decoded);
     ASSERT_TRUE(original.has_value());
     EXPECT_EQ(original->fault, plat::PictureFault::unusedData);
+}
+
+// Verdicts that cannot be saved are told once, as the delivery tells them: not again at the save
+// of the copies' verdicts, nor at a later intake of the run.
+TEST(PhotoListWindow, VerdictsThatCannotBeSavedAreToldOnce) {
+    ListFixture fx;
+    const QString cache = t4::photo_checks_file();
+    ASSERT_FALSE(cache.isEmpty());
+    QFile::remove(cache);
+    ASSERT_TRUE(QDir().mkpath(cache));  // a folder where the cache file goes: it cannot be written
+    for (const QString& f : QDir(fx.photos).entryList(QDir::Files)) {  // as a card's photos are: not just written
+        QFile file(fx.photos + "/" + f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    bool told = false;
+    fx.pin.host.checksUnkeptTold = &told;
+    TsourceForm form(fx.pin.host);
+    form.resize(400, 300);
+    form.createimages2sub(2, 2);
+    form.directopen(1, false);
+    form.allpasteButtonClick();
+    const QStringList unkept = fx.infos.filter(t4::kChecksUnkeptMessage.trimmed());
+    ASSERT_EQ(unkept.size(), 1) << fx.infos.join("|").toStdString();
+    EXPECT_TRUE(unkept[0].contains(QFileInfo(cache).absolutePath())) << unkept[0].toStdString();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(fx.infos.last(), QString("すべての写真を貼り付けました。"));
+    // A later intake of the same run says nothing more.
+    const QString photo = fx.photos + "/P2.jpg";
+    ASSERT_TRUE(testsupport::writeBytes(photo, testsupport::readBytes(fx.photos + "/P4.jpg")));
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    t4::ask_about_damaged_photos(fx.pin.host, {photo}, t4::DamagedAct::paste);
+    EXPECT_EQ(fx.infos.filter(t4::kChecksUnkeptMessage.trimmed()).size(), 1);
+    QDir(cache).removeRecursively();
 }
 
 // A sound list is pasted without a question.

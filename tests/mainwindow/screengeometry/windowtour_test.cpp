@@ -250,6 +250,7 @@ struct NotToured {
 const NotToured kNotToured[] = {
     // Bases and parts of windows: checked through the windows that hold them.
     {"elementdialogs/ElementDialog", "base of the element dialogs"},
+    {"elementdialogs/PaletteDialog", "base of the colour and line type palettes"},
     {"elementdialogs/ColorPanel", "a pane of the element dialogs"},
     {"elementdialogs/LineNumbers", "a pane of the rich-text editor"},
     {"elementdialogs/LineTypePreview", "a pane of the line type palette"},
