@@ -1,5 +1,8 @@
 // The main window of tessel4: start-up and close, the three mode panels with their buttons,
 // the start dialog loop, the ledger commands and the shared timers.
+// Its code by concern: mainform.cpp (construction, place, caption, close), mainstartup.cpp,
+// mainpanels.cpp, photomode.cpp, mainbuttons.cpp, mainledger.cpp, mainclock.cpp and
+// deliverycommand.cpp; what it hands its screens is filled in wiring.cpp.
 #pragma once
 
 #include "common/paths.h"
