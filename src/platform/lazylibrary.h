@@ -1,8 +1,7 @@
-#pragma once
-
 // A shared library opened on the first call into it instead of at start: a run that never calls
 // it neither maps it nor has the loader resolve its symbols. A program that also links the
 // library gets the copy already loaded.
+#pragma once
 
 #include <mutex>
 
