@@ -4,6 +4,7 @@
 #include "delivery/photocopies.h"
 #include "delivery/photoxmlbody.h"
 #include "platform/atomicfile.h"
+#include "platform/delphi.h"
 #include "platform/errorchain.h"
 
 #include <QBuffer>
@@ -158,6 +159,7 @@ public:
         for (int i = 0; i < int(records_.size()); ++i) record(i);
         copies_.catch_up(true);
         scratch_.remove();
+        tell_small_photos();
     }
     int photos() const { return photoSerial_; }
     tphotoxml_body& body() { return body_; }
@@ -169,6 +171,8 @@ private:
     void place(double mb);
     void put_photo(const tdelivered_photo& photo, const QString& source, const QString& target, bool drawings);
     std::vector<tphotoxml_drawing> put_drawings(const std::vector<tdrawing_unit>& drawings);
+    void note_if_small(const QString& source);
+    void tell_small_photos() const;
 
     tdeliverystate& state_;
     const std::vector<tphotoxml_record>& records_;
@@ -183,6 +187,7 @@ private:
     int photoSerial_ = 0;
     int drawingSerial_ = 0;
     QString picOf_, pic_;  // the Disk folder whose PHOTO/PIC folder (with its slash) pic_ is
+    QStringList small_;    // photos under the pixel budget, delivered whole
 };
 
 // What the photo's turn says after its copy (its notice, the progress, the next photos' trace
@@ -249,6 +254,7 @@ tdelivered_photo tphotoxml_run::photo_as_delivered(int i, const QString& source)
             svc_.tell(QStringLiteral("error#4322 sdata[i].filename=") + records_[size_t(i)].filename);
             plat::fail(QStringLiteral("写真の画素数を変更できません: %1").arg(records_[size_t(i)].filename));
         }
+        note_if_small(source);
     }
     photo.io = copies_.open(i, source);
     // Not opened: gone since the checks found it (asked only then).
@@ -268,6 +274,24 @@ tdelivered_photo tphotoxml_run::photo_as_delivered(int i, const QString& source)
     }
     photo.mb = to_mb(photo.io ? photo.io->file->size() : file_size(photo.file));
     return photo;
+}
+
+// A photo with fewer pixels than the budget goes in whole; the user is told after the run,
+// in one box, rather than once per photo in the middle of it.
+void tphotoxml_run::note_if_small(const QString& source) {
+    const QSize size = QImageReader(source).size();
+    const double pixels = double(size.width()) * size.height();
+    if (!size.isValid() || pixels >= options_.copygasosuu * 10000.0) return;
+    small_ << QStringLiteral("下記のファイルは") + plat::delphi::format(QStringLiteral("%6.1f"), {pixels / 10000.0}) +
+                  QStringLiteral("万画素しかありませんが、それを電子成果にいれました。\r   ") + QDir::toNativeSeparators(source);
+}
+
+void tphotoxml_run::tell_small_photos() const {
+    if (small_.isEmpty()) return;
+    constexpr qsizetype kShown = 10;
+    QString text = small_.mid(0, kShown).join(QLatin1Char('\r'));
+    if (small_.size() > kShown) text += QStringLiteral("\r   ほか %1 件").arg(small_.size() - kShown);
+    svc_.tell(text);
 }
 
 // The record's reference drawings that are found, as JPEG or TIFF; the others are told and left

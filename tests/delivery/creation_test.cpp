@@ -470,6 +470,33 @@ TEST(Creation, ReducedPhotosKeepTheOriginalUnchanged) {
               (QStringList{"photos", "電子成果"}));
 }
 
+// Photos under the pixel budget go in whole and are named once, after the run, with their
+// pixel count in ten thousands; a photo over the budget is not named.
+TEST(Creation, PhotosUnderThePixelBudgetAreNamedOnceAfterTheRun) {
+    Fixture f;
+    const QString small = makeJpeg(f.photos + "/small.jpg", 250, 100, 30);  // 2.5 万画素
+    const QString big = makeJpeg(f.photos + "/big.jpg", 1200, 1000, 30);
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i) twelve << makeJpeg(f.photos + QStringLiteral("/s%1.jpg").arg(i), 100, 100, 30);
+    auto o = f.options();
+    o.copygasosuuindex = "2";
+    o.copygasosuu = 100;
+    {
+        const tcreation_result r = seika_sakusei_kouji(o, {photo(small, "小", 4), photo(big, "大", 4)}, indexC(), f.svc);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(readBytes(f.disk(1, "PHOTO/PIC/P0000001.JPG")), readBytes(small));
+        ASSERT_EQ(f.notices.size(), 1) << f.notices.join("\n").toStdString();
+        EXPECT_EQ(f.notices[0], QStringLiteral("下記のファイルは   2.5万画素しかありませんが、それを電子成果にいれました。\r   ") + small);
+    }
+    f.notices.clear();
+    std::vector<tphotoxml_record> many;
+    for (const QString& s : twelve) many.push_back(photo(s, "小", 4));
+    ASSERT_TRUE(seika_sakusei_kouji(o, many, indexC(), f.svc).ok);
+    ASSERT_EQ(f.notices.size(), 1);
+    EXPECT_EQ(f.notices[0].count(QStringLiteral("万画素しかありませんが")), 10);
+    EXPECT_TRUE(f.notices[0].endsWith(QStringLiteral("\r   ほか 2 件"))) << f.notices[0].toStdString();
+}
+
 TEST(Creation, DeliveredPhotoTakesTheExifShootingDayAsItsTime) {
     Fixture f;
     const QString shot = f.photos + "/exif.jpg";

@@ -125,7 +125,10 @@ TEST_F(CreationCommand, EachCreationKeepsItsOwnStylesheetChoice) {
         });
         cbtn8Click(ctx, nullptr);
         ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
-        ASSERT_EQ(answerer.seen.size(), 2u) << c.folder.toStdString();
+        // The dialog, the photos under the pixel budget (all three, in one box), the report.
+        ASSERT_EQ(answerer.seen.size(), 3u) << c.folder.toStdString();
+        EXPECT_EQ(answerer.seen[1].count(QStringLiteral("万画素しかありませんが、それを電子成果にいれました。")), 3)
+            << answerer.seen[1].toStdString();
     }
     const auto photoXml = [](const QString& folder) {
         return plat::fromCp932(readBytes(folder + "/Disk1/PHOTO/PHOTO.XML"));
@@ -234,6 +237,7 @@ TEST_F(CreationCommand, DocumentRecordsAreWrittenAndKindsWithoutAWriterNamed) {
     states[3] = tentrystate::complete;
     ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
         auto* c = static_cast<TxmlsakuseicDlg*>(d);
+        c->copygasosuurb1->setChecked(true);
         c->rb21->setChecked(true);
         c->rb31->setChecked(true);
         c->viewerCheckBox->setChecked(false);
@@ -265,6 +269,7 @@ TEST_F(CreationCommand, RoadFacilityDataThroughTheCommand) {
                                 ASSERT_NE(c, nullptr);
                                 QTRY_VERIFY(!c->flagshowing);
                                 c->rb73->setChecked(true);
+                                c->copygasosuurb1->setChecked(true);
                                 c->viewerCheckBox->setChecked(false);
                                 c->OKBtn->click();
                             },
@@ -467,8 +472,10 @@ TEST_F(CreationCommand, EachPhotoIsLookedUpOncePerCreation) {
     ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) { d->viewerCheckBox->setChecked(false); });
     cbtn8Click(ctx, nullptr);
     ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
-    ASSERT_EQ(answerer.seen.size(), 2u);
-    EXPECT_TRUE(answerer.seen[1].contains("提出してください")) << answerer.seen[1].toStdString();
+    // The dialog, the small photos delivered whole, the report.
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    EXPECT_TRUE(answerer.seen[1].contains("万画素しかありませんが")) << answerer.seen[1].toStdString();
+    EXPECT_TRUE(answerer.seen[2].contains("提出してください")) << answerer.seen[2].toStdString();
     EXPECT_EQ(asked, (QMap<QString, int>{{"p1.jpg", 1}, {"p2.jpg", 1}, {"p3.jpg", 1}}));
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains("㈱→(株)")) << questions[0].toStdString();
