@@ -274,10 +274,11 @@ void Tsource3Form::showimages(bool firstPage) {
             priorpagebtn->setEnabled(false);
             nextpagebtn->setEnabled(pages > 1);
         }
-        const QImage blank = blank_picture();
+        bool blankMissing = false;
+        const QImage blank = blank_picture(&blankMissing);
         bool blankTold = false, safTold = false;
         auto blankOr = [&](bool& told, const char* number) {
-            if (blank.isNull() && !told) {
+            if (blankMissing && !told) {
                 host_.info(QString::fromLatin1(number));
                 told = true;
             }

@@ -49,8 +49,9 @@
 
 namespace t4 {
 
-QImage blank_picture() {
+QImage blank_picture(bool* missing) {
     QImage img(exefolder + QStringLiteral("/blank.jpg"));
+    if (missing) *missing = img.isNull();
     if (img.isNull()) {
         img = QImage(120, 90, QImage::Format_RGB32);
         img.fill(Qt::white);
@@ -506,8 +507,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         }
         const QString file = files()[f - 1];
         const QString ext = file.mid(file.lastIndexOf(QLatin1Char('.'))).toLower();
-        if (ext != QLatin1String(".jpg") && ext != QLatin1String(".tif") && ext != QLatin1String(".bmp") &&
-            ext != QLatin1String(".dxf")) {
+        if (!is_drawing_picture_kind(file)) {
             ++filled;
             continue;
         }
@@ -540,11 +540,20 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
     const QSize box = sourceimages.empty() ? QSize(100, 75) : sourceimages.front()->size();
     const std::vector<QImage> loaded = load_cell_pictures(toLoad, box);
     int next = 0;
-    const QImage blank = blank_picture();
+    bool blankMissing = false;
+    const QImage blank = blank_picture(&blankMissing);
+    // A missing blank.jpg is told once a page for the empty cells and once for the other files.
+    bool emptyTold = false, otherTold = false;
+    const auto tellBlank = [&](bool& told, const char* number) {
+        if (!blankMissing || told) return;
+        told = true;
+        host_.info(QString::fromLatin1(number));
+    };
     for (size_t k = 0; k < sourceimages.size(); ++k) {
         QLabel* cell = sourceimages[k];
         const int f = file_of_cell(page(), int(k) + 1, nx, ny);
         if (f > count) {
+            tellBlank(emptyTold, "error #1235-2");
             cell->setPixmap(QPixmap::fromImage(blank.scaled(cell->size())));
             sourcelabels[k]->clear();
             sourcelabels[k]->setToolTip(QString());
@@ -553,6 +562,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         const QString file = files()[f - 1];
         sourcelabels[k]->setText(get_lastpathpart(file));
         sourcelabels[k]->setToolTip(sourcelabels[k]->text());
+        if (sources[k].isEmpty()) tellBlank(otherTold, "error #1235-25");
         QImage img = sources[k].isEmpty() ? blank : loaded[next++];
         if (img.isNull()) {
             host_.box(QStringLiteral("error #6235-1"));

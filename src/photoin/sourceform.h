@@ -57,8 +57,9 @@ void fit_button_to_text(QAbstractButton* b);
 // A reference drawing the list shows as a picture (.jpg, .bmp, .tif, .dxf; case ignored).
 bool is_drawing_picture_kind(const QString& file);
 
-// The picture of an empty cell: blank.jpg of the program folder, or white when it is missing.
-QImage blank_picture();
+// The picture of an empty cell: blank.jpg of the program folder, or white when it cannot be
+// loaded (then *missing is set).
+QImage blank_picture(bool* missing = nullptr);
 
 // Folder dialog "写真が保存されている場所指定".
 class Tsansyou2Dlg : public QDialog {

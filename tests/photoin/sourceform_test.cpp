@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -568,4 +569,36 @@ TEST(PhotoListWindow, SecondFolderOrPasteDialogIsToldAndShown) {
         c.open();
         EXPECT_TRUE(fx.pin.dialogs.plains.isEmpty()) << c.name;
     }
+}
+
+// Without blank.jpg the cells past the list and the files of other kinds stay white, and each
+// of the two is told once a page.
+TEST(PhotoListWindow, MissingBlankPictureIsToldOnceAPage) {
+    ListFixture fx;
+    const QString savedExe = exefolder;
+    const auto restore = qScopeGuard([&] { exefolder = savedExe; });
+    exefolder = fx.d.file("program");  // no blank.jpg there
+    const QString drawings = fx.d.file("drawings");
+    QDir().mkpath(drawings);
+    testsupport::writeBytes(drawings + "/a.pdf", "x");
+    testsupport::writeBytes(drawings + "/b.pdf", "x");
+    testjpeg::write(drawings + "/c.jpg", 80, 60);
+    TsourceForm form(fx.pin.host, 2);
+    form.resize(400, 300);
+    form.show();
+    form.createimages2sub(2, 2);
+    form.chooseFolder = [&](int, const QString&, QString& folder) {
+        folder = drawings;
+        return true;
+    };
+    form.albumopen2btn->click();
+    ASSERT_EQ(source_lists().sourcefilelist[2].size(), 3);
+    EXPECT_EQ(fx.infos.count("error #1235-2"), 1) << fx.infos.join("|").toStdString();
+    EXPECT_EQ(fx.infos.count("error #1235-25"), 1) << fx.infos.join("|").toStdString();
+    EXPECT_EQ(form.sourceimages[3]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::white));
+    fx.infos.clear();
+    exefolder = testsupport::sourceDir() + "/data/tessel4";
+    form.showimages(false);
+    EXPECT_FALSE(fx.infos.contains("error #1235-2")) << fx.infos.join("|").toStdString();
+    EXPECT_FALSE(fx.infos.contains("error #1235-25")) << fx.infos.join("|").toStdString();
 }
