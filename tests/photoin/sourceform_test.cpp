@@ -73,6 +73,18 @@ struct ListFixture {
 
 QString caption(TsourceForm& f, int k) { return f.sourcelabels[k - 1]->text(); }
 
+// The drawing list, two by two, opened on a folder through its button.
+void openDrawingList(TsourceForm& form, const QString& drawings) {
+    form.resize(400, 300);
+    form.show();
+    form.createimages2sub(2, 2);
+    form.chooseFolder = [drawings](int, const QString&, QString& folder) {
+        folder = drawings;
+        return true;
+    };
+    form.albumopen2btn->click();
+}
+
 }  // namespace
 
 TEST(PhotoListWindow, ShowsPagesWithUsedFilesMarked) {
@@ -500,14 +512,7 @@ TEST(PhotoListWindow, DrawingListTakesEveryFileAndDragsOtherKinds) {
     testsupport::writeBytes(drawings + "/plan.pdf", "x");
     testjpeg::write(drawings + "/zu.jpg", 80, 60);
     TsourceForm form(fx.pin.host, 2);
-    form.resize(400, 300);
-    form.show();
-    form.createimages2sub(2, 2);
-    form.chooseFolder = [&](int, const QString&, QString& folder) {
-        folder = drawings;
-        return true;
-    };
-    form.albumopen2btn->click();
+    openDrawingList(form, drawings);
     EXPECT_EQ(source_lists().sourcefilelist[2], QStringList({drawings + "/plan.pdf", drawings + "/zu.jpg"}));
     EXPECT_EQ(form.albumopen2btn->toolTip(), QString("参考図一覧表示"));
     EXPECT_FALSE(form.allpasteButton->isVisible());
@@ -584,14 +589,7 @@ TEST(PhotoListWindow, MissingBlankPictureIsToldOnceAPage) {
     testsupport::writeBytes(drawings + "/b.pdf", "x");
     testjpeg::write(drawings + "/c.jpg", 80, 60);
     TsourceForm form(fx.pin.host, 2);
-    form.resize(400, 300);
-    form.show();
-    form.createimages2sub(2, 2);
-    form.chooseFolder = [&](int, const QString&, QString& folder) {
-        folder = drawings;
-        return true;
-    };
-    form.albumopen2btn->click();
+    openDrawingList(form, drawings);
     ASSERT_EQ(source_lists().sourcefilelist[2].size(), 3);
     EXPECT_EQ(fx.infos.count("error #1235-2"), 1) << fx.infos.join("|").toStdString();
     EXPECT_EQ(fx.infos.count("error #1235-25"), 1) << fx.infos.join("|").toStdString();
