@@ -1,6 +1,7 @@
 #include "guide/guideform.h"
 
 #include "platformui/screenfit.h"
+#include "platformui/compositioncolours.h"
 
 #include "commonui/fontcolordialog.h"
 #include "commonui/makatibutton.h"
@@ -144,6 +145,8 @@ TzguideForm::TzguideForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
     RichEdit1->viewport()->installEventFilter(this);
     RichEdit1->viewport()->setMouseTracking(true);
     RichEdit1->document()->setDefaultFont(QFont(QStringLiteral("ＭＳ 明朝"), 10));
+    // The clause being converted by the input method: black on cyan (authoring types here).
+    plat::set_conversion_target_colours(RichEdit1, Qt::black, QColor(0, 255, 255));
 
     lowerPanel = new QWidget(this);
     lowerPanel->setObjectName(QStringLiteral("lowerPanel"));
