@@ -224,7 +224,8 @@ void TzguideForm::zshowguideform(int n) {
         // empty text and the button back.
         s.table().ensure(s.zcno, n);
     } else if (!s.table().has(s.zcno, n)) {
-        // Outside authoring a missing guide of the other courses is not made up: nothing shows.
+        // Outside authoring a missing guide of the other courses is not made up: nothing shows, as
+        // for a missing guide file. Made up, it would be an empty window whose 次へ makes the next.
         glog(QStringLiteral("zshowguideform: no guide %1 in course %2 (courses %3)")
                  .arg(n)
                  .arg(s.zcno)
