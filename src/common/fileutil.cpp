@@ -17,6 +17,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace t4 {
 namespace {
@@ -347,16 +348,89 @@ bool delete_tree_guarded(const QString& folder, const DeleteLimits& limits, QStr
     return removeTree(withoutTrailingSeparator(folder), failed);
 }
 
+QString paths_box_text(const QString& head, const QStringList& paths) {
+    const qsizetype shown = std::min<qsizetype>(paths.size(), 10);
+    QString text = head + QLatin1Char('\r') + paths.first(shown).join(QLatin1Char('\r'));
+    if (paths.size() > shown) text += QStringLiteral("\r…ほか%1件").arg(paths.size() - shown);
+    return text;
+}
+
+TreeDeletion delete_tree_by_levels(const QString& folder, const DeleteLimits& limits, UserDialogs& dialogs,
+                                   const FolderListing* listed) {
+    TreeDeletion r;
+    r.refused = refuse_delete_reason(folder, limits);
+    if (!r.refused.isEmpty()) return r;
+    const QString top = withoutTrailingSeparator(folder);
+    FolderListing now;
+    if (!listed) {
+        try {
+            list_foldertree(top, now.folders, now.files);
+        } catch (const std::exception& e) {
+            r.failure = plat::failureText(e);
+            return r;
+        }
+        listed = &now;
+    }
+    struct Entry {
+        QString path;
+        int depth;
+        bool done = false;
+    };
+    std::vector<Entry> folders, files;
+    for (const QString& f : listed->folders) folders.push_back({f, count_backslashes(f)});
+    for (const QString& f : listed->files) files.push_back({f, count_backslashes(f)});
+    int least = 1000, most = 0;
+    for (const Entry& f : folders) {
+        least = std::min(least, f.depth);
+        most = std::max(most, f.depth);
+    }
+    for (const Entry& f : files) {
+        if (f.depth > most + 1)
+            dialogs.information(QStringLiteral("error #66862 adirectory=%1 max=%2  min=%3 k=%4  filelsit[i]=%5")
+                                    .arg(folder).arg(most).arg(least).arg(f.depth).arg(f.path));
+        if (f.depth < least + 1)
+            dialogs.information(QStringLiteral("error #66129 adirectory=%1 max=%2  min=%3 k=%4 filelsit[i]=%5")
+                                    .arg(folder).arg(most).arg(least).arg(f.depth).arg(f.path));
+    }
+    // Only what lies in the folder is ever touched.
+    const auto inside = [&](const QString& path) { return path == top || path.startsWith(top + kSep); };
+    for (int level = most; level >= least; --level) {
+        for (Entry& f : files) {
+            if (f.depth != level + 1 || !inside(f.path) || f.path == top) continue;
+            const QFileInfo info(f.path);
+            // A link is removed itself; a file gone meanwhile counts as removed.
+            f.done = QFile::remove(f.path) || (!info.exists() && !info.isSymLink());
+        }
+        for (Entry& f : folders) {
+            if (f.depth != level || !inside(f.path)) continue;
+            const QFileInfo info(f.path);
+            if (!QDir(info.absolutePath()).rmdir(info.fileName())) r.unremovedFolders << f.path;
+            f.done = true;
+        }
+    }
+    for (const Entry& f : files)
+        if (!f.done) r.leftFiles << f.path;
+    for (const Entry& f : folders)
+        if (!f.done) r.leftFolders << f.path;
+    return r;
+}
+
 bool deleteall_foldertree(int entryno, const QString& folder, const QStringList& roots) {
     return plat::guarded(10175, [&] {
         append_log(QStringLiteral("deleteallllll entryno=") + QString::number(entryno));
-        QString refused, failed;
-        if (delete_tree_guarded(folder, {roots, datafolder}, &refused, &failed)) return true;
-        if (!refused.isEmpty())
-            append_log(QStringLiteral("deleteallllll refused folder=") + folder + QStringLiteral(" ") + refused);
-        else
-            append_log(QStringLiteral("error #3433 フォルダ削除失敗 foldername=") + failed);
-        return false;
+        const TreeDeletion r = delete_tree_by_levels(folder, {roots, datafolder}, program_dialogs());
+        if (!r.refused.isEmpty()) {
+            append_log(QStringLiteral("deleteallllll refused folder=") + folder + QStringLiteral(" ") + r.refused);
+            return false;
+        }
+        if (!r.failure.isEmpty()) {
+            append_log(QStringLiteral("deleteallllll stopped folder=") + folder + QStringLiteral(" ") + r.failure);
+            return false;
+        }
+        for (const QString& f : r.unremovedFolders) append_log(QStringLiteral("error #3433 フォルダ削除失敗 foldername=") + f);
+        if (!r.leftFiles.isEmpty()) program_dialogs().information(paths_box_text(QStringLiteral("error #2221a"), r.leftFiles));
+        for (const QString& f : r.leftFolders) program_dialogs().information(QStringLiteral("error #2e221 ") + f);
+        return r.unremovedFolders.isEmpty();
     });
 }
 
@@ -420,25 +494,29 @@ void copy_folder_files(const QString& source, const QString& target) {
     });
 }
 
-bool delete_filesinfolder(bool stopatfolder, const QString& folder) {
+bool delete_filesinfolder(bool stopatfolder, const QString& folder, UserDialogs& dialogs, const QStringList& keep) {
     return plat::guarded(10184, [&] {
         const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Unsorted);
         int count = 0;
         for (const QFileInfo& e : entries) {
             if (++count > 10000) {
-                show_plain_message(QStringLiteral("error #61212"));
+                dialogs.plain(QStringLiteral("error #61212"));
                 return true;
             }
             if (e.isDir() && !e.isSymLink()) {
                 if (!stopatfolder) continue;
-                show_plain_message(QStringLiteral("error #69964  ") + withoutTrailingSeparator(folder) + kSep + e.fileName() +
-                                   QStringLiteral(" という不明のフォルダーがあります。"));
+                dialogs.plain(QStringLiteral("error #69964  ") + withoutTrailingSeparator(folder) + kSep + e.fileName() +
+                              QStringLiteral(" という不明のフォルダーがあります。"));
                 return false;
             }
-            QFile::remove(e.filePath());
+            if (!keep.contains(e.fileName())) QFile::remove(e.filePath());
         }
         return true;
     });
+}
+
+bool delete_filesinfolder(bool stopatfolder, const QString& folder) {
+    return delete_filesinfolder(stopatfolder, folder, program_dialogs());
 }
 
 qint64 get_foldersize(const QString& folder) {

@@ -12,6 +12,8 @@ class QFontMetrics;
 
 namespace t4 {
 
+class UserDialogs;
+
 // --- path texts
 // The path without one trailing "/".
 QString remove_lastbackslash(const QString& path);
@@ -74,8 +76,39 @@ QString refuse_delete_reason(const QString& folder, const DeleteLimits& limits);
 bool delete_tree_guarded(const QString& folder, const DeleteLimits& limits, QString* refused = nullptr,
                          QString* failed = nullptr);
 
-// Deletes the folder and everything in it; true on success. Refuses (false) what
-// refuse_delete_reason refuses for the given roots and the work folder (datafolder).
+// --- level-by-level deletion: the main program's and the viewer's one way of deleting a tree
+// A tree as list_foldertree gives it: the folder first, then every folder and file below it.
+struct FolderListing {
+    QStringList folders;
+    QStringList files;
+};
+// What delete_tree_by_levels met.
+struct TreeDeletion {
+    QString refused;               // why nothing was touched (refuse_delete_reason), else empty
+    QString failure;               // a failure that ended the deletion at once (the listing)
+    QStringList unremovedFolders;  // folders whose removal failed, the deepest first
+    QStringList leftFiles;         // files not deleted: they could not be, or no level took them
+    QStringList leftFolders;       // folders no level took
+    bool stopped() const { return !refused.isEmpty() || !failure.isEmpty(); }
+    bool whole() const { return !stopped() && unremovedFolders.isEmpty() && leftFiles.isEmpty() && leftFolders.isEmpty(); }
+};
+// Deletes the folder and everything in it, level by level from the deepest: at each level the
+// files one below it, then its folders. A folder that cannot be removed is noted and the next
+// level goes on. A listed file deeper than the deepest folder allows, or shallower than the
+// folder itself, is shown in a box ("error #66862", "error #66129") and left. Nothing is touched
+// when refuse_delete_reason refuses the folder, nor any listed entry outside it; links are
+// removed as links. `listed`: the tree as listed before (null: listed now).
+TreeDeletion delete_tree_by_levels(const QString& folder, const DeleteLimits& limits, UserDialogs& dialogs,
+                                   const FolderListing* listed = nullptr);
+
+// A box text: head, then the paths one a line, at most ten of them and how many more; so a
+// folder that cannot be emptied brings one box, not one per file.
+QString paths_box_text(const QString& head, const QStringList& paths);
+
+// Deletes the folder and everything in it (delete_tree_by_levels); true when no folder removal
+// failed. A folder that stays is written to the log ("error #3433"); files and folders no level
+// took are shown ("error #2221a", "error #2e221"). Refuses (false) what refuse_delete_reason
+// refuses for the given roots and the work folder (datafolder).
 bool deleteall_foldertree(int entryno, const QString& folder, const QStringList& roots = {});
 // Copies the whole tree (file dates kept); with emptyfirst a non-empty target is deleted first;
 // with ask the user confirms. True on success.
@@ -83,7 +116,11 @@ bool copy_foldertree(const QString& source, const QString& target, bool emptyfir
 // Copies the files (not the subfolders) of one folder into another.
 void copy_folder_files(const QString& source, const QString& target);
 // Deletes the files (not the subfolders) of the folder; with stopatfolder a subfolder stops it
-// with a box and false.
+// with a box ("error #69964", to dialogs) and false, the files deleted so far staying deleted.
+// Files named in keep (file names) stay: the caller writes them again at once.
+bool delete_filesinfolder(bool stopatfolder, const QString& folder, UserDialogs& dialogs,
+                          const QStringList& keep = {});
+// The same with the program's dialogs.
 bool delete_filesinfolder(bool stopatfolder, const QString& folder);
 // Total size of all files below the folder; -1 when it does not exist.
 qint64 get_foldersize(const QString& folder);

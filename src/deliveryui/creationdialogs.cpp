@@ -378,26 +378,12 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     accept();
 }
 
-namespace {
-// The folder itself when it exists, else its nearest existing parent; empty when none is left.
-QString nearestExistingFolder(const QString& path) {
-    QString p = QDir::cleanPath(path);
-    while (!p.isEmpty() && p != QStringLiteral("/") && QDir::isAbsolutePath(p)) {
-        if (QFileInfo(p).isDir()) return p;
-        const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0) break;
-        p = p.left(slash);
-    }
-    return QString();
-}
-}  // namespace
-
 void TxmlsakuseiDlgBase::sansyouButtonClick() {
     if (!design_) ctx_.closeGuide(42);
-    // Construction: the picker opens at the target as it stands (or the nearest folder of it
-    // that exists), so the user does not look for it again.
-    QString start = design_ && ctx_.ledger() ? ctx_.ledger()->seikafolder : QString();
-    if (!design_) start = nearestExistingFolder(expand_userfolderpath(hozonbasyoEdit->text().trimmed()));
+    // Construction: the picker's own start and the folder only on OK. Design work: the work's
+    // 電子成果 folder, and the picker's folder field whatever the result. A folder that does not
+    // end in Disk1 is shown as chosen; OK refuses it (check_and_store).
+    const QString start = design_ && ctx_.ledger() ? ctx_.ledger()->seikafolder : QString();
     QString chosen;
     bool ok = false;
     if (ctx_.pick_folder) {
@@ -407,15 +393,7 @@ void TxmlsakuseiDlgBase::sansyouButtonClick() {
         ok = !chosen.isEmpty();
     }
     if (!(ok || (design_ && !chosen.isEmpty()))) return;
-    chosen = QDir::cleanPath(chosen);
-    // The target must end in Disk1: a folder chosen without it is offered with Disk1 inside.
-    if (!chosen.isEmpty() && chosen != QStringLiteral("/") && QFileInfo(chosen).fileName() != QLatin1String("Disk1")) {
-        const QString withDisk = chosen + QStringLiteral("/Disk1");
-        if (askYesNo(QStringLiteral("作成場所の最後のフォルダはDisk1でなければなりません。\r次の場所に電子成果を作成しますか？\r   ") +
-                     real_display_path(withDisk)))
-            chosen = withDisk;
-    }
-    hozonbasyoEdit->setText(real_display_path(chosen));
+    hozonbasyoEdit->setText(real_display_path(QDir::cleanPath(chosen)));
 }
 
 void TxmlsakuseiDlgBase::hozonbasyoEditClick() {

@@ -6,6 +6,7 @@
 #include "pageengine/message.h"
 #include "pageengine/pagestore.h"
 #include "platform/delphi.h"
+#include "platformui/compositioncolours.h"
 #include "richtext/rtfruns.h"
 
 #include <QApplication>
@@ -340,6 +341,8 @@ TtagyoumojitokuForm::TtagyoumojitokuForm(QWidget* parent)
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setMinimumHeight(150);
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The clause being converted by the input method: black on cyan.
+    plat::set_conversion_target_colours(RichEdit1, Qt::black, QColor(0, 255, 255));
     auto* editRow = new QHBoxLayout;
     editRow->setSpacing(0);
     editRow->addStretch(1);

@@ -1,6 +1,7 @@
 #include "guide/guideform.h"
 
 #include "platformui/screenfit.h"
+#include "platformui/compositioncolours.h"
 
 #include "commonui/fontcolordialog.h"
 #include "commonui/makatibutton.h"
@@ -144,6 +145,8 @@ TzguideForm::TzguideForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
     RichEdit1->viewport()->installEventFilter(this);
     RichEdit1->viewport()->setMouseTracking(true);
     RichEdit1->document()->setDefaultFont(QFont(QStringLiteral("ＭＳ 明朝"), 10));
+    // The clause being converted by the input method: black on cyan (authoring types here).
+    plat::set_conversion_target_colours(RichEdit1, Qt::black, QColor(0, 255, 255));
 
     lowerPanel = new QWidget(this);
     lowerPanel->setObjectName(QStringLiteral("lowerPanel"));
@@ -221,7 +224,8 @@ void TzguideForm::zshowguideform(int n) {
         // empty text and the button back.
         s.table().ensure(s.zcno, n);
     } else if (!s.table().has(s.zcno, n)) {
-        // Outside authoring a missing guide of the other courses is not made up: nothing shows.
+        // Outside authoring a missing guide of the other courses is not made up: nothing shows, as
+        // for a missing guide file. Made up, it would be an empty window whose 次へ makes the next.
         glog(QStringLiteral("zshowguideform: no guide %1 in course %2 (courses %3)")
                  .arg(n)
                  .arg(s.zcno)

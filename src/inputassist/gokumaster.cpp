@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <functional>
 #include <stdexcept>
 
@@ -84,17 +83,25 @@ bool goku_master_load(UserDialogs& dialogs) {
         dialogs.plain(QStringLiteral("error #134 下記のファイルが開けられません。\r") + path);
         return false;
     }
-    bool ok = false;
-    plat::LineReader in(plat::readCp932Lines(path, &ok));
+    const plat::Cp932Read master = plat::readCp932Checked(path);
+    if (!master.ok()) {
+        // Read as empty, it would put the sample phrase master in place of the user's.
+        dialogs.plain(QStringLiteral("語句マスターのファイルを読み込めませんでした（%1）。\r%2\r"
+                                     "語句マスターは読み込まず、前の内容のまま使います。")
+                          .arg(master.fault, QDir::toNativeSeparators(path)));
+        return false;
+    }
+    plat::LineReader in(master.lines());
     const QString old_folder = data + QStringLiteral("/語句マスター");
     PendingFiles out;
     const auto clear_old_folder = [&] {
         QDir().mkpath(old_folder);
         // Files the master writes again stay; an unchanged one is then not rewritten.
-        QSet<QString> kept;
-        for (const auto& f : out.files) kept.insert(QFileInfo(f.first).absoluteFilePath());
-        for (const QFileInfo& fi : QDir(old_folder).entryInfoList(QDir::Files | QDir::System))
-            if (!kept.contains(fi.absoluteFilePath())) QFile::remove(fi.absoluteFilePath());
+        QStringList kept;
+        const QString folder = QFileInfo(old_folder).absoluteFilePath();
+        for (const auto& f : out.files)
+            if (const QFileInfo fi(f.first); fi.absolutePath() == folder) kept << fi.fileName();
+        delete_filesinfolder(true, old_folder, dialogs, kept);
     };
     try {
         return load_into(in, path, old_folder, out, clear_old_folder, dialogs);

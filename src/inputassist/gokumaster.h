@@ -11,8 +11,9 @@ class UserDialogs;
 // Nine comment positions of a photo, in slot order.
 extern const QString phrase_slot_labels[9];
 
-// Loads <datafolder>/語句マスター.txt. False when it is missing or an old-layout count is unreadable;
-// the reason goes to the plain box of dialogs.
+// Loads <datafolder>/語句マスター.txt. False when it is missing, cannot be read (nothing is then
+// written) or an old-layout count is unreadable; the reason goes to the plain box of dialogs.
+// The folder 語句マスター is emptied of its files first, up to a subfolder ("error #69964").
 bool goku_master_load(UserDialogs& dialogs);
 
 // Puts 語句マスター.txt in place from 語句マスターoriginal.txt (copying the shipped one into the data

@@ -12,6 +12,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,14 +29,21 @@ namespace {
 const QString kDaibunrui = QStringLiteral("写真-大分類");
 const QString kKubun = QStringLiteral("写真区分");
 
-QStringList read_list(const QString& path) {
+// A list of the folder, to its first empty line, at most 10000 lines. *fault says why a file
+// that is there cannot be read (then the list is empty); bytes that are not CP932 count, since
+// the editor would write them back as "?".
+QStringList read_list(const QString& path, QString* fault = nullptr) {
+    const plat::Cp932Read read = plat::readCp932Checked(path, true);
+    if (fault) *fault = read.fault;
     QStringList out;
-    for (const QString& l : plat::readCp932Lines(path)) {
+    for (const QString& l : read.lines()) {
         if (l.isEmpty() || l == QString(QChar(0)) || out.size() >= 10000) break;
         out << l;
     }
     return out;
 }
+
+const QString kNotWrittenOver = QStringLiteral("このファイルを上書きして内容を失わないよう、");
 
 void write_list(const QString& path, const QStringList& lines) {
     if (!base_folder_usable(datafolder, QStringLiteral("語句マスター2")))
@@ -72,15 +80,53 @@ bool PhraseMasterEditor::ask(const QString& text) const {
     return dialogs_ && dialogs_->yesNo(text);
 }
 
-void PhraseMasterEditor::load() {
-    tabs = read_list(phrase_folder() + QStringLiteral("/kousyulist.txt"));
-    groups = read_list(phrase_folder() + QStringLiteral("/gokugunlist.txt"));
+QString unreadable_phrase_file_message(const QString& path, const QString& fault, const QString& notDone) {
+    return QStringLiteral("語句マスターのファイルを読み込めません（%1）。\r   %2\r").arg(fault, QDir::toNativeSeparators(path)) +
+           kNotWrittenOver + notDone;
+}
+
+QString phrase_master_lists_fault() {
+    PhraseMasterEditor probe;
+    return probe.load() ? QString() : probe.load_fault();
+}
+
+bool PhraseMasterEditor::load() {
+    tabs.clear();
+    groups.clear();
+    loadFault_.clear();
+    loaded_ = false;
+    for (const QString& name : {QStringLiteral("kousyulist.txt"), QStringLiteral("gokugunlist.txt")}) {
+        const QString path = phrase_folder() + u'/' + name;
+        QString fault;
+        const QStringList list = read_list(path, &fault);
+        if (!fault.isEmpty()) {
+            tabs.clear();
+            groups.clear();
+            loadFault_ = unreadable_phrase_file_message(
+                path, fault, QStringLiteral("入力語句マスタ設定は開きません。\rファイルを読めるようにしてから、もう一度開いてください。"));
+            return false;
+        }
+        (name.startsWith(u'k') ? tabs : groups) = list;
+    }
+    loaded_ = true;
+    return true;
 }
 
 QStringList PhraseMasterEditor::slots_of(const QString& c) const {
-    QStringList s = plat::readCp932Lines(class_path(c)).mid(0, 9);
+    QStringList s = plat::readCp932Checked(class_path(c), true).lines().mid(0, 9);
     while (s.size() < 9) s << QString();
     return s;
+}
+
+bool PhraseMasterEditor::slots_for_change(const QString& c, QStringList& s) {
+    const plat::Cp932Read read = plat::readCp932Checked(class_path(c), true);
+    if (!read.fault.isEmpty()) {
+        inform(unreadable_phrase_file_message(class_path(c), read.fault, QStringLiteral("この変更はしません。")));
+        return false;
+    }
+    s = read.lines().mid(0, 9);
+    while (s.size() < 9) s << QString();
+    return true;
 }
 
 bool PhraseMasterEditor::drop_on_slot(const QString& c, int slot, const QString& group) {
@@ -89,7 +135,8 @@ bool PhraseMasterEditor::drop_on_slot(const QString& c, int slot, const QString&
             inform(QStringLiteral("写真-大分類と写真区分の所は変更できません。"));
             return false;
         }
-        QStringList s = slots_of(c);
+        QStringList s;
+        if (!slots_for_change(c, s)) return false;
         s[slot - 1] = group;
         write_list(class_path(c), s);
         rules_changed = true;
@@ -157,12 +204,18 @@ QString PhraseMasterEditor::rename_gokugun_in_kousyulist(bool replace, const QSt
         // The tabs as they stand, so that classifications added in this session count too; like
         // every list of the folder, at most 10000 of them.
         if (tabs.size() > 10000) plain(replace ? QStringLiteral("error #bf1212") : QStringLiteral("error #be1212"));
+        scanRefused_ = false;
         for (const QString& c : tabs.mid(0, 10000)) {
             if (!QFile::exists(class_path(c))) {
                 plain(QStringLiteral("error #8443"));
                 continue;
             }
-            QStringList s = slots_of(c);
+            // A classification that cannot be read might use the group: the change is refused.
+            QStringList s;
+            if (!slots_for_change(c, s)) {
+                scanRefused_ = true;
+                return QString();
+            }
             if (!s.contains(from)) continue;
             users << c;
             if (replace) {
@@ -207,6 +260,7 @@ bool PhraseMasterEditor::rename_group(int index, const QString& raw) {
         }
         if (!check_new_name(to)) return false;
         const QString users = rename_gokugun_in_kousyulist(false, from, to);
+        if (scanRefused_) return false;
         if (!users.isEmpty()) {
             if (!ask(kUsedInClassificationsHead + users + QStringLiteral("\r") +
                      QStringLiteral("の工種の中に存在しますがそれも変更していいですか") + kAbortTail))
@@ -234,6 +288,7 @@ bool PhraseMasterEditor::delete_group(int index) {
         }
         if (!ask(QString(QStringLiteral("%1の語句群を削除してもよろしいですが")).arg(name))) return false;
         const QString users = rename_gokugun_in_kousyulist(false, name, kReservedNoGroup);
+        if (scanRefused_) return false;
         if (!users.isEmpty()) {
             if (!ask(kUsedInClassificationsHead + users + QStringLiteral("\r") +
                      QStringLiteral("の工種の中に存在しますがそれも削除していいですか") + kAbortTail))
@@ -273,8 +328,9 @@ bool PhraseMasterEditor::delete_classification(int index) {
     });
 }
 
-QStringList PhraseMasterEditor::phrases(const QString& group) const {
-    return is_safe_name(group) ? read_list(group_path(group)) : QStringList();
+QStringList PhraseMasterEditor::phrases(const QString& group, QString* fault) const {
+    if (fault) fault->clear();
+    return is_safe_name(group) ? read_list(group_path(group), fault) : QStringList();
 }
 
 bool PhraseMasterEditor::register_phrases(const QString& group, const QStringList& lines) {
@@ -290,6 +346,11 @@ bool PhraseMasterEditor::register_phrases(const QString& group, const QStringLis
             out << t;
         }
         if (!is_safe_name(group)) return false;
+        if (const plat::Cp932Read read = plat::readCp932Checked(group_path(group), true); !read.fault.isEmpty()) {
+            inform(unreadable_phrase_file_message(group_path(group), read.fault,
+                                                  QStringLiteral("この語句群の語句は登録しません。")));
+            return false;
+        }
         write_list(group_path(group), out);
         rules_changed = true;
         return true;
@@ -314,12 +375,27 @@ bool PhraseMasterEditor::move_groups(int first, int last, int target) {
 
 bool PhraseMasterEditor::ok(const QString& current) {
     return plat::guarded(10615, [&] {
-        const QStringList s = tabs.isEmpty() ? QStringList(9, kReservedNoGroup) : slots_of(current);
-        for (int i = 0; i < 9; ++i)
-            if (s[i].isEmpty()) {
-                inform(phrase_slot_labels[i] + QStringLiteral("が使用する語句群が未指定です。"));
-                return false;
-            }
+        if (!loaded_) {
+            // Lists that were never read are never written.
+            inform(loadFault_.isEmpty() ? QStringLiteral("語句マスターを読み込んでいないため、保存できません。") : loadFault_);
+            return false;
+        }
+        const plat::Cp932Read current_file =
+            tabs.isEmpty() ? plat::Cp932Read{} : plat::readCp932Checked(class_path(current), true);
+        if (!current_file.fault.isEmpty()) {
+            // Its slots cannot be checked nor changed here; the lists are written all the same,
+            // so OK, the window's only way out, stays open to the user.
+            inform(unreadable_phrase_file_message(class_path(current), current_file.fault,
+                                                  QStringLiteral("この分類の語句群の指定は確かめずに閉じます。")));
+        } else {
+            QStringList s = tabs.isEmpty() ? QStringList(9, kReservedNoGroup) : current_file.lines().mid(0, 9);
+            while (s.size() < 9) s << QString();
+            for (int i = 0; i < 9; ++i)
+                if (s[i].isEmpty()) {
+                    inform(phrase_slot_labels[i] + QStringLiteral("が使用する語句群が未指定です。"));
+                    return false;
+                }
+        }
         QStringList g;
         for (const QString& x : groups)
             if (!trim_spaces(x).isEmpty()) g << trim_spaces(x);

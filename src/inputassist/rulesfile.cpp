@@ -109,9 +109,13 @@ bool take_field(QStringView& rest, QStringView sep, QStringView& field) {
 
 // The lines of a list file up to its first empty line, at most 10000; *cut tells that the
 // list went on past them.
-QStringList read_list_file(const QString& path, bool* exists = nullptr, bool* cut = nullptr) {
-    bool ok = false;
-    QStringList lines = plat::readCp932Lines(path, &ok);
+// A list of the phrase folder: to its first empty line, at most 10000 lines (*cut beyond). *fault
+// says why a file that is there cannot be read; *exists is false for it as for a missing one.
+QStringList read_list_file(const QString& path, bool* exists = nullptr, bool* cut = nullptr, QString* fault = nullptr) {
+    const plat::Cp932Read read = plat::readCp932Checked(path);
+    const bool ok = read.ok();
+    if (fault) *fault = read.fault;
+    const QStringList lines = read.lines();
     if (exists) *exists = ok;
     if (cut) *cut = false;
     QStringList out;
@@ -548,7 +552,19 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
         out.append(kBannerPhotoPhrases);
         const QString folder = phrase_folder();
         bool exists = false, cut = false;
-        const QStringList kousyu = read_list_file(folder + QStringLiteral("/kousyulist.txt"), &exists, &cut);
+        QString fault;
+        // A phrase file that is there but cannot be read is not taken for a missing one: written
+        // so, the rules file would rebuild it empty at the next start.
+        const auto unreadable = [&](const QString& file) {
+            dialogs.plain(QStringLiteral("語句マスターのファイルを読み込めません（%1）。\r%2\r"
+                                         "このまま使用条件を保存すると次回の起動時にこのファイルの内容が失われるため、"
+                                         "使用条件は保存しませんでした（前回保存した使用条件のまま残ります）。")
+                              .arg(fault, QDir::toNativeSeparators(file)));
+            return false;
+        };
+        const QString kousyuFile = folder + QStringLiteral("/kousyulist.txt");
+        const QStringList kousyu = read_list_file(kousyuFile, &exists, &cut, &fault);
+        if (!fault.isEmpty()) return unreadable(kousyuFile);
         if (!exists) {
             dialogs.plain(QStringLiteral("error #99922"));
             return false;
@@ -558,9 +574,12 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
             return false;
         }
         for (const QString& name : kousyu) {
-            bool ok = false;
-            const QStringList slot_items = plat::readCp932Lines(folder + u'/' + name + QStringLiteral(".txt"), &ok);
-            if (!ok || !is_safe_name(name)) {
+            const QString classFile = folder + u'/' + name + QStringLiteral(".txt");
+            const plat::Cp932Read read = is_safe_name(name) ? plat::readCp932Checked(classFile) : plat::Cp932Read{};
+            fault = read.fault;
+            if (!fault.isEmpty()) return unreadable(classFile);
+            const QStringList slot_items = read.lines();
+            if (!read.ok()) {
                 dialogs.plain(QStringLiteral("error #7584"));
                 return false;
             }
@@ -575,7 +594,9 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
             out.append(line);
         }
         out.append(kBannerGroups);
-        const QStringList groups = read_list_file(folder + QStringLiteral("/gokugunlist.txt"), &exists, &cut);
+        const QString groupsFile = folder + QStringLiteral("/gokugunlist.txt");
+        const QStringList groups = read_list_file(groupsFile, &exists, &cut, &fault);
+        if (!fault.isEmpty()) return unreadable(groupsFile);
         if (!exists) {
             dialogs.plain(QStringLiteral("error #843013"));
             return false;
@@ -584,9 +605,9 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
         if (cut) dialogs.plain(QStringLiteral("error #f1212"));
         for (const QString& g : groups) {
             bool ok = false, longGroup = false;
-            const QStringList phrases =
-                is_safe_name(g) ? read_list_file(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &ok, &longGroup)
-                                     : QStringList();
+            const QString groupFile = phrase_group_folder() + u'/' + g + QStringLiteral(".txt");
+            const QStringList phrases = is_safe_name(g) ? read_list_file(groupFile, &ok, &longGroup, &fault) : QStringList();
+            if (is_safe_name(g) && !fault.isEmpty()) return unreadable(groupFile);
             // The group keeps the 10000 phrases read.
             if (longGroup) dialogs.plain(QStringLiteral("error #g1212"));
             if (const QString why = plat::lineFieldProblem(QStringLiteral("語句群名"), g, {QStringLiteral("%1&")}); !why.isEmpty())

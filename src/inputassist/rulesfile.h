@@ -37,8 +37,8 @@ void read_siyoujyouken(UserDialogs& dialogs, const QDateTime& now = QDateTime::c
 // when the file is missing or refused.
 bool parse_siyoujyouken(const QString& path, UserDialogs& dialogs);
 // Writes the whole file. False, keeping the previous file, when the phrase folder does not
-// match what the parser built, a value would split its line or field (told, naming it) or the
-// file cannot be written.
+// match what the parser built, a value would split its line or field (told, naming it), one of its
+// files is there but cannot be read (said, with the file), or the file cannot be written.
 bool write_siyoujyouken(const QString& path, UserDialogs& dialogs);
 // A copy named by the minute of now into the backup folder, once per minute; 99 kept.
 void backup_siyoujyouken(UserDialogs& dialogs, const QDateTime& now = QDateTime::currentDateTime());

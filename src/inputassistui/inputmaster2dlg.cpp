@@ -486,7 +486,15 @@ void Tinputmaster2Dlg::show_group(int index) {
     Memo1->setReadOnly(false);
     if (index < 0 || index >= editor_.groups.size()) return;
     Memo1->setReadOnly(is_fixed_group(editor_.groups[index]));
-    const QStringList phrases = editor_.phrases(editor_.groups[index]);
+    QString fault;
+    const QStringList phrases = editor_.phrases(editor_.groups[index], &fault);
+    if (!fault.isEmpty()) {
+        // Shown empty and editable, registering would write over the file.
+        Memo1->setReadOnly(true);
+        inform(unreadable_phrase_file_message(phrase_group_folder() + u'/' + editor_.groups[index] + QStringLiteral(".txt"),
+                                              fault, QStringLiteral("この語句群の語句は表示も登録もしません。")));
+        return;
+    }
     if (phrases.size() >= 10000) plain(QStringLiteral("error #bg1212"));
     Memo1->setPlainText(phrases.join(u'\n'));
 }
@@ -495,7 +503,12 @@ void Tinputmaster2Dlg::FormShow() {
     plat::guarded(10600, [this] {
         inputmaster2dlg = this;
         createSlots();
-        editor_.load();
+        if (!editor_.load()) {
+            // Lists that cannot be read are neither shown empty nor written over: the window goes.
+            inform(editor_.load_fault());
+            QMetaObject::invokeMethod(this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
+            return;
+        }
         if (editor_.groups.size() >= 10000) plain(QStringLiteral("error #abc1212"));
         fillGroups();
         Memo1->clear();
@@ -783,6 +796,10 @@ void Tinputmaster2Dlg::OKBtnClick() {
 void open_inputmaster2dlg(QWidget* parent, Inputmaster2Host host) {
     if (inputmaster2dlg) {
         if (host.program) host.program->dialogs().plain(QStringLiteral("error #5493"));
+        return;
+    }
+    if (const QString fault = phrase_master_lists_fault(); !fault.isEmpty()) {
+        if (host.program) host.program->dialogs().information(fault);
         return;
     }
     Tinputmaster2Dlg dlg(parent, std::move(host));

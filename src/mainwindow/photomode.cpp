@@ -20,6 +20,7 @@
 #include "common/settings.h"
 #include "inputassist/rulesfile.h"
 #include "inputassistui/hintform.h"
+#include "ledger/albumtree.h"
 #include "ledger/datarepair.h"
 #include "ledger/ledgerbackup.h"
 #include "ledger/treefile.h"
@@ -329,14 +330,14 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
                 if (treeForm) treeForm->selectNode(work.st().tree.selected);
                 return;
             }
-            services.trace(QStringLiteral("photobtn3MouseDown start"));
+            tree_logg(work.st().tree, QStringLiteral("photobtn3MouseDown start"), false, services);
             save_currentpage(2);
             setphotobtn(3);
             change_gamenstyle(2, button, true);
             if (syasintyouForm) syasintyouForm->disableModoru();
             if (before == 1) reportTreeEdit();
         }
-        services.trace(QStringLiteral("photobtn3MouseDown finished"));
+        tree_logg(work.st().tree, QStringLiteral("photobtn3MouseDown finished"), false, services);
     });
 }
 

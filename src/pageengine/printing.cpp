@@ -85,6 +85,33 @@ void printTextFitted(QPainter& p, const DrawContext& dc, const QString& fontname
     textout_itteihaba(p, x, at.y(), std::max(t, 1), font, text);
 }
 
+// A table on the printer: its frame and rules as the screen draws them, black, and each cell
+// text fitted into 90% of its cell and centred there.
+void printHyou(QPainter& p, const DrawContext& dc, const thyou& t) {
+    thyou rules = t;
+    rules.mojigun.clear();
+    draw_hyou(p, dc, rules, false);
+    const int rows = std::max(t.gyousuu, 0), cols = std::max(t.retusuu, 0);
+    const std::vector<double> rh = table_shares(t.rrowheights, rows);
+    const std::vector<double> cw = table_shares(t.rcolwidths, cols);
+    const QStringList cells = split_terminated(t.mojigun, QStringLiteral("$%#"));
+    const double height = t.y2mm - t.y1mm, width = t.x2mm - t.x1mm;
+    double top = t.y1mm;
+    for (int r = 0; r < rows; ++r) {
+        const double h = rh[size_t(r)] * height;
+        double left = t.x1mm;
+        for (int c = 0; c < cols; ++c) {
+            const double w = cw[size_t(c)] * width;
+            const QString text = cells.value(r * cols + c);
+            if (!text.isEmpty())
+                printTextFitted(p, dc, t.fontname, text, false, 0, 0, 2, t.mojisizemm, 0.9 * w, top + (h - t.mojisizemm) / 2,
+                                left + 0.05 * w);
+            left += w;
+        }
+        top += h;
+    }
+}
+
 void printImages(QPainter& p, const DrawContext& dc, Page& pg, const ImageSource& source, double scale,
                  const std::function<void()>& progress) {
     const tgazoupage& g = *pg.gazou;
@@ -264,7 +291,7 @@ void print_page(QPainter& p, Engine& engine, int pageno, const PrintPageOptions&
             if (!hyous.at(n)->active) continue;
             thyou t = *hyous.at(n);
             t.fontname = printFont(t.fontname, o.printfontindex, build);
-            guarded([&] { draw_hyou(p, dc, t, false); });
+            guarded([&] { printHyou(p, dc, t); });
         }
         const auto& tags = pg->tagyoumoji->ll(k);
         for (int n = 1; n <= tags.count(); ++n)

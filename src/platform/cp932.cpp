@@ -394,6 +394,37 @@ QString readCp932File(const QString& path, bool* ok) {
     return fromCp932(data);
 }
 
+QStringList Cp932Read::lines() const { return LineReader::fromText(text).lines(); }
+
+Cp932Read readCp932Checked(const QString& path, bool wholeText) {
+    Cp932Read r;
+    const QFileInfo info(path);
+    r.exists = info.exists() || info.isSymLink();
+    if (!r.exists) return r;
+    if (info.isDir()) {
+        r.fault = QStringLiteral("ファイルの代わりにフォルダがあります");
+        return r;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.fault = f.error() == QFileDevice::PermissionsError
+                      ? QStringLiteral("読み取りの権限がありません")
+                      : QStringLiteral("開けません（%1）").arg(f.errorString());
+        return r;
+    }
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        r.fault = QStringLiteral("読み込み中にエラーが発生しました（%1）").arg(f.errorString());
+        return r;
+    }
+    r.text = fromCp932(data);
+    if (wholeText && r.text.contains(QChar(0xFFFD))) {
+        r.fault = QStringLiteral("Shift_JIS（CP932）の文字として読めないバイトが含まれています");
+        r.text.clear();
+    }
+    return r;
+}
+
 QStringList readCp932Lines(const QString& path, bool* ok) {
     const LineReader in = LineReader::fromText(readCp932File(path, ok));
     return in.lines();

@@ -47,6 +47,18 @@ bool hasCp932Form(QChar c);
 QString readCp932File(const QString& path, bool* ok = nullptr);
 // Lines of a CP932 file; CR LF or LF line ends; no trailing empty line for a final line end.
 QStringList readCp932Lines(const QString& path, bool* ok = nullptr);
+// A CP932 text file the user keeps, read whole, with why it could not be read.
+struct Cp932Read {
+    QString text;
+    bool exists = false;  // false: there is no such file (not a fault)
+    QString fault;        // why a file that is there cannot be read, in Japanese; empty when read
+    bool ok() const { return exists && fault.isEmpty(); }
+    QStringList lines() const;  // as readCp932Lines splits them
+};
+// Reads the file. A file that is there but cannot be opened or read (no permission, a folder in
+// its place, a read error) gives the fault; with wholeText so do bytes that are not CP932, which
+// a writer of the text would put back as "?".
+Cp932Read readCp932Checked(const QString& path, bool wholeText = false);
 // Writes the text as CP932, replacing the file atomically. Returns false with *error set on failure.
 bool writeCp932File(const QString& path, const QString& text, QString* error = nullptr);
 // Writes the lines as CP932, each ended by CR LF, replacing the file atomically. A line that

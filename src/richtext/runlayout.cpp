@@ -2,7 +2,6 @@
 
 #include "platform/cp932.h"
 #include "platform/delphi.h"
-#include "platform/linebreak.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -95,26 +94,6 @@ std::vector<Piece> pieces(const Run& run, const Measure& measure) {
     return out;
 }
 
-// Moves the last character of the line laid out so far onto a new line, for a character that
-// may not begin one; x becomes its width. False when that would empty the line or the moved
-// character may not begin a line either.
-bool pullOntoNewLine(QVector<Run>& out, double& x, const Measure& measure) {
-    if (out.isEmpty()) return false;
-    Run& prev = out.back();
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, prev.astring);
-    graphemes.toEnd();
-    const qsizetype at = graphemes.toPreviousBoundary();
-    if (at <= 0) return false;
-    Run moved = prev;
-    moved.astring = prev.astring.mid(at);
-    if (plat::noLineStart(moved.astring)) return false;
-    moved.cr = true;
-    prev.astring.truncate(at);
-    x = measure(moved, moved.astring);
-    out.append(moved);
-    return true;
-}
-
 }  // namespace
 
 QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measure) {
@@ -126,10 +105,6 @@ QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measu
         const size_t count = parts.size();
         size_t first = 0;  // the first piece not yet laid out
         bool breakBefore = false;
-        auto startsNoLine = [&](size_t i) {
-            const qsizetype from = i == 0 ? 0 : parts[i - 1].end;
-            return plat::noLineStart(QStringView(raw.astring).mid(from, parts[i].end - from));
-        };
         auto append = [&](size_t end) {
             Run r = raw;
             const qsizetype from = first == 0 ? 0 : parts[first - 1].end;
@@ -156,21 +131,8 @@ QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measu
                 x = cr ? w : x + w;
                 break;
             }
-            // A character that may not begin a line takes the one before it onto the new line.
-            bool lineEnds = false;
-            if (end > first && x + w + parts[end].advance > width && startsNoLine(end)) {
-                size_t e = end;
-                while (e > first && startsNoLine(e)) --e;
-                if (e > first) {
-                    end = e;
-                    lineEnds = true;
-                } else if (x > 0 && !startsNoLine(first)) {
-                    end = first;  // the run's part of the line goes onto the next one
-                }
-            }
             if (end == first) {
                 if (x > 0) {
-                    if (startsNoLine(first) && pullOntoNewLine(out, x, measure)) continue;
                     breakBefore = true;
                     x = 0;
                     continue;
@@ -181,7 +143,7 @@ QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measu
             }
             append(end);
             breakBefore = false;
-            if (lineEnds || x + w >= width) {
+            if (x + w >= width) {
                 breakBefore = true;
                 x = 0;
             } else {

@@ -114,7 +114,10 @@ void TitleBar::paintEvent(QPaintEvent*) {
     p.drawText(QRect(4, 0, width() - 8, height() / 2), Qt::AlignLeft | Qt::AlignVCenter, label_);
     moji_.topmm = height() / 2 + (height() / 2 - moji_.fontsizemm) / 2;
     moji_.widthmm = plat::delphi::round(width() * 0.97);
-    displaymoji(p, moji_, Qt::blue, color_);
+    if (displaymoji(p, moji_, Qt::blue, color_) && cutTold_ != moji_.text) {
+        cutTold_ = moji_.text;
+        emit textCut();
+    }
 }
 
 ThumbPane::ThumbPane(int pane, QWidget* parent) : QWidget(parent), pane_(pane) {
@@ -186,11 +189,16 @@ void ThumbPane::paintEvent(QPaintEvent*) {
         m.widthmm = t.nameLabel.width();
         m.fontsizemm = layout_.labelHeight;
         m.text = c.name;
-        if (!c.name.isEmpty()) displaymoji(p, m, palette().color(QPalette::Button), c.nameColor);
+        auto tellCut = [&] {
+            if (cutTold_.contains(m.text)) return;
+            cutTold_ << m.text;
+            emit textCut();
+        };
+        if (!c.name.isEmpty() && displaymoji(p, m, palette().color(QPalette::Button), c.nameColor)) tellCut();
         if (pane_ == 1 && !c.folder.isEmpty()) {
             m.topmm = t.folderLabel.top();
             m.text = c.folder;
-            displaymoji(p, m, palette().color(QPalette::Button), windowsColor(10027161));
+            if (displaymoji(p, m, palette().color(QPalette::Button), windowsColor(10027161))) tellCut();
         }
     }
 }
@@ -576,6 +584,11 @@ void TmainForm::buildUi() {
 
     QWidget* p2 = makePaneBox(2, Panel02, pane2, pageedit2, tpageedit2, retuComboBox2);
     p2->setObjectName(QStringLiteral("Panel2"));
+    // A text cut short while painting is told once the painting is over.
+    for (TitleBar* bar : {Panel01, Panel02, treetopPanel, zentaikakudaitopPanel})
+        connect(bar, &TitleBar::textCut, this, [this] { dialogs_.information(QStringLiteral("error #se1212")); }, Qt::QueuedConnection);
+    for (ThumbPane* pane : {pane1, pane2})
+        connect(pane, &ThumbPane::textCut, this, [this] { dialogs_.information(QStringLiteral("error #se1212")); }, Qt::QueuedConnection);
 
     // The panes share the client width of a window whose frame fits the screen's width.
     const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();

@@ -39,6 +39,10 @@ public:
     QString label() const { return label_; }
     static QFont labelFont();
 
+signals:
+    // A caption had more characters than are drawn ("error #se1212"); once for each such text.
+    void textCut();
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
@@ -46,6 +50,7 @@ private:
     QString label_;
     tmoji moji_;
     QColor color_ = Qt::white;
+    QString cutTold_;  // the caption textCut was last sent for
 };
 
 // A grid of thumbnail cells with a name label above and a folder label below each.
@@ -72,6 +77,8 @@ public:
 signals:
     void cellPressed(int cell);
     void cellHovered(int cell);
+    // A name or folder label had more characters than are drawn ("error #se1212"); once for each such text.
+    void textCut();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -84,6 +91,7 @@ private:
     int columns_ = 3;
     PaneLayout layout_;
     QImage blankCell_;  // the blank picture at the cells' size
+    QStringList cutTold_;  // labels textCut was sent for
 };
 
 class ImageView : public QWidget {

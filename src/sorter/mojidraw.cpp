@@ -4,23 +4,66 @@
 #include "platform/delphi.h"
 #include "platform/fonts.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sorter {
 
 using plat::delphi::round;
 using plat::delphi::trunc;
 
+namespace {
+
+// The character width getcharwidth2 found last.
+int g_keptCharWidth = 30;
+
+// Windows' MulDiv: a × b ÷ c rounded.
+int mulDiv(int a, int b, int c) { return int(std::lround(double(a) * b / c)); }
+
+QFont styledFont(const QString& name, int styleno, bool underline) {
+    QFont f = plat::familyFont(name);
+    f.setBold(styleno == 2 || styleno == 3);
+    f.setItalic(styleno == 1 || styleno == 3);
+    f.setUnderline(underline);
+    return f;
+}
+
+// The font at a point size, drawn on a canvas of LOGPIXELSX dots per inch.
+QFont atPoints(QFont f, int points) {
+    f.setPixelSize(std::max(1, mulDiv(points, logpixelsx(), 72)));
+    return f;
+}
+
+double textWidth(const QFont& f, const QString& text) { return QFontMetricsF(f).horizontalAdvance(text); }
+
+}  // namespace
+
 QColor windowsColor(int v) { return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff); }
 
-std::vector<int> spread_offsets(const QString& text, double w, int width) {
+int logpixelsx() {
+    static const int dpi = [] {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const int d = s ? int(std::lround(s->logicalDotsPerInchX())) : 0;
+        return d > 0 ? d : 96;
+    }();
+    return dpi;
+}
+
+std::vector<int> spread_offsets(const QString& text, double w, int width, bool* cut) {
     std::vector<int> out;
-    const int n = int(text.size());
+    if (cut) *cut = text.size() > kMostSpreadCharacters;
+    const QString placed = text.left(kMostSpreadCharacters);
+    const int n = int(placed.size());
     if (n == 0) return out;
     std::vector<int> before;
     int cols = 0;
-    for (QChar c : text) {
+    for (QChar c : placed) {
         before.push_back(cols);
         cols += plat::cp932Length(QString(c)) >= 2 ? 2 : 1;
     }
@@ -35,7 +78,40 @@ std::vector<int> spread_offsets(const QString& text, double w, int width) {
     return out;
 }
 
-void displaymoji(QPainter& p, const tmoji& m, const QColor& background, const QColor& color) {
+QFont MakeFont(const QFont& font, int charwidth, int height) {
+    QFont f = font;
+    f.setPixelSize(std::max(1, height));
+    f.setStretch(QFont::Unstretched);
+    // The face's own average width at that height sets the stretch that gives charwidth.
+    const double natural = QFontMetricsF(f).averageCharWidth();
+    if (natural > 0) f.setStretch(std::clamp(int(std::lround(100.0 * charwidth / natural)), 1, 4000));
+    return f;
+}
+
+int charwidth_step(int& kept, int target, const std::function<double(int)>& widthAt, const std::function<void()>& beep) {
+    const int c = std::max(kept - 10, 10);
+    const double f = widthAt(c), d = widthAt(c + 20);
+    if (f == d) {
+        if (beep) beep();
+        return c + 20;
+    }
+    kept = c + int(round((target - f) * 20 / (d - f)));
+    return kept;
+}
+
+int getcharwidth2(const QFont& font, int g, const QString& text, int target) {
+    return charwidth_step(
+        g_keptCharWidth, target, [&](int w) { return textWidth(MakeFont(font, w, g), text); }, [] { QApplication::beep(); });
+}
+
+int moji_points(double height) { return int(trunc(height / logpixelsx() * 72 + 0.49)); }
+
+double getstdtextwidth(const QString& fontname, const QString& text, bool underline, int styleno, double height) {
+    const int points = int(trunc(height / 25.4 * 72 + 0.49));
+    return textWidth(atPoints(styledFont(fontname, styleno, underline), points), text) / logpixelsx() * 25.4;
+}
+
+bool displaymoji(QPainter& p, const tmoji& m, const QColor& background, const QColor& color) {
     const int left = int(round(m.leftmm)), top = int(round(m.topmm));
     const int right = int(round(m.leftmm + m.widthmm)), bottom = int(round(m.topmm + m.fontsizemm));
     p.save();
@@ -43,38 +119,37 @@ void displaymoji(QPainter& p, const tmoji& m, const QColor& background, const QC
     // Without text only underlined blanks could show.
     if (m.text.isEmpty() && !m.flagunderline) {
         p.restore();
-        return;
+        return false;
     }
-    QFont font = plat::familyFont(m.fontname);
-    font.setPixelSize(std::max(1, int(round(m.fontsizemm))));
-    font.setBold(m.styleno == 2 || m.styleno == 3);
-    font.setItalic(m.styleno == 1 || m.styleno == 3);
-    font.setUnderline(m.flagunderline);
+    const int points = moji_points(m.fontsizemm);
+    QFont font = atPoints(styledFont(m.fontname, m.styleno, m.flagunderline), points);
     const int B = int(trunc(m.widthmm + 0.49));
     QString text = m.text;
-    double T = QFontMetricsF(font).horizontalAdvance(text);
-    const double S = std::max(1.0, QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+    const int T = int(trunc(getstdtextwidth(m.fontname, text, m.flagunderline, m.styleno, m.fontsizemm) + 0.49));
+    const double S = getstdtextwidth(m.fontname, QStringLiteral(" "), m.flagunderline, m.styleno, m.fontsizemm);
     int E = B;
     if (m.mode == 0) {
-        E = T > B ? B : int(trunc(T + 0.49));
-    } else if ((m.mode == 1 || m.mode == 2) && T <= B) {
+        E = T > B ? B : T;
+    } else if ((m.mode == 1 || m.mode == 2) && T <= B && S > 0) {
         const int n = int(round((B - T) / S / (m.mode == 2 ? 2 : 1)));
         text = QString(n, QLatin1Char(' ')) + text + (m.mode == 2 ? QString(n, QLatin1Char(' ')) : QString());
     }
-    double w = QFontMetricsF(font).horizontalAdvance(text);
-    if (w > E && w > 0) {
-        // Narrow the font so the text needs about the allowed width.
-        font.setStretch(std::clamp(int(100.0 * E / w), 1, 100));
-        w = QFontMetricsF(font).horizontalAdvance(text);
+    // Drawing to a width: a text wider than E gets a font of narrower characters.
+    double w = textWidth(font, text);
+    if (w > E) {
+        const int g = mulDiv(points, logpixelsx(), 72);
+        font = MakeFont(font, getcharwidth2(font, g, text, E), g);
+        w = textWidth(font, text);
     }
     p.setFont(font);
     p.setPen(color);
     p.setClipRect(QRect(left, top, right - left + 1, bottom - top));
-    const std::vector<int> xs = spread_offsets(text, w, E);
-    const QFontMetricsF fm(font);
-    const double baseline = top + (m.fontsizemm - fm.height()) / 2 + fm.ascent();
+    bool cut = false;
+    const std::vector<int> xs = spread_offsets(text, w, E, &cut);
+    const double baseline = top + QFontMetricsF(font).ascent();
     for (int k = 0; k < int(xs.size()); ++k) p.drawText(QPointF(left + xs[k], baseline), QString(text[k]));
     p.restore();
+    return cut;
 }
 
 }  // namespace sorter

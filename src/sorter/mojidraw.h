@@ -1,9 +1,14 @@
 // Short texts forced into a box of given width: a narrowed font when too wide, characters spread
-// to fill the box exactly. Used for the title bars and the thumbnail labels.
+// to fill the box exactly. Used for the title bars and the thumbnail labels. Lengths are canvas
+// pixels; the font's point size is reckoned from the screen's horizontal dots per inch, read once.
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -25,11 +30,34 @@ struct tmoji {
 // A Windows colour value (red in the low byte).
 QColor windowsColor(int value);
 
+// The most characters textout_tobitobi places; the rest of a longer text is dropped.
+inline constexpr int kMostSpreadCharacters = 10000;
 // Character x offsets of textout_tobitobi: columns count one for half-width and two for
-// full-width characters; the first starts at 0 and the last ends at width.
-std::vector<int> spread_offsets(const QString& text, double naturalWidth, int width);
+// full-width characters; the first starts at 0 and the last ends at width. At most
+// kMostSpreadCharacters offsets; *cut is set when the text had more.
+std::vector<int> spread_offsets(const QString& text, double naturalWidth, int width, bool* cut = nullptr);
 
-// Fills the text's box with background and draws the text in colour.
-void displaymoji(QPainter& p, const tmoji& m, const QColor& background, const QColor& color);
+// The screen's horizontal dots per inch, read on first need and kept.
+int logpixelsx();
+// The font of a cell height (pixels) and an average character width, as a font made with both.
+QFont MakeFont(const QFont& font, int charwidth, int height);
+// One secant step towards the average character width at which the text takes `target` pixels:
+// two trial widths 20 apart from `kept` − 10 (at least 10). Trials that measure alike give the
+// wider one and call `beep`, `kept` unchanged; otherwise the step's width, which also becomes
+// `kept`. `widthAt` measures the text at a character width.
+int charwidth_step(int& kept, int target, const std::function<double(int charwidth)>& widthAt,
+                   const std::function<void()>& beep);
+// The step with the text measured in MakeFont(font, width, g), from the width this routine found
+// last (30 at first); the beep is the system's.
+int getcharwidth2(const QFont& font, int g, const QString& text, int target);
+// The point size of a text `height` pixels high: trunc(height ÷ LOGPIXELSX × 72 + 0.49).
+int moji_points(double height);
+// Width of the text, in the unit of `height` taken as millimetres, at the point size that height
+// makes: pixels ÷ LOGPIXELSX × 25.4.
+double getstdtextwidth(const QString& fontname, const QString& text, bool underline, int styleno, double height);
+
+// Fills the text's box with background and draws the text in colour. True when the text had more
+// characters than are placed (the caller shows "error #se1212").
+bool displaymoji(QPainter& p, const tmoji& m, const QColor& background, const QColor& color);
 
 }  // namespace sorter

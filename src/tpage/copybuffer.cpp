@@ -11,13 +11,20 @@
 namespace tp {
 namespace {
 
-template <class T>
-void cloneListed(std::vector<T>& into, const std::vector<T>& table, const QStringList& slotList) {
+// A new object of the kind for each listed slot, the slot's object copied into it.
+template <class T, class Copy>
+void cloneListed(std::vector<T>& into, const std::vector<T>& table, const QStringList& slotList, Copy copy) {
     for (const QString& slot : slotList) {
         const int n = plat::delphi::strToInt(slot);
         if (n < 1 || n > int(table.size())) plat::fail(QStringLiteral("スロット %1 にオブジェクトがありません").arg(n));
-        into.push_back(table[size_t(n - 1)]);
+        into.emplace_back();
+        copy(table[size_t(n - 1)], into.back());
     }
+}
+
+template <class T>
+void cloneListed(std::vector<T>& into, const std::vector<T>& table, const QStringList& slotList) {
+    cloneListed(into, table, slotList, [](const T& source, T& target) { target = source; });
 }
 
 void movePoint(double& x, double& y, QPointF by) {
@@ -32,6 +39,21 @@ void turnPoint(double& x, double& y, double a, double s) {
 }
 
 }  // namespace
+
+void copyTagyoumoji(const Tagyoumoji& source, Tagyoumoji& target) {
+    plat::guarded(11311, [&] {
+        const Tagyoumoji kept = target;
+        target = source;
+        target.x1mmDirect = kept.x1mmDirect;
+        target.y1mmDirect = kept.y1mmDirect;
+        target.x2mmDirect = kept.x2mmDirect;
+        target.y2mmDirect = kept.y2mmDirect;
+    });
+}
+
+void copyHyou(const Hyou& source, Hyou& target) {
+    plat::guarded(10570, [&] { target = source; });
+}
 
 QPointF rotateScalePoint(QPointF p, double a, double s) {
     return QPointF((std::cos(a) * p.x() - std::sin(a) * p.y()) * s, (std::sin(a) * p.x() + std::cos(a) * p.y()) * s);
@@ -66,10 +88,10 @@ void CopyBuffer::copyPageObjects(const View& view) {
         cloneListed(lines, view.lines, lists_[kCopyLines]);
         cloneListed(mojis, view.mojis, lists_[kCopyMojis]);
         cloneListed(syamojis, view.syamojis, lists_[kCopySyamojis]);
-        cloneListed(tagyoumojis, view.tagyoumojis, lists_[kCopyTagyoumojis]);
+        cloneListed(tagyoumojis, view.tagyoumojis, lists_[kCopyTagyoumojis], copyTagyoumoji);
         cloneListed(rectangles, view.rectangles, lists_[kCopyRectangles]);
         cloneListed(ellipses, view.ellipses, lists_[kCopyEllipses]);
-        cloneListed(hyous, view.hyous, lists_[kCopyHyous]);
+        cloneListed(hyous, view.hyous, lists_[kCopyHyous], copyHyou);
         cloneListed(arcs, view.arcs, lists_[kCopyArcs]);
         cloneListed(polygons, view.polygons, lists_[kCopyPolygons]);
         cloneListed(gazous, view.gazous, lists_[kCopyGazous]);

@@ -11,6 +11,11 @@ enum CopyKind {
     kCopyGazous, kCopyArcs, kCopyPolygons
 };
 
+// Copy routines of two kinds: every field of the source into the target, but the four Direct
+// values of a multi-line text, which the target keeps.
+void copyTagyoumoji(const Tagyoumoji& source, Tagyoumoji& target);
+void copyHyou(const Hyou& source, Hyou& target);
+
 class CopyBuffer {
 public:
     // Slot numbers (from 1, as text) of the objects to clone; null outside 1..10.

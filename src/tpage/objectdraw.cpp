@@ -327,7 +327,8 @@ void drawRichText(QPainter& p, View& view, const Tagyoumoji& t) {
 
 void drawTagyoumoji(QPainter& p, View& view, const Tagyoumoji& t, bool highlight) {
     if (!t.active) return;
-    plat::guarded(11309, [&] {
+    // The box on this canvas (11310): the page image or an image window over it.
+    plat::guarded(11309, [&] { plat::guarded(11310, [&] {
         p.save();
         if (highlight) {
             setEditPen(p, true);
@@ -348,7 +349,7 @@ void drawTagyoumoji(QPainter& p, View& view, const Tagyoumoji& t, bool highlight
             drawRichText(p, view, t);
             p.restore();
         }
-    });
+    }); });
 }
 
 void drawRectangle(QPainter& p, const View& v, const Rectangle& r, bool highlight) {
@@ -384,9 +385,38 @@ void drawEllipse(QPainter& p, const View& v, const Ellipse& e, bool highlight) {
     });
 }
 
+namespace {
+
+// A cell text in its box: blanks added on both sides by the width it takes in ＭＳ 明朝 at the
+// cell height (10569), then fitted to the target width.
+void drawCellText(QPainter& p, const View& v, const Hyou& h, const QFont& font, QString text, double left, double top,
+                  double colw) {
+    plat::guarded(10568, [&] {
+        const double s = v.dotpermm;
+        const int target = int(trunc(0.9 * colw * s + 0.49));
+        plat::guarded(10569, [&] {
+            auto widthOf = [&](const QString& t) {
+                return pe::getstdtextwidth(h.mojisizemm, QStringLiteral("ＭＳ 明朝"), 0, false, t, int(v.screendpi),
+                                           !v.ownFacesOnly) *
+                       s;
+            };
+            const double textw = widthOf(text), blankw = widthOf(QStringLiteral(" "));
+            if (target >= textw && blankw > 0) {
+                const QString pad(std::max(0, roundi((target - textw) / blankw / 2)), QLatin1Char(' '));
+                text = pad + text + pad;
+            }
+        });
+        const QPoint at = v.mmToView(left, top);
+        drawFittedText(p, at.x(), at.y(), target, font, text);
+    });
+}
+
+}  // namespace
+
 void drawHyou(QPainter& p, const View& v, const Hyou& h, bool highlight) {
     if (!h.active) return;
-    plat::guarded(10566, [&] {
+    // The table on this canvas (10567).
+    plat::guarded(10566, [&] { plat::guarded(10567, [&] {
         p.save();
         const QRect box = boxOf(v, h.x1mm, h.y1mm, h.x2mm, h.y2mm);
         if (highlight) {
@@ -428,26 +458,13 @@ void drawHyou(QPainter& p, const View& v, const Hyou& h, bool highlight) {
             double left = h.x1mm;
             for (int c = 0; c < h.retusuu; ++c) {
                 const double colw = cols[size_t(c)] * width;
-                QString text = cells.value(k++);
-                const int target = int(trunc(0.9 * colw * s + 0.49));
-                auto widthOf = [&](const QString& t) {
-                    return pe::getstdtextwidth(h.mojisizemm, QStringLiteral("ＭＳ 明朝"), 0, false, t, int(v.screendpi),
-                                               !v.ownFacesOnly) *
-                           s;
-                };
-                const double textw = widthOf(text), blankw = widthOf(QStringLiteral(" "));
-                if (target >= textw && blankw > 0) {
-                    const QString pad(std::max(0, roundi((target - textw) / blankw / 2)), QLatin1Char(' '));
-                    text = pad + text + pad;
-                }
-                const QPoint at = v.mmToView(left + 0.05 * colw, top + (rowh - h.mojisizemm) / 2);
-                plat::guarded(10568, [&] { drawFittedText(p, at.x(), at.y(), target, font, text); });
+                drawCellText(p, v, h, font, cells.value(k++), left + 0.05 * colw, top + (rowh - h.mojisizemm) / 2, colw);
                 left += colw;
             }
             top += rowh;
         }
         p.restore();
-    });
+    }); });
 }
 
 namespace {

@@ -332,8 +332,9 @@ void set_data_for_othrs(pe::Engine& engine, const QString& templatefolder, const
         const int n = static_cast<int>(r.othrsorignal.size());
         if (r.subfoldermei != shown) {
             shown = r.subfoldermei;
-            // The subfolder block stays with the first document of its subfolder.
-            if (b.begin_block(flagview, n, 4 + othrs_block_rows(n), 0)) {
+            // A new page when the estimate of the record's own block does not fit; the four rows
+            // of the subfolder block always do then.
+            if (b.begin_block(flagview, n, 4, 0)) {
                 b.heading(QStringLiteral("【サブフォルダ情報】"));
                 b.firstrow(QStringLiteral("その他ｻﾌﾞﾌｫﾙﾀﾞ名"), r.subfoldermei);
                 b.plainrow(QStringLiteral("その他ｻﾌﾞﾌｫﾙﾀﾞ日本語名"), r.subfoldernihongomei);

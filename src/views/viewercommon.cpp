@@ -6,13 +6,6 @@
 #include "platform/errorchain.h"
 #include "views/xmlframe.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
-#include <vector>
-
 namespace viewer {
 
 QString decode_command_line(const QString& argument) {
@@ -98,70 +91,20 @@ void wrap_text_to_lines(const QString& text, int maxlines, int width, QStringLis
 }
 
 bool delete_folder_contents(const QString& folder, const QStringList& roots) {
-    const QString why = t4::refuse_delete_reason(folder, {roots, QString()});
-    if (!why.isEmpty()) {
-        t4::program_dialogs().information(folder + QStringLiteral(" は削除できません。\r") + why);
+    t4::UserDialogs& boxes = t4::program_dialogs();
+    const t4::TreeDeletion r = t4::delete_tree_by_levels(folder, {roots, QString()}, boxes);
+    if (!r.refused.isEmpty()) {
+        boxes.information(folder + QStringLiteral(" は削除できません。\r") + r.refused);
         return false;
     }
-    struct entry {
-        QString path;
-        int depth;
-        bool done = false;
-    };
-    std::vector<entry> folders, files;
-    try {
-        QStringList folderlist, filelist;
-        t4::list_foldertree(folder, folderlist, filelist);
-        for (const QString& f : folderlist) folders.push_back({f, t4::count_backslashes(f)});
-        for (const QString& f : filelist) files.push_back({f, t4::count_backslashes(f)});
-    } catch (const std::exception& e) {
-        t4::program_dialogs().information(plat::failureText(e));
+    if (!r.failure.isEmpty()) {
+        boxes.information(r.failure);
         return false;
     }
-    int min = folders.front().depth, max = min;
-    for (const entry& f : folders) {
-        min = std::min(min, f.depth);
-        max = std::max(max, f.depth);
-    }
-    for (const entry& f : files) {
-        if (f.depth > max + 1)
-            t4::program_dialogs().information(QStringLiteral("error #66862 adirectory=%1 max=%2  min=%3 k=%4  filelsit[i]=%5")
-                                                  .arg(folder).arg(max).arg(min).arg(f.depth).arg(f.path));
-        if (f.depth < min + 1)
-            t4::program_dialogs().information(QStringLiteral("error #66129 adirectory=%1 max=%2  min=%3 k=%4 filelsit[i]=%5")
-                                                  .arg(folder).arg(max).arg(min).arg(f.depth).arg(f.path));
-    }
-    bool whole = true;
-    for (int d = max; d >= min; --d) {
-        for (entry& f : files) {
-            if (f.depth != d + 1) continue;
-            // A link is removed itself; a file that stays is named below.
-            f.done = QFile::remove(f.path);
-            if (!f.done) whole = false;
-        }
-        for (entry& f : folders) {
-            if (f.depth != d) continue;
-            const QFileInfo info(f.path);
-            if (!QDir(info.absolutePath()).rmdir(info.fileName())) {
-                t4::program_dialogs().information(QStringLiteral("error #3212  ") + f.path);
-                whole = false;
-            }
-            f.done = true;
-        }
-    }
-    QStringList left;
-    for (const entry& f : files)
-        if (!f.done) left << f.path;
-    if (!left.isEmpty()) {
-        // One box for all, so that a folder that cannot be emptied does not bring one per file.
-        const qsizetype shown = std::min<qsizetype>(left.size(), 10);
-        QString text = QStringLiteral("error #2521\r") + left.first(shown).join(QLatin1Char('\r'));
-        if (left.size() > shown) text += QStringLiteral("\r…ほか%1件").arg(left.size() - shown);
-        t4::program_dialogs().information(text);
-    }
-    for (const entry& f : folders)
-        if (!f.done) t4::program_dialogs().information(QStringLiteral("error #2e221 ") + f.path);
-    return whole;
+    for (const QString& f : r.unremovedFolders) boxes.information(QStringLiteral("error #3212  ") + f);
+    if (!r.leftFiles.isEmpty()) boxes.information(t4::paths_box_text(QStringLiteral("error #2521"), r.leftFiles));
+    for (const QString& f : r.leftFolders) boxes.information(QStringLiteral("error #2e221 ") + f);
+    return r.whole();
 }
 
 bool is_dxf_file(const QString& name) {

@@ -24,11 +24,11 @@ bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& n
 inline constexpr int kLastLineLimit = 10000;
 void wrap_text_to_lines(const QString& text, int maxlines, int width, QStringList& list);
 
-// Removes the folder with every file and folder below it: the files of each level, deepest
-// first, then the folders of that level, the folder itself last. Only a folder that the roots
-// allow is touched (t4::refuse_delete_reason; refused with a box naming it); links inside are
-// removed as links, never followed. Entries that cannot be removed are told by their boxes
-// ("error #3212", "error #2521") and give false, as does a listing that fails.
+// Removes the folder with every file and folder below it, level by level from the deepest
+// (t4::delete_tree_by_levels, the main program's deletion too). Only a folder that the roots
+// allow is touched (refused with a box naming it); links inside are removed as links, never
+// followed. A folder that stays is named ("error #3212"), files left in one box ("error #2521"),
+// folders no level took ("error #2e221"); any of them, or a failed listing, gives false.
 bool delete_folder_contents(const QString& folder, const QStringList& roots);
 
 bool is_dxf_file(const QString& name);

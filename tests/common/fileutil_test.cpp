@@ -1,4 +1,7 @@
 #include "common/fileutil.h"
+#include "fileflags.h"
+#include "platform/cp932.h"
+#include "scripteddialogs.h"
 #include "settingsfixture.h"
 #include "testsupport.h"
 
@@ -6,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using testsupport::readBytes;
@@ -197,6 +201,93 @@ TEST_F(Folders, DeleteAllNeverFollowsOrDeletesThroughLinksOrHome) {
     EXPECT_FALSE(t4::deleteall_foldertree(5, "/"));
     EXPECT_FALSE(t4::deleteall_foldertree(5, QDir::homePath()));
     EXPECT_TRUE(QFileInfo(QDir::homePath()).isDir());
+}
+
+// A folder that stays does not stop the deletion: every other level still goes, and each
+// folder that stays is named.
+TEST_F(Folders, LevelDeletionGoesOnPastAFolderThatStays) {
+    makeTree();
+    QDir().mkpath(root() + "/c/d");
+    writeBytes(root() + "/c/d/z.jpg", "1");
+    t4::FolderListing listed;
+    t4::list_foldertree(root(), listed.folders, listed.files);
+    // Written after the listing, as another program might: the deletion never hears of it.
+    writeBytes(root() + "/a/b/late.jpg", "1");
+    testsupport::ScriptedDialogs boxes;
+    const t4::TreeDeletion r = t4::delete_tree_by_levels(root(), {}, boxes, &listed);
+    EXPECT_FALSE(r.whole());
+    EXPECT_EQ(r.unremovedFolders, (QStringList{root() + "/a/b", root() + "/a", root()}));
+    EXPECT_TRUE(r.leftFiles.isEmpty());
+    EXPECT_TRUE(r.leftFolders.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(root() + "/a/b/late.jpg"));
+    for (const char* gone : {"/a/b/deep.jpg", "/a/mid.jpg", "/a/.hidden", "/top.txt", "/c/d/z.jpg", "/c/d", "/c"})
+        EXPECT_FALSE(QFileInfo::exists(root() + gone)) << gone;
+    EXPECT_TRUE(boxes.infos.isEmpty()) << boxes.infos.join('|').toStdString();
+}
+
+// Listed entries that no level takes are shown and left alone, and nothing outside the folder
+// is touched whatever the listing holds.
+TEST_F(Folders, LevelDeletionShowsAndLeavesWhatNoLevelTakes) {
+    QDir().mkpath(root() + "/x/y");
+    writeBytes(root() + "/x/y/z.jpg", "1");
+    writeBytes(tmp_.path() + "/beside.jpg", "1");
+    QDir().mkpath(tmp_.path() + "/other");
+    const int top = t4::count_backslashes(root());
+    struct Case {
+        const char* name;
+        t4::FolderListing listed;
+        QStringList boxes, leftFiles, leftFolders;
+        QStringList kept;
+    } const cases[] = {
+        {"a file below a folder not listed",
+         {{root()}, {root() + "/x/y/z.jpg"}},
+         {QStringLiteral("error #66862 adirectory=%1 max=%2  min=%2 k=%3  filelsit[i]=%4").arg(root()).arg(top).arg(top + 3).arg(root() + "/x/y/z.jpg")},
+         {root() + "/x/y/z.jpg"},
+         {},
+         {root() + "/x/y/z.jpg"}},
+        {"a file beside the folder",
+         {{root()}, {tmp_.path() + "/beside.jpg"}},
+         {QStringLiteral("error #66129 adirectory=%1 max=%2  min=%2 k=%2 filelsit[i]=%3").arg(root()).arg(top).arg(tmp_.path() + "/beside.jpg")},
+         {tmp_.path() + "/beside.jpg"},
+         {},
+         {tmp_.path() + "/beside.jpg"}},
+        {"a folder beside the folder", {{root(), tmp_.path() + "/other"}, {}}, {}, {}, {tmp_.path() + "/other"}, {tmp_.path() + "/other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScriptedDialogs boxes;
+        const t4::TreeDeletion r = t4::delete_tree_by_levels(root(), {}, boxes, &c.listed);
+        EXPECT_EQ(boxes.infos, c.boxes);
+        EXPECT_EQ(r.leftFiles, c.leftFiles);
+        EXPECT_EQ(r.leftFolders, c.leftFolders);
+        EXPECT_FALSE(r.whole());
+        for (const QString& k : c.kept) EXPECT_TRUE(QFileInfo::exists(k)) << k.toStdString();
+    }
+}
+
+// The main program's deletion: a folder that stays goes to the log once for each, the files
+// left are named in one box, the rest is deleted and the result is false.
+TEST_F(Folders, DeleteAllNamesWhatStaysAndDeletesTheRest) {
+    makeTree();
+    const QString locked = root() + "/a/b";
+    const QString kept = locked + "/deep.jpg";
+    QStringList infos;
+    dialogs_.onInformation = [&infos](const QString& t) { infos << t; };
+    // Another user is stopped by the folder's permissions, root by the file's immutable flag.
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool immutable = ::geteuid() == 0 && testsupport::setImmutable(kept, true);
+    const auto restore = qScopeGuard([&] {
+        if (immutable) testsupport::setImmutable(kept, false);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (::geteuid() == 0 && !immutable) GTEST_SKIP() << "nothing stops root from removing a file here";
+    EXPECT_FALSE(t4::deleteall_foldertree(9, root()));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    for (const char* gone : {"/a/mid.jpg", "/a/.hidden", "/top.txt", "/c"}) EXPECT_FALSE(QFileInfo::exists(root() + gone)) << gone;
+    EXPECT_EQ(infos, QStringList{"error #2221a\r" + kept});
+    const QString log = plat::readCp932File(t4::logfilename);
+    for (const QString& f : {locked, root() + "/a", root()})
+        EXPECT_EQ(log.count("error #3433 フォルダ削除失敗 foldername=" + f + "\r\n"), 1) << f.toStdString();
 }
 
 TEST_F(Folders, GuardedDeleteRefusesOutsideRootsAboveWorkAndThroughLinks) {

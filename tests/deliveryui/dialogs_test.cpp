@@ -292,20 +292,17 @@ TEST_F(CreationDialog, TargetChangesOnlyThroughThePicker) {
     const QString chosen = tmp.path() + "/納品先/Disk1";
     auto d = construction();
     const QString before = d->hozonbasyoEdit->text();
-    // The picker starts at the target or, while that is not made yet, its nearest folder.
-    const QString target = expand_userfolderpath(before);
-    ASSERT_TRUE(target.endsWith("/Disk1")) << target.toStdString();
-    QString expectedStart = target;
-    while (!QFileInfo(expectedStart).isDir()) expectedStart = QFileInfo(expectedStart).path();
-    ASSERT_TRUE(expectedStart.startsWith(ledger.seikafolder)) << expectedStart.toStdString();
+    // Construction: the picker starts where it starts by itself (no start folder given) and its
+    // folder is taken on OK only.
     ctx.pick_folder = [&](QWidget*, const QString& start, QString* out) {
-        EXPECT_EQ(start, expectedStart);
+        EXPECT_TRUE(start.isEmpty()) << start.toStdString();
         *out = chosen;
         return false;  // cancelled: the construction dialog keeps its target
     };
     d->sansyouButton->click();
     EXPECT_EQ(d->hozonbasyoEdit->text(), before);
-    ctx.pick_folder = [&](QWidget*, const QString&, QString* out) {
+    ctx.pick_folder = [&](QWidget*, const QString& start, QString* out) {
+        EXPECT_TRUE(start.isEmpty()) << start.toStdString();
         *out = chosen;
         return true;
     };
@@ -313,31 +310,21 @@ TEST_F(CreationDialog, TargetChangesOnlyThroughThePicker) {
     EXPECT_EQ(d->hozonbasyoEdit->text(), shorten_userfolderpath(chosen));
     EXPECT_EQ(d->hozonbasyoEdit->toolTip(), d->hozonbasyoEdit->text());
 
-    // Once made, the target itself is where the picker opens.
-    QDir().mkpath(chosen);
-    ctx.pick_folder = [&](QWidget*, const QString& start, QString* out) {
-        EXPECT_EQ(start, chosen);
-        *out = start;
+    // A folder without Disk1 at its end is shown as chosen, nothing asked: OK refuses it.
+    const QString parent = tmp.path() + "/納品先";
+    ctx.pick_folder = [&](QWidget*, const QString&, QString* out) {
+        *out = parent;
         return true;
     };
+    questions.clear();
     d->sansyouButton->click();
-    EXPECT_EQ(d->hozonbasyoEdit->text(), shorten_userfolderpath(chosen));
-
-    // A folder without Disk1 at its end is offered with Disk1 inside; declined, it stays as
-    // chosen and OK refuses it as before.
-    const QString parent = tmp.path() + "/納品先";
-    for (const bool yes : {true, false}) {
-        ctx.pick_folder = [&](QWidget*, const QString&, QString* out) {
-            *out = parent;
-            return true;
-        };
-        answers = {yes};
-        questions.clear();
-        d->sansyouButton->click();
-        ASSERT_EQ(questions.size(), 1);
-        EXPECT_TRUE(questions[0].contains(shorten_userfolderpath(parent + "/Disk1"))) << questions[0].toStdString();
-        EXPECT_EQ(d->hozonbasyoEdit->text(), shorten_userfolderpath(yes ? parent + "/Disk1" : parent));
-    }
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
+    EXPECT_EQ(d->hozonbasyoEdit->text(), shorten_userfolderpath(parent));
+    boxes.clear();
+    d->baitairb2->click();
+    EXPECT_FALSE(d->check_and_store());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("入力ミス\r作成場所の最後は半角の\\Disk1でなけばなりません。"));
 
     // The design dialog starts in the delivery folder and takes the folder whatever the result.
     ctx.pick_folder = [&](QWidget*, const QString& start, QString* out) {

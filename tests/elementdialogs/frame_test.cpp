@@ -1,3 +1,4 @@
+#include "composition.h"
 #include "editor/elementdefaults.h"
 #include "elementdialogs/colorpalette.h"
 #include "elementdialogs/dialogs.h"
@@ -443,6 +444,10 @@ TEST_F(Frame, MultiLineTextKeepsItsRichText) {
         auto* dlg = qobject_cast<TtagyoumojitokuForm*>(d);
         ASSERT_NE(dlg, nullptr);
         EXPECT_FALSE(dlg->pointerGroupBox->isVisible());
+        // The clause the input method converts shows black on cyan.
+        const QTextCharFormat target = testsupport::conversionTargetFormat(dlg->RichEdit1);
+        EXPECT_EQ(target.background().color(), QColor(0, 255, 255));
+        EXPECT_EQ(target.foreground().color(), QColor(Qt::black));
         dlg->RichEdit1->setPlainText(QStringLiteral("工事概要\n二行目"));
         dlg->OKBtn->click();
     });

@@ -1,4 +1,5 @@
 // The authoring build: table edits, page-file renumbering and the authoring screen.
+#include "composition.h"
 #include "guide/guideauthoring.h"
 #include "guide/guideform.h"
 #include "guide/guidemake.h"
@@ -117,6 +118,10 @@ TEST_F(GuideAuthoringTest, AuthoringScreenRegistersTheStepAndRewritesTheFile) {
     TzguideForm* f = current_guideform();
     ASSERT_TRUE(f && f->isVisible());
     EXPECT_FALSE(f->RichEdit1->isReadOnly());
+    // The clause the input method converts shows black on cyan.
+    const QTextCharFormat target = testsupport::conversionTargetFormat(f->RichEdit1);
+    EXPECT_EQ(target.background().color(), QColor(0, 255, 255));
+    EXPECT_EQ(target.foreground().color(), QColor(Qt::black));
     EXPECT_TRUE(f->linkButton->isVisible());
     TzguidemakeForm* m = guidemakeform();
     ASSERT_TRUE(m);

@@ -53,6 +53,44 @@ TEST_F(GokuMasterTest, OlderLayoutAndErrors) {
     EXPECT_TRUE(messages.last().startsWith("error #134 下記のファイルが開けられません。\r"));
 }
 
+// The phrase master file there but unreadable is said, and nothing is written: read as empty it
+// would have put the sample phrase master over the user's phrase folders.
+TEST_F(GokuMasterTest, UnreadableMasterIsToldAndWritesNothing) {
+    plat::writeCp932Lines(master(), {"revision", "以下第２方式", "#", "分類A", "g1", "", "", "", "", "", "", "", "",
+                                     "以下語句群リスト", "#", "g1", "1", "p1"});
+    ASSERT_TRUE(goku_master_load(dialogs));
+    const QByteArray kousyu = testsupport::readBytes(phrase_folder() + "/kousyulist.txt");
+    ASSERT_TRUE(QFile::remove(master()) && QDir().mkpath(master()));
+    messages.clear();
+    EXPECT_FALSE(goku_master_load(dialogs));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("ファイルの代わりにフォルダがあります")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(master()))) << messages[0].toStdString();
+    EXPECT_EQ(testsupport::readBytes(phrase_folder() + "/kousyulist.txt"), kousyu);
+    EXPECT_FALSE(QFileInfo::exists(phrase_folder() + "/工種1.txt"));
+}
+
+// The old per-work-type folder is emptied of its files before it is written again; a folder
+// found inside it stops the emptying with "error #69964" and stays, as do the files after it.
+TEST_F(GokuMasterTest, OldFolderIsEmptiedUpToAnUnknownSubfolder) {
+    const QString old = dir.file("語句マスター");
+    QDir().mkpath(old);
+    testsupport::writeBytes(old + "/古い工種.txt", "x");
+    plat::writeCp932Lines(master(), {"revision", "**工種名**", "土工", "**タイトル部用語句**", "掘削", "以下第２方式",
+                                     "以下語句群リスト"});
+    ASSERT_TRUE(goku_master_load(dialogs));
+    EXPECT_FALSE(QFileInfo::exists(old + "/古い工種.txt"));
+    EXPECT_EQ(lines(old + "/土工.txt"), (QStringList{"1", "掘削", "0"}));
+    EXPECT_TRUE(messages.isEmpty());
+
+    QDir().mkpath(old + "/不明");
+    messages.clear();
+    ASSERT_TRUE(goku_master_load(dialogs));
+    EXPECT_EQ(messages, QStringList{"error #69964  " + old + "/不明 という不明のフォルダーがあります。"});
+    EXPECT_TRUE(QFileInfo(old + "/不明").isDir());
+    EXPECT_EQ(lines(old + "/土工.txt"), (QStringList{"1", "掘削", "0"}));
+}
+
 TEST_F(GokuMasterTest, PreparedFromTheShippedCopy) {
     plat::writeCp932Lines(exefolder + "/語句マスターoriginal.txt", {"revision", "以下第２方式", "以下語句群リスト"});
     EXPECT_TRUE(prepare_and_load_goku_master(dialogs));

@@ -3,6 +3,14 @@
 #include "platform/cp932.h"
 #include "testenv.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <vector>
+
+#include <unistd.h>
+
 using namespace t4;
 
 namespace {
@@ -179,4 +187,105 @@ TEST_F(PhraseEditorTest, ListsStopAtWhatTheRulesFileCarries) {
     ed.groups.removeLast();
     EXPECT_TRUE(ed.add_group("もう一つ", 1));
     EXPECT_EQ(ed.groups.value(1), "もう一つ");
+}
+
+namespace {
+
+// Ways a phrase file can be there and still not be read: a folder in its place, bytes that are
+// not Shift_JIS, and (for anyone but root) no permission to read. Each makes the file unreadable
+// and gives the reason the box must name.
+struct Unreadable {
+    const char* name;
+    std::function<bool(const QString& path)> make;  // false: cannot be made here
+    const char* reason;
+};
+
+std::vector<Unreadable> unreadableKinds() {
+    return {
+        {"a folder in its place",
+         [](const QString& p) { return QFile::remove(p) && QDir().mkpath(p); }, "ファイルの代わりにフォルダがあります"},
+        {"bytes that are not Shift_JIS",
+         [](const QString& p) {
+             // 土木, then a lead byte without its second byte.
+             const QByteArray bytes("\x93\x79\x96\xd8\r\n\x82\r\n");
+             return plat::fromCp932(bytes).contains(QChar(0xFFFD)) && testsupport::writeBytes(p, bytes);
+         },
+         "Shift_JIS（CP932）の文字として読めないバイトが含まれています"},
+        {"no permission to read",
+         [](const QString& p) { return ::geteuid() != 0 && QFile::setPermissions(p, QFileDevice::WriteOwner); },
+         "読み取りの権限がありません"},
+    };
+}
+
+// The file as it stands: its bytes, or a marker for a folder.
+QByteArray state(const QString& path) {
+    if (QFileInfo(path).isDir()) return "<folder>";
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray b = testsupport::readBytes(path);
+    return b;
+}
+
+}  // namespace
+
+// Lists that are there but cannot be read are neither shown empty nor written over: the editor
+// does not load, says which file and why, and OK writes nothing.
+TEST_F(PhraseEditorTest, UnreadableListsRefuseTheEditAndAreNeverWritten) {
+    for (const char* list : {"kousyulist.txt", "gokugunlist.txt"}) {
+        for (const Unreadable& u : unreadableKinds()) {
+            SCOPED_TRACE(std::string(list) + ": " + u.name);
+            SetUp();
+            const QString path = phrase_folder() + "/" + list;
+            if (!u.make(path)) continue;
+            const QString other = phrase_folder() + (QString(list).startsWith('k') ? "/gokugunlist.txt" : "/kousyulist.txt");
+            const QByteArray otherBefore = testsupport::readBytes(other);
+            PhraseMasterEditor fresh{&dialogs};
+            EXPECT_FALSE(fresh.load());
+            EXPECT_TRUE(fresh.tabs.isEmpty());
+            EXPECT_TRUE(fresh.groups.isEmpty());
+            EXPECT_TRUE(fresh.load_fault().contains(QString::fromUtf8(u.reason))) << fresh.load_fault().toStdString();
+            EXPECT_TRUE(fresh.load_fault().contains(QDir::toNativeSeparators(path))) << fresh.load_fault().toStdString();
+            EXPECT_EQ(phrase_master_lists_fault(), fresh.load_fault());
+            forms.clear();
+            EXPECT_FALSE(fresh.ok("土木"));
+            EXPECT_EQ(forms, QStringList{fresh.load_fault()});
+            const QByteArray after = state(path);
+            if (QString(u.name).startsWith("a folder")) EXPECT_EQ(after, "<folder>");
+            else EXPECT_FALSE(after.isEmpty());
+            EXPECT_EQ(testsupport::readBytes(other), otherBefore);
+            if (QFileInfo(path).isDir()) QDir(path).removeRecursively();
+        }
+    }
+}
+
+// A classification or group file that cannot be read refuses the change that would rewrite it.
+TEST_F(PhraseEditorTest, UnreadableClassificationAndGroupFilesAreNeverWrittenOver) {
+    for (const Unreadable& u : unreadableKinds()) {
+        SCOPED_TRACE(u.name);
+        SetUp();
+        answer = true;
+        const QString cls = phrase_folder() + "/建築.txt";
+        const QString grp = phrase_group_folder() + "/g1.txt";
+        if (!u.make(cls) || !u.make(grp)) continue;
+        forms.clear();
+        EXPECT_FALSE(ed.drop_on_slot("建築", 1, "g2"));
+        // 建築 might use g3: renaming or deleting the group cannot replace it there.
+        EXPECT_FALSE(ed.rename_group(3, "新g3"));
+        EXPECT_EQ(ed.groups[3], "g3");
+        EXPECT_FALSE(ed.delete_group(3));
+        EXPECT_TRUE(ed.groups.contains("g3"));
+        EXPECT_EQ(ed.slots_of("土木")[0], "g1");  // nothing replaced anywhere
+        QString fault;
+        EXPECT_TRUE(ed.phrases("g1", &fault).isEmpty());
+        EXPECT_EQ(fault, QString::fromUtf8(u.reason));
+        EXPECT_FALSE(ed.register_phrases("g1", {"新しい語句"}));
+        EXPECT_FALSE(rules_changed);
+        ASSERT_EQ(forms.size(), 4);
+        for (const QString& f : forms) EXPECT_TRUE(f.contains(QString::fromUtf8(u.reason))) << f.toStdString();
+        EXPECT_TRUE(forms[0].contains(QDir::toNativeSeparators(cls)));
+        EXPECT_TRUE(forms[3].contains(QDir::toNativeSeparators(grp)));
+        for (const QString& p : {cls, grp}) {
+            EXPECT_FALSE(state(p).isEmpty()) << p.toStdString();
+            if (QFileInfo(p).isDir()) QDir(p).removeRecursively();
+        }
+    }
 }

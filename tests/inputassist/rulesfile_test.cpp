@@ -233,6 +233,34 @@ TEST_F(RulesFileTest, WriterKeepsThePreviousFileWhenTheFolderIsBroken) {
     EXPECT_EQ(testsupport::readBytes(path), before);
 }
 
+// A phrase file that is there but cannot be read (a folder in its place) is not taken for a
+// missing one: the writer says which and why and keeps the previous rules file, where a missing
+// group file would have been written as one empty phrase and rebuilt empty at the next start.
+TEST_F(RulesFileTest, WriterRefusesAPhraseFileItCannotRead) {
+    const QString path = makeFile();
+    const QByteArray before = testsupport::readBytes(path);
+    for (const QString& file : {phrase_folder() + "/kousyulist.txt", phrase_folder() + "/土木.txt",
+                                phrase_folder() + "/gokugunlist.txt", phrase_group_folder() + "/g1.txt"}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray content = testsupport::readBytes(file);
+        ASSERT_TRUE(QFile::remove(file) && QDir().mkpath(file));
+        messages.clear();
+        EXPECT_FALSE(write_siyoujyouken(path, dialogs));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(file))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("ファイルの代わりにフォルダがあります")) << messages[0].toStdString();
+        EXPECT_EQ(testsupport::readBytes(path), before);
+        ASSERT_TRUE(QDir(file).removeRecursively());
+        ASSERT_TRUE(testsupport::writeBytes(file, content));
+    }
+    // A missing group file stays one empty phrase, as before.
+    QFile::remove(phrase_group_folder() + "/g1.txt");
+    messages.clear();
+    EXPECT_TRUE(write_siyoujyouken(path, dialogs));
+    EXPECT_TRUE(lines(path).contains("g1%1&%2&"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(RulesFileTest, EmptyGroupRoundTrip) {
     QStringList l = lines(makeFile());
     l.insert(l.indexOf("**************写真関係画面データー**************"), "空群%1&");

@@ -9,6 +9,8 @@
 #include "platform/errorchain.h"
 #include "testenv.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -146,6 +148,58 @@ TEST_F(Inputmaster2DlgTest, MissingClassificationListIsReported) {
     EXPECT_EQ(messages, QStringList{"error #2933"});
     EXPECT_EQ(dlg->tc->count(), 0);
     EXPECT_EQ(items().size(), 6);
+}
+
+// Lists that are there but cannot be read (here a folder stands in place of one; the editor's
+// own tests try the other ways) open no editor: the box names the file and why, and nothing is
+// written, whether the window is asked for through the main window's button or shown at once.
+TEST_F(Inputmaster2DlgTest, UnreadableListsOpenNoEditorAndStayAsTheyAre) {
+    for (const char* list : {"kousyulist.txt", "gokugunlist.txt"}) {
+        SCOPED_TRACE(list);
+        const QString path = phrase_folder() + "/" + list;
+        const QString other = phrase_folder() + (QString(list).startsWith('k') ? "/gokugunlist.txt" : "/kousyulist.txt");
+        const QByteArray otherBefore = testsupport::readBytes(other);
+        const QByteArray before = testsupport::readBytes(path);
+        ASSERT_TRUE(QFile::remove(path) && QDir().mkpath(path));
+        forms.clear();
+        open_inputmaster2dlg(nullptr, host());
+        EXPECT_TRUE(inputmaster2dlg.isNull());
+        ASSERT_EQ(forms.size(), 1);
+        EXPECT_TRUE(forms[0].contains(QDir::toNativeSeparators(path))) << forms[0].toStdString();
+        EXPECT_TRUE(forms[0].contains("ファイルの代わりにフォルダがあります")) << forms[0].toStdString();
+
+        forms.clear();
+        dlg = std::make_unique<Tinputmaster2Dlg>(nullptr, host());
+        dlg->show();
+        ASSERT_EQ(forms.size(), 1);
+        QTRY_VERIFY(!dlg->isVisible());
+        EXPECT_EQ(dlg->result(), QDialog::Rejected);
+        EXPECT_EQ(dlg->ListBox1->count(), 0);
+        EXPECT_EQ(dlg->tc->count(), 0);
+        dlg.reset();
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(testsupport::readBytes(other), otherBefore);
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        ASSERT_TRUE(testsupport::writeBytes(path, before));
+    }
+}
+
+// A group whose phrase file cannot be read shows no phrases to edit: it is said, and the phrase
+// box stays read-only, so registering cannot write over the file.
+TEST_F(Inputmaster2DlgTest, UnreadableGroupFileIsToldAndNotEditable) {
+    const QString g1 = phrase_group_folder() + "/g1.txt";
+    ASSERT_TRUE(QFile::remove(g1) && QDir().mkpath(g1));
+    open();
+    forms.clear();
+    pressItem(1);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_TRUE(forms[0].contains(QDir::toNativeSeparators(g1))) << forms[0].toStdString();
+    EXPECT_TRUE(dlg->Memo1->isReadOnly());
+    EXPECT_EQ(dlg->Memo1->toPlainText(), "");
+    pressItem(2);
+    EXPECT_FALSE(dlg->Memo1->isReadOnly());
+    EXPECT_EQ(dlg->Memo1->toPlainText(), "q1");
+    EXPECT_TRUE(QFileInfo(g1).isDir());
 }
 
 TEST_F(Inputmaster2DlgTest, PressingAGroupShowsItsPhrases) {

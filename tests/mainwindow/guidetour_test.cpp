@@ -16,6 +16,7 @@
 #include "guide/guidenames.h"
 #include "guide/guideservice.h"
 #include "mainwindow/guidewiring.h"
+#include "photoin/thumbform.h"
 #include "platformui/screenfit.h"
 #include "photoworkfixture.h"
 
@@ -498,7 +499,10 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         AlbumTree& tree = w->work.st().tree;
         const int leaf = 2;
         ASSERT_GT(tree.count(), leaf);
-        for (int i = 1; i <= 3; ++i) {
+        // A leaf of a few rows of photos, as a leaf reordered by hand holds.
+        const int count = 24;
+        while (photos.sdatasuu < count) ASSERT_TRUE(photos.append_page());
+        for (int i = 1; i <= count; ++i) {
             const QString f = jpeg(QStringLiteral("sort%1.jpg").arg(i));
             photos.sdata(i)->filename = f;
             photos.sdata(i)->kousyuno = leaf;
@@ -506,7 +510,36 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         }
         w->syasintyouForm->updatedisplay(0);
         w->treeForm->selectNode(tree.nodeAt(leaf));
-        visit({1, 56}, QStringLiteral("写真の並び替え（並替２）"), w.get(), {}, {}, [&] { w->photobtn9->click(); });
+        // The guide is moved off the thumbnails because at its own place, the screen's right
+        // edge centred top to bottom, it would cover photos it tells the user to drag (nine at
+        // 1024x768, six at 1280x1024; moved, three and none).
+        bool placeChecked = false;
+        const auto checkPlace = [&] {
+            guide::TzguideForm* g = guide::current_guideform();
+            if (!g || !g->isVisible()) return;  // the tour says so
+            placeChecked = true;
+            const QRect area = g->screen()->availableGeometry();
+            const QRect frame = plat::framed(g);
+            const QRect edge(area.x() + area.width() - frame.width(), area.y() + (area.height() - frame.height()) / 2,
+                             frame.width(), frame.height());
+            int underEdge = 0, underGuide = 0;
+            for (int k = 1; k <= count && k <= int(w->thumbForm->thumbimages.size()); ++k) {
+                const QLabel* cell = w->thumbForm->thumbimages[size_t(k - 1)];
+                if (!cell->isVisible()) continue;
+                const QRect r(cell->mapToGlobal(QPoint(0, 0)), cell->size());
+                underEdge += r.intersects(edge);
+                underGuide += r.intersects(frame);
+            }
+            EXPECT_GT(underEdge, 0) << "at the screen's edge the reorder guide covers none of its photos: " << rectText(edge).toStdString();
+            // At 1024x768 no place leaves every photo in sight; the one taken covers fewer.
+            EXPECT_LT(underGuide, underEdge) << "moved, the reorder guide covers as many photos: " << rectText(frame).toStdString();
+        };
+        visit({1, 56}, QStringLiteral("写真の並び替え（並替２）"), w.get(), {}, {}, [&] {
+            w->photobtn9->click();
+            QApplication::processEvents();
+            checkPlace();
+        });
+        EXPECT_TRUE(placeChecked) << "the reorder guide was not shown at once";
         EXPECT_EQ(w->work.st().gamenstyleno, 8) << "the reorder mode did not start";
         w->photobtn3->click();
     }

@@ -283,6 +283,20 @@ TEST_F(StartCloseTest, DevelopmentCopyReportsTheTreeEditWhenItEnds) {
             return t.startsWith(QStringLiteral("＜＜ツリー編集開始前＞＞"));
         });
         EXPECT_EQ(reported, developer);
+        // The start and end of the step go through the tree window's trace, with the tree's
+        // state, in a development copy only.
+        const QString log = plat::readCp932File(logfilename);
+        const QString fileNode = QStringLiteral("ツリー状態 ") + w->work.st().tree.nodeAt(0)->text + QStringLiteral("■") +
+                                 w->work.st().tree.nodeAt(1)->text + QStringLiteral(" count=1 IDno=");
+        for (const QString& step : {QStringLiteral("photobtn3MouseDown start"), QStringLiteral("photobtn3MouseDown finished")}) {
+            const qsizetype at = log.indexOf(step);
+            EXPECT_EQ(at >= 0, developer) << step.toStdString();
+            if (at < 0) continue;
+            EXPECT_TRUE(log.mid(at + step.size()).startsWith(QStringLiteral("    現在のselected情報")) ||
+                        log.mid(at + step.size()).startsWith(QStringLiteral("   現在のselected情報")))
+                << log.mid(at, 80).toStdString();
+            EXPECT_TRUE(log.indexOf(fileNode, at) > at) << log.mid(at).toStdString();
+        }
         answers_ = {kResultNo};
         w->close();
     }

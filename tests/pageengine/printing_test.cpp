@@ -3,6 +3,12 @@
 #include "pageengine/pagefixture.h"
 #include "pageengine/printing.h"
 
+#include "pageengine/textdraw.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace pe;
@@ -202,3 +208,48 @@ TEST(PageCommands, InsertAfterTheCurrentPageAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+// Horizontal extent of dark ink in a box of the image.
+QPair<int, int> darkColumns(const QImage& img, const QRect& box) {
+    int lo = INT_MAX, hi = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    return {lo, hi};
+}
+
+}  // namespace
+
+// On paper a table's cell text is printed as a one-line text centred in 90% of its cell: at its
+// own width, not spread over the cell by blanks measured in another face.
+TEST(PrintPage, TableCellTextsAreCentredAtTheirOwnWidth) {
+    Engine e;
+    thyou* t = e.store.page(1)->hyou->ll(1).append();
+    t->x1mm = 10; t->y1mm = 10; t->x2mm = 110; t->y2mm = 30; t->gyousuu = 1; t->retusuu = 1;
+    t->rrowheights = QStringLiteral(" 1.0000$#&"); t->rcolwidths = QStringLiteral(" 1.0000$#&");
+    t->wakumm = 0.1; t->senmm = 0.1; t->mojisizemm = 6; t->fontname = QStringLiteral("ＭＳ Ｐゴシック");
+    t->mojigun = QStringLiteral("iiii$%#"); t->active = true;
+    PrintPageOptions o;
+    o.dpi = 254;  // ten pixels a millimetre
+    QImage img(1200, 400, QImage::Format_RGB32);
+    img.setDotsPerMeterX(10000);
+    img.setDotsPerMeterY(10000);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        print_page(p, e, 1, o, [](const PictureRequest&) { return QImage(); });
+    }
+    // Inside the frame.
+    const auto cols = darkColumns(img, QRect(110, 130, 980, 140));
+    ASSERT_GE(cols.second, cols.first);
+    QFont font = make_element_font(t->fontname, 10, 0, false);
+    font.setPixelSize(60);
+    const double natural = QFontMetricsF(font, &img).horizontalAdvance(QStringLiteral("iiii"));
+    EXPECT_LE(cols.second - cols.first + 1, natural + 2);
+    EXPECT_NEAR((cols.first + cols.second) / 2.0, 600, 6);
+}

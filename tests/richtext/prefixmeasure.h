@@ -1,15 +1,10 @@
 // Line breaking as it was before each character was measured once: the longest prefix of the rest
 // that fits, found by halving, each prefix measured whole (so kerning between its characters
-// counts). Cuts at UTF-16 units; a character that may not begin a line takes the one before it
-// onto the new line, as rtf::breakRuns does. The tests and the benchmark hold rtf::breakRuns
-// against it.
+// counts). Cuts at UTF-16 units. The tests and the benchmark hold rtf::breakRuns against it.
 #pragma once
 
 #include "platform/cp932.h"
-#include "platform/linebreak.h"
 #include "richtext/runlayout.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -56,36 +51,8 @@ inline QVector<rtf::Run> breakRuns(const QVector<rtf::Run>& runs, int width, con
                     too = n;
                 }
             }
-            bool lineEnds = false;
-            if (take > 0 && take < rest.size() && x + measure(raw, rest.left(take + 1)) > width &&
-                plat::noLineStart(QStringView(rest).mid(take))) {
-                int t = take;
-                while (t > 0 && plat::noLineStart(QStringView(rest).mid(t))) --t;
-                if (t > 0) {
-                    take = t;
-                    taken = measure(raw, rest.left(t));
-                    lineEnds = true;
-                } else if (x > 0 && !plat::noLineStart(rest)) {
-                    take = 0;
-                }
-            }
             if (take == 0) {
                 if (x > 0) {
-                    if (plat::noLineStart(rest) && !out.isEmpty()) {
-                        rtf::Run& prev = out.back();
-                        QTextBoundaryFinder g(QTextBoundaryFinder::Grapheme, prev.astring);
-                        g.toEnd();
-                        const qsizetype at = g.toPreviousBoundary();
-                        if (at > 0 && !plat::noLineStart(QStringView(prev.astring).mid(at))) {
-                            rtf::Run moved = prev;
-                            moved.astring = prev.astring.mid(at);
-                            moved.cr = true;
-                            prev.astring.truncate(at);
-                            x = measure(moved, moved.astring);
-                            out.append(moved);
-                            continue;
-                        }
-                    }
                     breakBefore = true;
                     x = 0;
                     continue;
@@ -95,7 +62,7 @@ inline QVector<rtf::Run> breakRuns(const QVector<rtf::Run>& runs, int width, con
             }
             append(rest.left(take));
             breakBefore = false;
-            if (lineEnds || x + taken >= width) {
+            if (x + taken >= width) {
                 breakBefore = true;
                 x = 0;
             } else {

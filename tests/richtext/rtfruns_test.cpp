@@ -524,21 +524,19 @@ TEST(RunLayout, BreaksFallBetweenGraphemes) {
                                   QStringLiteral("け\u0301"), QStringLiteral("e\u0301\u0323"), QStringLiteral("x"), kichi}));
 }
 
-// A line never begins with a character that may not begin one (。、」 and the like): the character
-// before it goes onto the new line with it, across runs too; a box too narrow for both keeps them apart.
-TEST(RunLayout, ClosingMarksNeverBeginALine) {
+// A line takes the longest part of the rest that fits, whatever character comes next: a closing
+// mark may begin the next line, as the page text's own layout breaks it.
+TEST(RunLayout, LinesTakeTheLongestPartThatFits) {
     const auto tenEach = [](const rtf::Run&, const QString& t) { return 10.0 * t.size(); };
     struct Case {
         QStringList runs;  // each a run of its own on one line
         int width;
         QStringList lines;
     } const cases[] = {
-        {{"あいう。えお"}, 30, {"あい", "う。え", "お"}},
-        {{"あいう」。えお"}, 30, {"あい", "う」。", "えお"}},
-        {{"あいうえ、お"}, 40, {"あいう", "え、お"}},
-        {{"ab c. d"}, 40, {"ab ", "c. d"}},
-        {{"あいう", "。えお"}, 30, {"あい", "う。え", "お"}},
-        {{"あ", "」。"}, 10, {"あ", "」", "。"}},  // one character a line: nothing to move
+        {{"あいう。えお"}, 30, {"あいう", "。えお"}},
+        {{"あいうえ、お"}, 40, {"あいうえ", "、お"}},
+        {{"あいう", "。えお"}, 30, {"あいう", "。えお"}},
+        {{"あ", "」。"}, 10, {"あ", "」", "。"}},
         {{"あいう。"}, 40, {"あいう。"}},
     };
     for (const Case& c : cases) {

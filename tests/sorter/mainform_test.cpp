@@ -3,6 +3,7 @@
 #include "../sorterdata/recordingui.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -670,4 +671,25 @@ TEST(DestinationDialog, OpensWithTheChosenFolderInView) {
     EXPECT_EQ(model->filePath(tree->currentIndex()), chosen);
     const QRect row = tree->visualRect(tree->currentIndex());
     EXPECT_TRUE(tree->viewport()->rect().contains(row)) << row.y() << " in " << tree->viewport()->height();
+}
+
+// A caption longer than the characters the title bar places is told once the painting is over,
+// once for that caption however often it is painted.
+TEST(MainWindow, ACaptionCutShortIsToldOnce) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    testsupport::ScriptedDialogs boxes;
+    TmainForm w(boxes);
+    w.Panel01->resize(600, 40);
+    w.Panel01->setCaption(QString(kMostSpreadCharacters + 1, QChar(0x5199)));
+    w.Panel01->grab();
+    EXPECT_FALSE(boxes.infos.contains("error #se1212"));  // not while painting
+    QCoreApplication::processEvents();
+    w.Panel01->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.infos.count("error #se1212"), 1) << boxes.infos.join('|').toStdString();
+    w.Panel01->setCaption(QString(kMostSpreadCharacters, QChar(0x5199)));
+    w.Panel01->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.infos.count("error #se1212"), 1);
 }

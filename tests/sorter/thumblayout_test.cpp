@@ -55,6 +55,12 @@ TEST(ReducedPixel, Sizes) {
 
 #include "sorter/mojidraw.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <functional>
+
 TEST(CaptionText, SpreadOffsets) {
     // Fits: natural width, characters follow each other.
     EXPECT_EQ(sorter::spread_offsets("abcd", 40, 40), (std::vector<int>{0, 10, 20, 30}));
@@ -67,6 +73,39 @@ TEST(CaptionText, SpreadOffsets) {
     EXPECT_EQ(sorter::spread_offsets("ｱｲ", 20, 20), (std::vector<int>{0, 10}));
     EXPECT_EQ(sorter::spread_offsets("写a", 30, 30), (std::vector<int>{0, 20}));
     EXPECT_TRUE(sorter::spread_offsets("", 0, 10).empty());
+}
+
+// The character width of a narrowed font is one secant step from the width found last; two
+// trials that measure alike give the wider one with a beep and keep nothing.
+TEST(CaptionText, CharacterWidthIsOneSecantStep) {
+    const auto tenEach = [](int w) { return 10.0 * w; };
+    struct Case {
+        int kept, target;
+        std::function<double(int)> widthAt;
+        int result, keptAfter, beeps;
+    } const cases[] = {
+        {30, 400, tenEach, 40, 40, 0},                 // trials 20 and 40 measure 200 and 400
+        {40, 300, tenEach, 30, 30, 0},                 // from the width kept last
+        {12, 150, tenEach, 15, 15, 0},                 // the first trial is at least 10
+        {30, 400, [](int) { return 50.0; }, 40, 30, 1},  // alike: the wider trial, nothing kept
+        {30, 200, [](int w) { return 7.0 * w + 3; }, 28, 28, 0},  // 20 + round(57 × 20 ÷ 140)
+    };
+    for (const Case& c : cases) {
+        int kept = c.kept, beeps = 0;
+        EXPECT_EQ(sorter::charwidth_step(kept, c.target, c.widthAt, [&] { ++beeps; }), c.result) << c.kept << ' ' << c.target;
+        EXPECT_EQ(kept, c.keptAfter) << c.kept << ' ' << c.target;
+        EXPECT_EQ(beeps, c.beeps) << c.kept << ' ' << c.target;
+    }
+}
+
+// At most 10000 characters are placed; a longer text is cut and says so.
+TEST(CaptionText, SpreadPlacesAtMostTenThousandCharacters) {
+    for (const int n : {1, 10000, 10001, 12000}) {
+        bool cut = false;
+        const std::vector<int> xs = sorter::spread_offsets(QString(n, QLatin1Char('a')), n, n, &cut);
+        EXPECT_EQ(int(xs.size()), std::min(n, 10000)) << n;
+        EXPECT_EQ(cut, n > 10000) << n;
+    }
 }
 
 TEST(CaptionText, WindowsColours) {
@@ -275,4 +314,63 @@ TEST(CaptionText, EmptyTextFillsItsBox) {
         f.end();
         EXPECT_EQ(im, filled) << mode;
     }
+}
+
+namespace {
+
+// The columns of the image that hold dark ink.
+std::pair<int, int> inkColumns(const QImage& im) {
+    int first = -1, last = -1;
+    for (int x = 0; x < im.width(); ++x)
+        for (int y = 0; y < im.height(); ++y)
+            if (qGray(im.pixel(x, y)) < 128) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+}  // namespace
+
+// A text twice as wide as its box is drawn with a narrowed font from the box's left edge to its
+// right edge; one that fits keeps its natural width from the left. The font takes the whole
+// points of the height, as the screen's dots per inch make them.
+TEST(CaptionText, WideTextFillsItsBoxAndAFittingOneKeepsItsWidth) {
+    sorter::tmoji m;
+    m.leftmm = 10;
+    m.topmm = 2;
+    m.fontsizemm = 14;
+    m.fontname = QStringLiteral("ＭＳ ゴシック");
+    m.widthmm = 120;
+    const auto draw = [&](const QString& text) {
+        m.text = text;
+        QImage im(200, 20, QImage::Format_RGB32);
+        im.fill(Qt::white);
+        QPainter p(&im);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        EXPECT_FALSE(sorter::displaymoji(p, m, Qt::white, Qt::black));
+        p.end();
+        return im;
+    };
+    const QString wide = QStringLiteral("工事写真の仕分け先フォルダ名がとても長い");
+    ASSERT_GT(sorter::getstdtextwidth(m.fontname, wide, false, 0, m.fontsizemm), 2 * m.widthmm);
+    const auto [first, last] = inkColumns(draw(wide));
+    EXPECT_GE(first, 10);
+    EXPECT_LE(first, 13);
+    EXPECT_LE(last, 10 + 120);
+    EXPECT_GE(last, 10 + 120 - 4);
+
+    const QString fits = QStringLiteral("IMG");
+    const int natural = int(sorter::getstdtextwidth(m.fontname, fits, false, 0, m.fontsizemm) + 0.49);
+    const auto [f2, l2] = inkColumns(draw(fits));
+    EXPECT_GE(f2, 10);
+    EXPECT_LE(f2, 13);
+    EXPECT_LE(l2, 10 + natural + 1);
+    EXPECT_LT(l2, 10 + 60);
+
+    // Whole points: at 96 dots per inch a 14-pixel text is drawn at 10 points, 13.3 pixels.
+    if (sorter::logpixelsx() == 96)
+        for (const auto& [h, points] : {std::pair{14.0, 10}, std::pair{16.0, 12}, std::pair{13.2, 10}, std::pair{12.6, 9}})
+            EXPECT_EQ(sorter::moji_points(h), points) << h;
 }

@@ -366,6 +366,47 @@ TEST(TemplateObjects, CopyBufferTurnsTextsAndBoxes) {
     EXPECT_EQ(buffer.copyList(11), nullptr);
 }
 
+// A multi-line text is copied without its four Direct values; a table whole.
+TEST(TemplateObjects, CopyBufferCopiesBoxesButTheDirectValues) {
+    tp::View v = sampleView();
+    v.tagyoumojis[0].x1mmDirect = 11;
+    v.tagyoumojis[0].y1mmDirect = 12;
+    v.tagyoumojis[0].x2mmDirect = 13;
+    v.tagyoumojis[0].y2mmDirect = 14;
+    v.tagyoumojis[0].blockno2 = 7;
+    v.hyous[0].blockno2 = 9;
+    tp::CopyBuffer buffer;
+    *buffer.copyList(tp::kCopyTagyoumojis) = QStringList{"1"};
+    *buffer.copyList(tp::kCopyHyous) = QStringList{"1"};
+    buffer.copyPageObjects(v);
+    ASSERT_EQ(buffer.tagyoumojis.size(), 1u);
+    const tp::Tagyoumoji& t = buffer.tagyoumojis[0];
+    EXPECT_EQ(t.x1mmDirect + t.y1mmDirect + t.x2mmDirect + t.y2mmDirect, 0);
+    EXPECT_EQ(t.mojiretu, v.tagyoumojis[0].mojiretu);
+    EXPECT_EQ(t.blockno2, 7);
+    EXPECT_EQ(t.x2mm - t.x1mm, 60);
+    ASSERT_EQ(buffer.hyous.size(), 1u);
+    EXPECT_EQ(buffer.hyous[0].mojigun, v.hyous[0].mojigun);
+    EXPECT_EQ(buffer.hyous[0].blockno2, 9);
+    // The page keeps its own.
+    EXPECT_EQ(v.tagyoumojis[0].x1mmDirect, 11);
+}
+
+// A failure while drawing a table or a multi-line text carries the routine's number and the
+// number of its drawing on the canvas.
+TEST(TemplateObjects, DrawingFailuresCarryTheirRoutineNumbers) {
+    tp::View v = sampleView();
+    QImage im(800, 400, QImage::Format_RGB32);
+    QPainter p(&im);
+    v.hyous[0].rcolwidths = QStringLiteral("0.2$#&x$#&0.5$#&");
+    try {
+        tp::drawHyou(p, v, v.hyous[0], false);
+        ADD_FAILURE() << "a column share that is no number drew";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error #10566\rError #10567\r"))) << e.what();
+    }
+}
+
 TEST(TemplatePage, WrittenPageReadsBackTheSame) {
     tp::View v = sampleView();
     tp::Line l;

@@ -223,6 +223,29 @@ TEST(TableView, OthrsSubfolderBlocksFollowChangesFromTheRecordBefore) {
     EXPECT_EQ(moji_at(b.store, 3, 9, 1)->text, QStringLiteral("(3/3)"));
 }
 
+// A subfolder block breaks the page on the estimate of its record's own document block: with
+// room for that estimate but not for the document's rows, the subfolder block ends page 1 and
+// its document opens page 2.
+TEST(TableView, OthrsSubfolderBlockBreaksOnItsRecordsOwnEstimate) {
+    txmlothrsfunc d;
+    txmlothrsdata a;
+    a.subfoldermei = QStringLiteral("A");
+    a.siryoumei = QStringLiteral("資料A");
+    a.othrsorignal.resize(7);  // 4 + 44 rows: page 1 ends at 244.3 mm
+    txmlothrsdata b;
+    b.subfoldermei = QStringLiteral("B");
+    b.siryoumei = QStringLiteral("資料B");  // 7 rows estimated, 9 taken
+    d.data = {a, b};
+    pe::Engine e;
+    prepare_othrs(e, shippedTemplates(), d, QString());
+    ASSERT_EQ(e.store.pagecount, 2);
+    EXPECT_EQ(countText(e.store, 1, QStringLiteral("【サブフォルダ情報】")), 2);
+    EXPECT_EQ(countText(e.store, 1, QStringLiteral("資料B")), 0);
+    EXPECT_EQ(countText(e.store, 2, QStringLiteral("【Bに属するその他資料情報】")), 1);
+    EXPECT_EQ(countText(e.store, 2, QStringLiteral("資料B")), 1);
+    for (int p = 1; p <= 2; ++p) EXPECT_LE(lowest(e.store, p), kTableLimitMm + 1e-9) << p;
+}
+
 TEST(TableView, EmptyViewsAndBrowseBuilds) {
     InfoRecorder info;
     pe::Engine e;

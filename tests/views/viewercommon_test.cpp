@@ -1,4 +1,5 @@
 #include "platform/cp932.h"
+#include "fileflags.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
 #include "views/templatepage.h"
@@ -13,9 +14,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace viewer;
@@ -160,24 +158,7 @@ TEST(DeleteFolderContents, RefusesWhatTheRootsDoNotAllowAndSaysWhich) {
     EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/b.jpg")));
 }
 
-namespace {
-
-// Sets or clears the immutable flag of a file (root is stopped by it where permissions do not
-// stop it); false when the file system has no such flag.
-bool setImmutable(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
+using testsupport::setImmutable;
 
 // An entry that cannot be removed is named, and the result says the folder is not gone.
 TEST(DeleteFolderContents, WhatCannotBeRemovedIsNamedAndGivesFalse) {
