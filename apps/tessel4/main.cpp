@@ -10,12 +10,11 @@
 #include "platformui/screenfit.h"
 
 int main(int argc, char** argv) {
-    plat::Application app(argc, argv, QStringLiteral("テッセル電子納品4"));
+    plat::Application app(argc, argv, t4::kMainTitle);
     plat::keep_windows_inside_screen(true);
     QApplication::setApplicationName(QStringLiteral("tessel4"));
     plat::loadQtJapanese(app);
-    t4::StandardDialogs dialogs(t4::main_message_box_host());
-    t4::TmainForm w(dialogs);
+    t4::TmainForm w(t4::program_boxes());
     t4::wire_main_program(w);
     guide::apply_authoring_build();
     if (!w.FormCreate()) return 1;

@@ -10,7 +10,6 @@
 #include "viewer/pagewindow.h"
 #include "viewer/shellrules.h"
 
-#include <QScreen>
 #endif
 
 #include <QStringList>
@@ -20,7 +19,7 @@ int main(int argc, char** argv) {
 #ifdef TESSEL_EDITOR_BUILD
     plat::Application app(argc, argv, viewer::kEditorTitle);
 #else
-    plat::Application app(argc, argv, QStringLiteral("テッセル電子納品4ビューワ"));
+    plat::Application app(argc, argv, t4::kViewerTitle);
 #endif
     plat::keep_windows_inside_screen(true);
     QApplication::setApplicationName(QStringLiteral("tessel4viewer"));
@@ -36,8 +35,7 @@ int main(int argc, char** argv) {
     };
     // 4:3 on the screen as the viewer's window, leaving the screen's bottom strip to the guide
     // bar; inside the work area with its frame, however many windows run.
-    const QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                     : QRect(0, 0, 1280, 1024);
+    const QRect area = plat::work_area();
     plat::place_inside_screen(&form, viewer::mainwindow_size(area.width(), area.height()).shrunkBy(plat::frame_margins(&form)));
     form.show();
     form.byougaForm->showPage();

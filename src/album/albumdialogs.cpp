@@ -10,6 +10,7 @@
 #include "inputassistui/qtengine.h"
 #include "platform/errorchain.h"
 #include "platformui/answerkeeper.h"
+#include "platformui/screenfit.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -117,6 +118,7 @@ TpagejumpDlg::TpagejumpDlg(QWidget* parent) : QDialog(parent) {
     v->addLayout(okCancel(this, ok));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     Edit1->setFocus();
+    setMinimumWidth(plat::width_for_title(windowTitle()));
 }
 
 void TpagejumpDlg::FormActivate() {
@@ -457,6 +459,7 @@ TtreemodoruDlg::TtreemodoruDlg(QWidget* parent) : QDialog(parent) {
     connect(next, &QPushButton::clicked, this, &QDialog::accept);
     // The caller acts on the chosen item, which may drop the tree's edits: only 次へ leaves.
     plat::keep_answer_explicit(*this);
+    setMinimumWidth(plat::width_for_title(windowTitle()));
 }
 
 int TtreemodoruDlg::itemIndex() const { return item1->isChecked() ? 1 : 0; }

@@ -16,10 +16,9 @@
 #include "photoin/photolist.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace t4 {
 
@@ -188,8 +187,7 @@ void TsyasintyouForm::kakudaihyouji2(int n, int x, int y) {
     movingForm2->move(-500, 0);
     movingForm2->closeRequest = [this] { movingform2_close(); };
     const int leftEdge = mapToGlobal(QPoint(0, 0)).x();
-    const QScreen* scr = QGuiApplication::primaryScreen();
-    const int sw = scr ? scr->geometry().width() : 1024;
+    const int sw = plat::screen_geometry().width();
     QCursor::setPos(std::min(leftEdge + slot[1].vimagekit->width() + 100, sw - 100), QCursor::pos().y());
     movingForm2->showw(x, y, file, leftEdge, slot[1].vimagekit->width(), slot[1].vimagekit->size());
 }

@@ -23,6 +23,7 @@
 #include "photoin/thumbform.h"
 
 #include <QScreen>
+#include <cmath>
 #include <QSignalBlocker>
 #include <QApplication>
 #include <QCheckBox>
@@ -453,34 +454,48 @@ void TsyasintyouForm::save_currentpage(int tag) {
     host_.svc->trace(QStringLiteral("save_currentpageeee enterno=%1").arg(tag));
     host_.svc->trace(QStringLiteral("save_currentpageeee#2"));
     LedgerState& st = host_.work->st();
+    // What the page holds that its records did not marks the work changed; the same values
+    // written back change nothing.
+    bool changed = false;
+    auto put = [&changed](auto& field, auto value) {
+        if (field == value) return;
+        field = std::move(value);
+        changed = true;
+    };
     for (int s = 1; s <= kSlots; ++s) {
         tsdata* r = st.photos.sdata(recordOf(s));
         if (!r) break;
         const Slot& sl = slot[s];
-        r->nihongofilename = stored(sl.edit[1]->text());
-        r->title = stored(sl.edit[2]->text());
-        r->satueikasyo = stored(sl.edit[3]->text());
-        r->daibunrui = stored(sl.edit[4]->text());
-        r->kubun = stored(sl.edit[5]->text());
-        r->kanriti = stored(sl.edit[6]->text());
-        r->flagdaihyou = sl.mbDaihyou->text() == QStringLiteral("代表");
-        r->flagteisyutu = sl.mbTeisyutu->text() == QStringLiteral("提出");
-        r->flagXML = true;  // a photo on the screen is one to deliver
+        put(r->nihongofilename, stored(sl.edit[1]->text()));
+        put(r->title, stored(sl.edit[2]->text()));
+        put(r->satueikasyo, stored(sl.edit[3]->text()));
+        put(r->daibunrui, stored(sl.edit[4]->text()));
+        put(r->kubun, stored(sl.edit[5]->text()));
+        put(r->kanriti, stored(sl.edit[6]->text()));
+        put(r->flagdaihyou, sl.mbDaihyou->text() == QStringLiteral("代表"));
+        put(r->flagteisyutu, sl.mbTeisyutu->text() == QStringLiteral("提出"));
+        put(r->flagXML, true);  // a photo on the screen is one to deliver
         // A slot without a photo keeps the picker of the photo shown there before: its record
         // keeps its own date, so a photo pasted there later never takes another's.
-        if (hasPhoto(recordOf(s)) && sl.datepicker->date() != kNoDate) r->satueibi = daysOf(sl.datepicker->date());
-        r->flagnosatueibi = false;
+        if (hasPhoto(recordOf(s)) && sl.datepicker->date() != kNoDate) {
+            // The ledger keeps the day: a time of day dropped is no change.
+            const double day = daysOf(sl.datepicker->date());
+            if (std::trunc(r->satueibi) != day) changed = true;
+            r->satueibi = day;
+        }
+        put(r->flagnosatueibi, false);
         const int t = sl.currentTab;
         while (r->sankouzufilenamelist.size() <= t) r->sankouzufilenamelist.append(QString());
         while (r->sankouzunihongofilenamelist.size() <= t) r->sankouzunihongofilenamelist.append(QString());
         while (r->sankouzutitlelist.size() <= t) r->sankouzutitlelist.append(QString());
-        r->sankouzunihongofilenamelist[t] = stored(sl.edit[7]->text());
-        r->sankouzutitlelist[t] = stored(sl.edit[8]->text());
+        put(r->sankouzunihongofilenamelist[t], stored(sl.edit[7]->text()));
+        put(r->sankouzutitlelist[t], stored(sl.edit[8]->text()));
         const QStringList memo = sl.othersmemo->toPlainText().split(QLatin1Char('\n'));
         const bool none = memo.size() == 1 && (memo[0].isEmpty() || memo[0] == placeholder::othersmemo ||
                                                memo[0] == QStringLiteral("（その他未入力）"));
-        r->othersmemolist = none ? QStringList() : memo;
+        put(r->othersmemolist, none ? QStringList() : memo);
     }
+    if (changed) modified();
 }
 
 void TsyasintyouForm::showwaku(bool f1, bool f2, bool f3) {

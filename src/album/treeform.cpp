@@ -30,6 +30,19 @@ namespace t4 {
 namespace {
 const QString kTreeMime = QStringLiteral("application/x-tessel-treenode");
 
+// The items' icons from the nodes' pictures; an item keeps its icon while its pictures stay.
+void showPictures(const AlbumTree& tree, const std::vector<QTreeWidgetItem*>& items) {
+    const auto& nodes = tree.preorder();
+    if (items.size() != nodes.size()) return;
+    constexpr int kPicturesRole = Qt::UserRole + 1;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const int pictures = nodes[i]->imageIndex * 100 + nodes[i]->selectedIndex;
+        if (items[i]->data(0, kPicturesRole).toInt() == pictures + 1) continue;
+        items[i]->setIcon(0, tree_node_icon(nodes[i]->imageIndex, nodes[i]->selectedIndex));
+        items[i]->setData(0, kPicturesRole, pictures + 1);
+    }
+}
+
 // Shows the tree in the view: captions, pictures, colours and expansion from the last redraw.
 // While the view holds a tree of the same shape its items are kept, so a redraw during a press
 // leaves the pressed item and the scroll position where they are.
@@ -57,10 +70,10 @@ void fillView(QTreeWidget* view, const AlbumTree& tree, std::vector<QTreeWidgetI
         const TreeNode* n = nodes[i];
         QTreeWidgetItem* it = items[i];
         it->setText(0, n->caption.isEmpty() ? n->text : n->caption);
-        it->setIcon(0, tree_node_icon(n->imageIndex, n->selectedIndex));
         if (!n->data) it->setForeground(0, QColor(0xBB, 0xBB, 0xBB));
         else it->setData(0, Qt::ForegroundRole, QVariant());
     }
+    showPictures(tree, items);
     for (size_t i = 0; i < nodes.size(); ++i) items[i]->setExpanded(nodes[i]->expanded);
 }
 }  // namespace
@@ -211,14 +224,18 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     connect(TV, &QTreeWidget::currentItemChanged, this, [this] {
         const TreeNode* before = st().tree.selected;
         syncSelection();
+        showNodePictures();
         if (st().tree.selected != before) host_.work->showSelection(this);
     });
     connect(TV, &AlbumTreeView::nodeDropped, this, &TtreeForm::dropOnTree);
+    // A folder opened or closed in the view shows its open or closed picture at once.
     connect(TV, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) {
         if (TreeNode* n = nodeOfItem(it)) n->expanded = true;
+        showNodePictures();
     });
     connect(TV, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) {
         if (TreeNode* n = nodeOfItem(it)) n->expanded = false;
+        showNodePictures();
     });
 }
 
@@ -264,6 +281,12 @@ void TtreeForm::selectNode(TreeNode* node) {
 
 void TtreeForm::syncSelection() {
     if (TreeNode* n = nodeOfItem(TV->currentItem())) st().tree.selected = n;
+}
+
+void TtreeForm::showNodePictures() {
+    AlbumTree& tree = st().tree;
+    tree.setPictures(host_.svc && host_.svc->templateTreeWidth ? host_.svc->templateTreeWidth() : 0);
+    showPictures(tree, items_);
 }
 
 void TtreeForm::treeUpdatedisplay() {
@@ -615,15 +638,22 @@ TmototreeForm::TmototreeForm(AlbumTree& albumTree, const LedgerServices& svc, QW
     connect(motoTV, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem*, int) {
         if (!(QApplication::mouseButtons() & Qt::RightButton)) copySelected();
     });
-    // The tree keeps what the view shows, for the next redraw.
-    connect(motoTV, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) {
+    // The tree keeps what the view shows, for the next redraw, and the pictures follow at once.
+    auto pictures = [this] {
+        tree_->setTemplatePictures();
+        showPictures(*tree_, items_);
+    };
+    connect(motoTV, &QTreeWidget::itemExpanded, this, [this, pictures](QTreeWidgetItem* it) {
         if (TreeNode* n = nodeOfItem(it)) n->expanded = true;
+        pictures();
     });
-    connect(motoTV, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) {
+    connect(motoTV, &QTreeWidget::itemCollapsed, this, [this, pictures](QTreeWidgetItem* it) {
         if (TreeNode* n = nodeOfItem(it)) n->expanded = false;
+        pictures();
     });
-    connect(motoTV, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* it) {
+    connect(motoTV, &QTreeWidget::currentItemChanged, this, [this, pictures](QTreeWidgetItem* it) {
         if (TreeNode* n = nodeOfItem(it)) tree_->selected = n;
+        pictures();
     });
     motoTV->viewport()->installEventFilter(this);
 }

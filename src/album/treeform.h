@@ -107,6 +107,8 @@ public:
     bool editMode() const;
     // Redraw: counts, captions and the view.
     void treeUpdatedisplay();
+    // The icons alone, after a folder was opened, closed or chosen in the view.
+    void showNodePictures();
     TreeNode* selectedNode() const;
     void selectNode(TreeNode* node);
     TreeNode* nodeOfItem(QTreeWidgetItem* item) const;

@@ -5,6 +5,7 @@
 
 namespace t4 {
 inline const QString kMainTitle = QStringLiteral("テッセル電子納品4");
+inline const QString kViewerTitle = QStringLiteral("テッセル電子納品4ビューワ");
 inline const QString kViewerFolderName = QStringLiteral("電子納品4ビューワ");
 inline const QString kSorterFolderName = QStringLiteral("tesselsortdesk");
 inline const QString kMakerFolderName = QStringLiteral("hollowmint");

@@ -1,13 +1,87 @@
 #include "commonui/foldertree.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
 
 namespace t4 {
+
+namespace {
+
+// Keeps a tree's folder chosen and in view until the user takes the tree over: a scroll, a press,
+// a wheel turn or a key in it, another folder chosen, or a few seconds gone by. Rows arrive and
+// are sorted while the model reads the folders in the background, and the view takes its last
+// size only once its window is framed: each of these shows the folder again.
+class FolderFollower : public QObject {
+public:
+    static constexpr const char* kName = "folderTreeFollower";
+
+    FolderFollower(QTreeView* tree, QFileSystemModel* model, QString path)
+        : QObject(tree), tree_(tree), model_(model), path_(std::move(path)) {
+        setObjectName(QString::fromLatin1(kName));
+        auto again = [this] { QTimer::singleShot(0, this, [this] { show(); }); };
+        connect(model, &QAbstractItemModel::layoutChanged, this, again);
+        connect(model, &QAbstractItemModel::rowsInserted, this, again);
+        connect(model, &QFileSystemModel::directoryLoaded, this, again);
+        connect(tree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { stop(); });
+        if (tree->selectionModel())
+            connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+                if (now.isValid() && now != model_->index(path_)) stop();
+            });
+        tree->viewport()->installEventFilter(this);
+        tree->installEventFilter(this);
+        QTimer::singleShot(5000, this, [this] { stop(); });
+        show();
+    }
+
+    // Shows nothing more (a show already queued included) and goes.
+    void stop() {
+        stopped_ = true;
+        setObjectName(QString());
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            stop();
+            break;
+        case QEvent::Resize:
+        case QEvent::Show:
+            if (o == tree_->viewport() || o == tree_) QTimer::singleShot(0, this, [this] { show(); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void show() {
+        if (stopped_) return;
+        const QModelIndex i = model_->index(path_);
+        if (!i.isValid()) return;
+        for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+            if (!tree_->isExpanded(p)) tree_->expand(p);
+        if (tree_->currentIndex() != i) tree_->setCurrentIndex(i);
+        tree_->scrollTo(i, QAbstractItemView::PositionAtCenter);
+    }
+
+    QTreeView* tree_;
+    QFileSystemModel* model_;
+    QString path_;
+    bool stopped_ = false;
+};
+
+}  // namespace
 
 QString default_picker_folder() {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -18,29 +92,11 @@ QString default_picker_folder() {
 bool select_folder_in_tree(QTreeView* tree, QFileSystemModel* model, const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    auto show = [tree, model, path] {
-        const QModelIndex i = model->index(path);
-        if (!i.isValid()) return;
-        for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) tree->expand(p);
-        tree->setCurrentIndex(i);
-        tree->scrollTo(i, QAbstractItemView::PositionAtCenter);
-    };
-    show();
-    // Rows arrive while the model reads each folder of the path: show the folder again then.
-    // One watcher per tree; it ends after a few seconds.
-    const QString name = QStringLiteral("folderTreeWatcher");
-    delete tree->findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
-    auto* watcher = new QObject(tree);
-    watcher->setObjectName(name);
-    const QString parent = QFileInfo(path).absolutePath();
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, watcher, [path, parent, show, watcher](const QString& loaded) {
-        const QString dir = QDir::cleanPath(loaded);
-        const bool onPath = path == dir || path.startsWith(dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'));
-        if (!onPath) return;
-        show();
-        if (dir == parent || dir == path) watcher->deleteLater();  // the folder's own row is there now
-    });
-    QTimer::singleShot(5000, watcher, [watcher] { watcher->deleteLater(); });
+    // One follower per tree: the folder chosen last is the one kept in view.
+    if (auto* before = static_cast<FolderFollower*>(
+            tree->findChild<QObject*>(QString::fromLatin1(FolderFollower::kName), Qt::FindDirectChildrenOnly)))
+        before->stop();
+    new FolderFollower(tree, model, path);
     return true;
 }
 

@@ -12,8 +12,10 @@ namespace t4 {
 // there is one, else the home folder.
 QString default_picker_folder();
 
-// Selects folder in the tree, opens its parents and keeps it scrolled into view while the model
-// reads the folders on its path in the background. False when the folder does not exist.
+// Selects folder in the tree, opens its parents and keeps it chosen and scrolled into view while
+// the model reads and sorts the folders around it and the view takes its size, until the user
+// scrolls, presses, turns the wheel or types in the tree, or chooses another folder (a few
+// seconds at most). False when the folder does not exist.
 bool select_folder_in_tree(QTreeView* tree, QFileSystemModel* model, const QString& folder);
 
 }  // namespace t4

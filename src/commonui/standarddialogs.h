@@ -10,9 +10,9 @@ namespace t4 {
 class StandardDialogs : public UserDialogs {
 public:
     // host: what the information and question boxes need of the program (guide window, printing);
-    // title: the plain boxes' caption.
-    explicit StandardDialogs(MessageBoxHost host = {}, QString title = kMainTitle)
-        : host_(std::move(host)), title_(std::move(title)) {}
+    // title: the plain boxes' caption, the name of the program showing them (no default: a
+    // program's boxes never borrow another's name).
+    StandardDialogs(MessageBoxHost host, QString title) : host_(std::move(host)), title_(std::move(title)) {}
 
     void information(const QString& text) override;  // show_messageform
     void informationAt(const QString& text, const QPoint& at) override;
@@ -24,6 +24,7 @@ public:
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& name,
                      const QString& filter) override;
     const MessageBoxHost& host() const { return host_; }
+    const QString& title() const { return title_; }
 
 private:
     MessageBoxHost host_;

@@ -107,8 +107,11 @@ public:
             if (!validate(staging->path())) return result_;
             photoParse_.reset();
         } catch (const std::exception& e) {
-            // Nothing outside the staging folder was touched.
-            plat::fail(plat::failureText(e) + QStringLiteral("\r\r作成場所のフォルダの中はこれまでのままです。"));
+            // Nothing outside the staging folder was touched. The staging folder goes with the
+            // failure, so a path in it is told as the place in the chosen folder it stood for.
+            QString text = plat::failureText(e);
+            if (staging) text.replace(staging->path(), hozonbasyo_);
+            plat::fail(text + QStringLiteral("\r\r作成場所のフォルダの中はこれまでのままです。"));
         }
         swap(staging->path());
         placed = true;

@@ -269,8 +269,10 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
         svc.trace(r.ok ? QStringLiteral("電子成果作成終了") : QStringLiteral("電子成果作成中止"));
     }
     if (!r.ok && !r.problems.isEmpty()) {
-        show_problem_report(ctx.report, r.problemsTitle, r.problems);
-        show_plain_message(r.stopMessage.isEmpty() ? kNotCompleteMessage : r.stopMessage);
+        // What to do about the list closes it, read while the list is still there.
+        const QString closing = r.stopMessage.isEmpty() ? kNotCompleteMessage : r.stopMessage;
+        show_problem_report(ctx.report, r.problemsTitle,
+                            r.problems + QStringList{QString()} + closing.split(QLatin1Char('\r'), Qt::SkipEmptyParts));
     }
     if (!r.ok) return false;
     if (ctx.ledger()) ctx.ledger()->deliveryfolder = r.hozonbasyo;

@@ -53,20 +53,21 @@ void DrawingDoc::openn(const QString& filename) {
 }
 
 void DrawingDoc::connect_engine() {
-    engine.hooks.add_undolist = [this] { add_undolist(); };
+    engine.hooks.add_undolist = [this](pe::Snapshot kind) { add_undolist(0, kind == pe::Snapshot::change); };
     engine.hooks.drop_undolist = [this] { undo.drop_last(); };
 }
 
-void DrawingDoc::add_undolist(int kind) {
+void DrawingDoc::add_undolist(int kind, bool changed) {
     if (engine.settings.buildmode == 0) return;
     if (hooks.snapshotTaken) hooks.snapshotTaken();
-    flag_modified = true;
+    if (changed) flag_modified = true;
     if (kind == 0 || kind == 1)
         undo.add(pe::make_string_from_byougagamen(engine.store, engine.store.currentpage));
     else
         undo.add_again();
     trace(QStringLiteral("backlist.add currentbyougadatastring=") + undo.last_pagetext());
-    if (backupclock.due() && !backupfolder.isEmpty()) {
+    // Only a change is worth a backup: a page turned to leaves the drawing as it was.
+    if (changed && backupclock.due() && !backupfolder.isEmpty()) {
         backupclock.restart();
         // A backup that cannot be written is told, and the change itself stands.
         try {

@@ -65,10 +65,11 @@ public:
     // commands, and when a tool takes its last change back) keep this document's history.
     void connect_engine();
 
-    // A snapshot after a change (editor build only): the changed flag is set, and a backup is
-    // written once its interval has passed. kind 0 or 1 takes the current page's text, any
-    // other the last snapshot's again.
-    void add_undolist(int kind = 0);
+    // A snapshot (editor build only). After a change (`changed`) the changed flag is set and a
+    // backup is written once its interval has passed; a snapshot of a page turned to or a zoom
+    // step leaves both alone. kind 0 or 1 takes the current page's text, any other the last
+    // snapshot's again.
+    void add_undolist(int kind = 0, bool changed = true);
     void clear_undolist() { undo.clear_undolist(); }
     // One step back or forward; at the ends the page engine shows the refusal. True when a page
     // was rebuilt (the caller's redraw follows through the engine).

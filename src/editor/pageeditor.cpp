@@ -126,7 +126,11 @@ void PageEditor::redraw() {
 }
 
 void PageEditor::pushUndo() {
-    if (engine.settings.buildmode == 1 && engine.hooks.add_undolist) engine.hooks.add_undolist();
+    if (engine.settings.buildmode == 1 && engine.hooks.add_undolist) engine.hooks.add_undolist(pe::Snapshot::change);
+}
+
+void PageEditor::pushViewUndo() {
+    if (engine.settings.buildmode == 1 && engine.hooks.add_undolist) engine.hooks.add_undolist(pe::Snapshot::view);
 }
 
 void PageEditor::dropUndo() {

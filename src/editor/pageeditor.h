@@ -138,7 +138,9 @@ private:
     // tip being dragged, or the moving end of a line.
     std::optional<QPointF> crossmark() const;
     void redraw();
+    // A snapshot after a change of the drawing; after a zoom step or its release, a view one.
     void pushUndo();
+    void pushViewUndo();
     void dropUndo();
     QPointF locked(QPointF from, QPointF to) const;
     double tol() const;

@@ -34,7 +34,7 @@ bool PageEditor::zoomStep() {
     savedmode = 0;
     freeze();
     redraw();
-    pushUndo();
+    pushViewUndo();
     return true;
 }
 
@@ -62,7 +62,7 @@ void PageEditor::releaseZoom() {
     // A tool that goes on finds the pointer back at its last point on the whole page.
     if (bmainmode != 0 && host.movePointer) host.movePointer(lastmouse_);
     changed();
-    pushUndo();
+    pushViewUndo();
 }
 
 void PageEditor::abort_current_drag() {

@@ -3,15 +3,14 @@
 #include "pageengine/elements.h"
 #include "pageengine/geometry.h"
 #include "pageengine/message.h"
+#include "platformui/screenfit.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -114,8 +113,7 @@ TsensyuDlg* TsensyuDlg::open(const DialogHost& host, QWidget* owner, bool target
         QTimer::singleShot(300, dlg, [dlg, dialog] {
             if (!dialog) return;
             const QWidget* main = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-            const QScreen* s = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
-            const int left = main ? main->frameGeometry().left() : s ? s->availableGeometry().left() : 0;
+            const int left = main ? main->frameGeometry().left() : plat::work_area(dialog).left();
             dialog->move(left, dialog->frameGeometry().top());
             dlg->move(dialog->frameGeometry().right() + 1, dlg->frameGeometry().top());
         });
@@ -150,7 +148,7 @@ TsensyuDlg::TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick
     sg->setMinimumHeight(300);
 
     connect(helpButton, &QPushButton::clicked, this, [this] {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect screen = plat::work_area();
         move(std::max(screen.left(), screen.right() + 1 - 450 - frameGeometry().width()), y());
         open_dialog_help(host_, this, 304, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 570) / 2, 450, 570));
     });

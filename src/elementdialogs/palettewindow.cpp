@@ -8,8 +8,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,8 +28,7 @@ void show_palette_beside(QDialog* palette, QWidget* owner) {
         // Right of the owner, or left of it when the screen ends first; always inside the screen.
         const QRect o = owner->frameGeometry();
         const int width = palette->frameGeometry().width();
-        const QScreen* s = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-        const QRect area = s ? s->availableGeometry() : QRect();
+        const QRect area = plat::work_area(owner);
         int left = o.right() + 4;
         if (!area.isEmpty() && left + width - 1 > area.right() && o.left() - 4 - width >= area.left()) left = o.left() - 4 - width;
         palette->move(left, o.top());

@@ -8,6 +8,7 @@
 #include "platform/delphi.h"
 #include "platformui/compositioncolours.h"
 #include "richtext/rtfruns.h"
+#include "platformui/screenfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -604,7 +605,7 @@ void TtagyoumojitokuForm::fill() {
     const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     const double dpi = scr ? scr->logicalDotsPerInchX() : 96;
     int p = int(dl::round((t->x2mm - t->x1mm - 2 * gap) * dpi / 25.4));
-    const int screenWidth = scr ? scr->availableGeometry().width() : 1280;
+    const int screenWidth = plat::work_area(this).width();
     if (p + 13 >= screenWidth - 20) {
         pe::showMessage(QStringLiteral("多行文字の横幅が広いので、＜多行文字特性＞画面では文字列\rを本来の横幅の半分の画面で表示します。"));
         p /= 2;

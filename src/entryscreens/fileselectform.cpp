@@ -1,12 +1,14 @@
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/indexdatasource.h"
+#include "platformui/screenfit.h"
 
 #include "common/mainsettings.h"
 #include "common/oneatatime.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "commonui/foldertree.h"
 #include "commonui/makatibutton.h"
 #include "entryscreens/documentform.h"
 #include "entryscreens/entryhost.h"
@@ -27,13 +29,11 @@
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -465,6 +465,8 @@ void TfileselectForm::fileselectform_show() {
                 ListBox3Click(0);
             }
         }
+        // No linked file to start from: the tree opens at the user's documents, listed.
+        if (fileselectfoldername.isEmpty()) selectFolder(QFileInfo(documentsfolder).isDir() ? documentsfolder : QDir::homePath());
         MakatiButton1Click();
     });
 }
@@ -579,11 +581,7 @@ void TfileselectForm::selectFolder(const QString& folder) {
             return;
         }
         fileselectfoldername = without_trailing_slash(folder);
-        const QModelIndex idx = folderModel->index(fileselectfoldername);
-        if (idx.isValid()) {
-            ShellTreeView1->setCurrentIndex(idx);
-            ShellTreeView1->scrollTo(idx);
-        }
+        select_folder_in_tree(ShellTreeView1, folderModel, fileselectfoldername);
         dirchangeTimer.start();
     });
 }
@@ -1099,8 +1097,7 @@ void TfileselectForm::placeSideBySide() {
 
 void TfileselectForm::placeSideBySide_entity() {
     if (!dataScreen_) return;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const QRect area = plat::work_area(this);
     const int w = dataScreen_->width();
     const int g = std::min(230, std::max(0, area.width() - 2 * w));
     const int left = area.left() + std::max(0, (area.width() - 2 * w - g) / 2);
@@ -1189,8 +1186,7 @@ void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const
     if (prepare) prepare(form);
     form.fileselectform_show();
     // The main window stands out of sight meanwhile: centre on the screen, not on it.
-    const QScreen* s = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    if (s) form.move(s->availableGeometry().center() - QPoint(form.width() / 2, form.height() / 2));
+    form.move(plat::work_area(parent).center() - QPoint(form.width() / 2, form.height() / 2));
     form.showTimer.start();
     host.exec(&form);
 }

@@ -1,5 +1,6 @@
 #include "entryscreens/indexcform.h"
 
+#include "platformui/screenfit.h"
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
 #include "common/oneatatime.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScreen>
 
 namespace t4 {
 
@@ -95,8 +95,7 @@ Txml_indexcForm::Txml_indexcForm(const EntryHost& host, QWidget* parent, Work& w
     });
     Timer1.start();
 
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1024, 768);
+    const QRect screen = plat::work_area();
     const int w = std::min(screen.width(), int(std::lround(screen.height() / 0.75)));
     resize(std::max(800, int(std::lround(w * 800.0 / 1024))), std::max(620, int(std::lround(w * 590.0 / 1024))));
 }
@@ -147,7 +146,7 @@ void Txml_indexcForm::contractorHint() {
 }
 
 void Txml_indexcForm::showTimerTimer() {
-    if (const QScreen* s = screen()) move(int(std::lround((s->availableGeometry().width() - width()) * 0.1)), y());
+    move(int(std::lround((plat::work_area(this).width() - width()) * 0.1)), y());
     if (workType() == 9) {
         importButton->hide();
         for (QLabel* l : importmarks) {
@@ -187,10 +186,8 @@ void Txml_indexcForm::show_kousyukouhoukatasikiForm() {
         return;
     }
     TkousyukouhoukatasikiForm chooser(host_, edits[7], edits[8], this);
-    if (const QScreen* s = screen()) {
-        const QRect g = s->availableGeometry();
-        chooser.move(g.right() - 5 - chooser.width(), g.top() + (g.height() - chooser.height()) / 2);
-    }
+    const QRect g = plat::work_area(this);
+    chooser.move(g.right() - 5 - chooser.width(), g.top() + (g.height() - chooser.height()) / 2);
     host_.exec(&chooser);
 }
 

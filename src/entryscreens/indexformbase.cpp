@@ -1,5 +1,6 @@
 #include "entryscreens/indexformbase.h"
 
+#include "platformui/screenfit.h"
 #include "common/settings.h"
 
 #include "entryscreens/indexdatasource.h"
@@ -12,8 +13,6 @@
 #include "platform/errorchain.h"
 
 #include <QCloseEvent>
-#include <QScreen>
-#include <QGuiApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -603,8 +602,7 @@ void TindexformBase<S>::reject() {
 }
 
 void place_index_screen(QWidget& form, const QWidget* mainwindow, int formno) {
-    const QScreen* s = mainwindow && mainwindow->screen() ? mainwindow->screen() : QGuiApplication::primaryScreen();
-    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = plat::work_area(mainwindow);
     int x = form.x();
     if (mainwindow)
         x = is_hint_display_on(formno) ? mainwindow->x() + (mainwindow->width() - form.width()) / 2 : mainwindow->x();

@@ -224,8 +224,21 @@ void AlbumTree::treeUpdatedisplay(const LedgerServices& svc) {
         o[i]->data->flaghasdata = total[i] > 0;
     }
     for (int i = 0; i < static_cast<int>(o.size()); ++i) o[i]->expanded = effectiveExpanded(i);
-    const int templateTreeWidth = svc.templateTreeWidth ? svc.templateTreeWidth() : 0;
+    setPictures(svc.templateTreeWidth ? svc.templateTreeWidth() : 0);
+    for (size_t i = 0; i < o.size(); ++i) {
+        TreeNode* n = o[i];
+        n->caption = svc.strip(n->text);
+        if (n->data && (n->data->countt > 0 || !n->data->alist.isEmpty()))
+            n->caption += QStringLiteral("(%1-%2)").arg(n->data->countt).arg(n->data->alist.size());
+    }
+    pendingexpandflags.clear();
+    if (!selected) selected = o.front();
+}
+
+void AlbumTree::setPictures(int templateTreeWidth) {
     const bool plainIcons = !flagsinhousiki || yousiki == QStringLiteral("様式Ｂ") || templateTreeWidth >= 10;
+    const auto& o = preorder();
+    const auto& lv = levels();
     for (size_t i = 0; i < o.size(); ++i) {
         TreeNode* n = o[i];
         const int level = lv[i];
@@ -233,12 +246,18 @@ void AlbumTree::treeUpdatedisplay(const LedgerServices& svc) {
         if (plainIcons) n->imageIndex = (level % 5) * 2 + (open ? 3 : 2);
         else if (level <= 4) n->imageIndex = 12 + level;
         n->selectedIndex = (n == selected && open) ? 1 : 0;
-        n->caption = svc.strip(n->text);
-        if (n->data && (n->data->countt > 0 || !n->data->alist.isEmpty()))
-            n->caption += QStringLiteral("(%1-%2)").arg(n->data->countt).arg(n->data->alist.size());
     }
-    pendingexpandflags.clear();
-    if (!selected) selected = o.front();
+}
+
+void AlbumTree::setTemplatePictures() {
+    const auto& o = preorder();
+    const auto& lv = levels();
+    for (size_t i = 0; i < o.size(); ++i) {
+        TreeNode* n = o[i];
+        const bool open = n->hasChildren() && n->expanded;
+        n->imageIndex = (lv[i] % 5) * 2 + (open ? 3 : 2);
+        n->selectedIndex = n == selected && open ? 1 : 0;
+    }
 }
 
 AlbumTree::Kousyu AlbumTree::getkousyu_sub(int noo, const LedgerServices& svc) const {

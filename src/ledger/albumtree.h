@@ -111,6 +111,13 @@ public:
 
     // Redraw: counts, has-photos flags, expansion, icons and captions; selects node 0 when none.
     void treeUpdatedisplay(const LedgerServices& svc);
+    // The icons alone, from the nodes' expansion and the selection as they are now: a node with
+    // children shows its open picture while expanded, and the selected one picture 1 then. In
+    // style Ａ with the template tree hidden (templateTreeWidth under 10) the levels 0 .. 4 take
+    // their style Ａ pictures 12 .. 16 instead, and deeper nodes keep theirs.
+    void setPictures(int templateTreeWidth);
+    // The template tree's icons: the level pictures, open while expanded.
+    void setTemplatePictures();
 
     // Lookups.
     struct Kousyu {

@@ -159,13 +159,9 @@ void update_mototree_display(AlbumTree& tree) {
             n->expanded = tree.effectiveExpanded(i);
             n->data->flaghasdata = false;
         }
-        const auto& levels = tree.levels();
+        tree.setTemplatePictures();
         for (size_t i = 0; i < nodes.size(); ++i) {
             TreeNode* n = nodes[i];
-            const int level = levels[i];
-            const bool open = n->hasChildren() && n->expanded;
-            n->imageIndex = (level % 5) * 2 + (open ? 3 : 2);
-            n->selectedIndex = n == tree.selected && open ? 1 : 0;
             const int cut = n->text.indexOf(QStringLiteral(" ( "));
             n->caption = cut >= 0 ? n->text.left(cut) : n->text;
             const int photos = n->data->alist.size();

@@ -161,8 +161,8 @@ void TmainForm::photobtn12Click() {
         // page is stored.
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
         if (!check_all_folder_names(work.st(), services)) return;
+        // The page's last typing reaches the records (and marks the work changed when it does).
         save_currentpage(8);
-        work.setModified(true);
         if (!photo_is_validdata()) return;
         hide_syasi_kakei_files();
         work.st().photomodeflag = false;

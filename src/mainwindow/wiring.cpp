@@ -254,13 +254,12 @@ bool& own_page_messages() {
     return own;
 }
 
-// The program's boxes for the checks deep in common and ledger.
+}  // namespace
+
 StandardDialogs& program_boxes() {
-    static StandardDialogs boxes(main_message_box_host());
+    static StandardDialogs boxes(main_message_box_host(), kMainTitle);
     return boxes;
 }
-
-}  // namespace
 
 // The entry screens tell the work of their changes themselves and follow its records.
 void open_index_screen(TmainForm& w, bool design) { show_index_screen(w.entryHost, &w, w.work, design); }

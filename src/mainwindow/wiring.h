@@ -6,7 +6,12 @@
 
 namespace t4 {
 
+class StandardDialogs;
 class TmainForm;
+
+// The program's boxes, titled with its name: the main window's dialogs and, unless a test set
+// others, program_dialogs.
+StandardDialogs& program_boxes();
 
 // Also sets the program's dialogs (program_dialogs) unless some are set already.
 void wire_main_program(TmainForm& w);

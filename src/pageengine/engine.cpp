@@ -20,6 +20,7 @@ bool Engine::changepageto(int pageno) {
         showMessage(QStringLiteral("ページ数が上限(%1ページ)を超えるため、このページは作れません。").arg(kMaxPages));
         return false;
     }
+    const bool appended = store.pagecount < pageno;
     while (store.pagecount < pageno) {
         ++store.pagecount;
         store.prepare_1_page(store.pagecount);
@@ -28,7 +29,7 @@ bool Engine::changepageto(int pageno) {
     if (!store.prepared(pageno)) store.prepare_1_page(pageno);
     store.currentpage = pageno;
     zoomcancelButtonClick_entity();
-    call(hooks.add_undolist);
+    snapshot(appended ? Snapshot::change : Snapshot::view);
     return true;
 }
 
@@ -94,7 +95,7 @@ bool Engine::pageinsert() {
     for (int pg = store.pagecount; pg > store.currentpage + 1; --pg) store.swap_pages(pg, pg - 1);
     ++store.currentpage;
     zoomcancelButtonClick_entity();
-    call(hooks.add_undolist);
+    snapshot(Snapshot::change);
     return true;
 }
 
@@ -108,7 +109,7 @@ bool Engine::pagedelete() {
     --store.pagecount;
     if (store.currentpage > store.pagecount) store.currentpage = store.pagecount;
     zoomcancelButtonClick_entity();
-    call(hooks.add_undolist);
+    snapshot(Snapshot::change);
     return true;
 }
 

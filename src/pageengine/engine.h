@@ -16,9 +16,13 @@ struct EngineSettings {
     int screenppi = 96;             // logical pixels per inch of the screen
 };
 
+// What an undo snapshot follows: a change of the drawing, or of what is shown only (a page
+// turned to, a zoom step or its release), which leaves the drawing as it was saved.
+enum class Snapshot { change, view };
+
 struct EngineHooks {
     std::function<void()> redraw;              // repaint the current page
-    std::function<void()> add_undolist;        // push an undo snapshot (editor build)
+    std::function<void(Snapshot)> add_undolist;  // push an undo snapshot (editor build)
     std::function<void()> drop_undolist;       // forget the last snapshot (its action was taken back)
     std::function<void(bool)> setZoomCancelEnabled;  // the "拡大解除" command
     std::function<void(int)> layerChanged;     // current layer shown on the layer buttons
@@ -47,8 +51,8 @@ public:
     void reset();
 
     // Makes pageno current, appending empty pages when it lies beyond pagecount; cancels the
-    // zoom and pushes an undo snapshot. Pages beyond the capacity are refused with a message
-    // (false) and nothing changes.
+    // zoom and pushes an undo snapshot (a view one unless pages were appended). Pages beyond the
+    // capacity are refused with a message (false) and nothing changes.
     bool changepageto(int pageno);
     // Whole page at once: kakudaiflag 0, fit layout, redraw.
     void zoomcancelButtonClick_entity();
@@ -79,6 +83,9 @@ public:
 private:
     void call(const std::function<void()>& f) {
         if (f) f();
+    }
+    void snapshot(Snapshot kind) {
+        if (hooks.add_undolist) hooks.add_undolist(kind);
     }
 };
 

@@ -53,6 +53,8 @@ const QString kOther = QStringLiteral("その他");
 const QString kRegistered = QStringLiteral("＜登録されている語句＞■");
 const QString kRecent = QStringLiteral("＜最近入力された語句＞■");
 const char* const kFieldNames[] = {"", "大分類", "写真区分", "工種", "種別", "細別", "工種区分予備"};
+// Full-width characters a field shows whole.
+constexpr int kReadableChars = 16;
 }  // namespace
 
 // ---------------------------------------------------------------- building floors
@@ -187,6 +189,11 @@ TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
         grid->addWidget(new QLabel(QString::fromUtf8(kFieldNames[i]), inputGroup), i - 1, 0);
         grid->addWidget(edit[i], i - 1, 1);
     }
+    // The fields and the phrase list keep room for a classification written out whatever else
+    // the screen shows (a wide or narrow tree file, the Q&A button or not): the screen's least
+    // width holds them, so they are never squeezed below it.
+    const int readable = edit[1]->fontMetrics().horizontalAdvance(QString(kReadableChars, u'あ')) + 12;
+    for (int i = 1; i <= 6; ++i) edit[i]->setMinimumWidth(readable);
     gokuListBox = new QListWidget(inputGroup);
     gokuListBox->hide();
     grid->addWidget(gokuListBox, 6, 0, 1, 2);

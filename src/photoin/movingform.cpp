@@ -5,12 +5,11 @@
 #include "photoin/photolist.h"
 #include "photoin/thumbgrid.h"
 #include "photoin/thumbload.h"
+#include "platformui/screenfit.h"
 
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 
 namespace t4 {
@@ -123,8 +122,7 @@ void TmovingForm2::showw(int ix, int iy, const QString& czumen, int leftEdge, in
     int w = 600;
     if (leftEdge + viewWidth < w) w = leftEdge + viewWidth;
     w = std::max(w, 10);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int sh = screen ? screen->geometry().height() : 768;
+    const int sh = plat::screen_geometry().height();
     setGeometry(std::max(0, leftEdge - w), (sh - w) / 2, w, w);
     VImageKit1->setGeometry(rect());
     QImageReader reader(czumen);

@@ -18,13 +18,13 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/reducedcopy.h"
+#include "platformui/screenfit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +33,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -413,8 +412,7 @@ void Tsource3Form::zoomCandidate(int cell, const QString& path) {
         const QLabel* view = vimagekitd[size_t(cell)];
         const int w = std::max(1, currentsettings.kakudaihyouji);
         const int h = int(plat::delphi::round(w * 89.0 / 119.0));
-        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        const int sh = screen ? screen->geometry().height() : 768;
+        const int sh = plat::screen_geometry(this).height();
         // The thumbnail's centre in this window's client coordinates decides the height.
         const int centre = view->mapTo(this, QPoint(0, view->height() / 2)).y();
         const int top = std::min(std::max(centre - h / 2 + 50, 50), sh - h - 20);

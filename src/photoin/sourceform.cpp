@@ -26,6 +26,7 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/reducedcopy.h"
+#include "platformui/screenfit.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -221,8 +222,7 @@ void Tsansyou2Dlg::showTimerTimer() {
     }
     QWidget* guide = h.guideWindow ? h.guideWindow() : nullptr;
     if (!besideGuide || !guide) return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int sw = screen ? screen->geometry().width() : 1024;
+    const int sw = plat::screen_geometry().width();
     const int left = (sw - frameGeometry().width() - guide->frameGeometry().width()) / 2;
     move(left, y());
     guide->move(left + frameGeometry().width(), guide->y());
@@ -279,6 +279,8 @@ TallpasteDlg::TallpasteDlg(const PhotoinHost& host, QWidget* parent) : QDialog(p
     v->addWidget(g2);
     v->addWidget(g3);
     v->addLayout(buttons);
+    // Wide enough for its long title whole in the title bar.
+    setMinimumWidth(plat::width_for_title(windowTitle()));
     connect(OKBtn, &QPushButton::clicked, this, &TallpasteDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -711,8 +713,7 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
             movingForm = new TmovingForm(host_);
             const int w = currentsettings.kakudaihyouji > 0 ? currentsettings.kakudaihyouji : 600;
             const int hgt = int(plat::delphi::round(w * 89.0 / 119.0));
-            const QScreen* screen = QGuiApplication::primaryScreen();
-            const int sh = screen ? screen->geometry().height() : 768;
+            const int sh = plat::screen_geometry().height();
             int top = cellTop.y() + view->height() / 2 - hgt / 2 + 50;
             top = std::min(std::max(top, 50), sh - hgt - 20);
             movingForm->setGeometry(10, top, w, hgt);

@@ -69,30 +69,9 @@ QTreeView* folderTree(QFileSystemModel*& model, QWidget* parent) {
     return t;
 }
 
-// Keeps the tree's current folder in view while the model reads and sorts the folders around it,
-// until the user scrolls the tree or a few seconds have passed.
-void followCurrent(QTreeView* t, QFileSystemModel* m) {
-    const QString name = QStringLiteral("currentFolderFollower");
-    delete t->findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
-    auto* follower = new QObject(t);
-    follower->setObjectName(name);
-    auto again = [t, follower] {
-        QTimer::singleShot(0, follower, [t] {
-            if (t->currentIndex().isValid()) t->scrollTo(t->currentIndex(), QAbstractItemView::PositionAtCenter);
-        });
-    };
-    QObject::connect(m, &QAbstractItemModel::layoutChanged, follower, again);
-    QObject::connect(m, &QAbstractItemModel::rowsInserted, follower, again);
-    QObject::connect(m, &QFileSystemModel::directoryLoaded, follower, again);
-    QObject::connect(t->verticalScrollBar(), &QAbstractSlider::actionTriggered, follower, [follower] { follower->deleteLater(); });
-    QTimer::singleShot(5000, follower, [follower] { follower->deleteLater(); });
-    again();
-}
-
 void goTo(QTreeView* t, QFileSystemModel* m, const QString& path) {
     if (!t4::select_folder_in_tree(t, m, path)) return;
     t->expand(m->index(path));
-    followCurrent(t, m);
 }
 
 // A handler of the folder dialogs; a failure is shown with the handler's name in front.

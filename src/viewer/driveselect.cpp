@@ -10,18 +10,18 @@
 #include "views/indexcheck.h"
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
+#include "commonui/foldertree.h"
+#include "platformui/screenfit.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QStorageInfo>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -124,11 +124,8 @@ Tfileselect2Dlg::Tfileselect2Dlg(const QString& programfolder, QWidget* parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(help2Panel, &QPushButton::clicked, this, [this] {
         // 550 × 330 at the right edge of the screen, vertically centred.
-        QRect place;
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
-            const QRect g = s->geometry();
-            place = QRect(g.right() + 1 - 550, g.top() + (g.height() - 330) / 2, 550, 330);
-        }
+        const QRect g = plat::screen_geometry();
+        const QRect place(g.right() + 1 - 550, g.top() + (g.height() - 330) / 2, 550, 330);
         t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), programfolder_, kHelpFileChooser,
                              QStringLiteral("ファイル選択"), place);
     });
@@ -147,12 +144,8 @@ void Tfileselect2Dlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     FileListBox1->setSelectionMode(flagmultiselect ? QAbstractItemView::ExtendedSelection
                                                    : QAbstractItemView::SingleSelection);
-    if (!inidir.isEmpty() && QFileInfo(inidir).isDir()) {
-        const QModelIndex i = model_->index(inidir);
-        ShellTreeView1->setCurrentIndex(i);
-        ShellTreeView1->scrollTo(i);
-        ShellTreeView1->expand(i);
-    }
+    if (!inidir.isEmpty() && t4::select_folder_in_tree(ShellTreeView1, model_, inidir))
+        ShellTreeView1->expand(model_->index(inidir));
 }
 
 void Tfileselect2Dlg::showFolderFiles() {

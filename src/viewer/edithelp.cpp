@@ -1,18 +1,13 @@
 #include "viewer/edithelp.h"
 
+#include "platformui/screenfit.h"
 #include "commonui/helpwindow.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace viewer {
 
 namespace {
 
-QRect screen_rect() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
+QRect screen_rect() { return plat::screen_geometry(); }
 
 }  // namespace
 

@@ -447,7 +447,8 @@ void TeditorForm::kankyousetteiClick() {
     st.dblclickzoompercent = engine.view.dblclickzoompercent = o.dblclickzoompercent;
     st.printfontindex = o.printfontindex;
     st.minpixelcount = o.minpixelcount;
-    doc.add_undolist(2);
+    // The options are the program's settings, not the drawing's.
+    doc.add_undolist(2, false);
     engine.redraw();
 }
 

@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -36,7 +35,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,8 +63,7 @@ QTimer* oneShot(QObject* parent, int ms) {
 
 // The work area of the screen a window shows on.
 QRect workArea(const QWidget* w) {
-    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect();
+    return plat::work_area(w);
 }
 
 }  // namespace
@@ -166,11 +163,8 @@ TstartDlg::TstartDlg(QString currentfilename, QString templatefolder, QString do
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(showTimer, &QTimer::timeout, this, &TstartDlg::showTimerTimer);
     connect(helpPanel, &QPushButton::clicked, this, [this] {
-        QRect place(0, 0, 500, 570);
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
-            const QRect g = s->geometry();
-            place.moveTo(g.right() + 1 - 500, g.top() + (g.height() - 570) / 2);
-        }
+        const QRect g = plat::screen_geometry();
+        const QRect place(g.right() + 1 - 500, g.top() + (g.height() - 570) / 2, 500, 570);
         t4::show_help_window(QStringLiteral("工程表 ヘルプ"), programfolder_, kHelpContents, windowTitle(), place);
         move(0, y());
     });

@@ -1,22 +1,18 @@
 #include "viewer/guidebar.h"
 
+#include "platformui/screenfit.h"
 #include "pageengine/painter.h"
 #include "platform/fonts.h"
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace viewer {
 namespace {
 
-QRect screenArea(const QWidget* w) {
-    const QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
+QRect screenArea(const QWidget* w) { return plat::screen_geometry(w); }
 
 }  // namespace
 
@@ -114,8 +110,7 @@ void TguidebarForm::setVisible(bool visible) {
 }
 
 void TguidebarForm::keepOnScreen() {
-    const QScreen* s = anchor_ && anchor_->screen() ? anchor_->screen() : screen();
-    const QRect area = s ? s->availableGeometry() : screenArea(this);
+    const QRect area = plat::work_area(anchor_ ? anchor_.data() : this);
     QRect g = geometry();
     if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
     if (g.right() > area.right()) g.moveRight(area.right());

@@ -62,11 +62,8 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     // FormCreate
     get_data_folders();
 
-    const QSize size = [] {
-        const QScreen* s = QApplication::primaryScreen();
-        const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
-        return mainwindow_size(r.width(), r.height());
-    }();
+    const QRect area = plat::work_area();
+    const QSize size = mainwindow_size(area.width(), area.height());
     // The size is the window's with its frame: the frame stands at the work area's top left.
     plat::place_inside_screen(this, size.shrunkBy(plat::frame_margins(this)));
 

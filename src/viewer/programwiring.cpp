@@ -38,7 +38,7 @@ QStringList ProgramWiring::missing() {
     return out;
 }
 
-EditorWiring::EditorWiring() : messages_(page_message_boxes()) {}
+EditorWiring::EditorWiring() : dialogs_({}, kEditorTitle), messages_(page_message_boxes()) {}
 
 QStringList EditorWiring::missing(const TeditorForm& form) {
     QStringList out = missingPlugIns();

@@ -27,7 +27,7 @@ public:
     static QStringList missing();
 
 private:
-    t4::StandardDialogs dialogs_;
+    t4::StandardDialogs dialogs_{{}, t4::kViewerTitle};
     t4::ProgramDialogsUnlessSet programDialogs_{&dialogs_};
     pe::ScopedMessageSink messages_;
     ElementDialogBinding elementDialogs_;

@@ -6,11 +6,9 @@
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
 
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTransform>
 #include <algorithm>
 
@@ -41,8 +39,7 @@ void TsyasintatehyoujiForm::FormShow() {
         picture = img;
     }
 
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = plat::work_area(this);
     // The window with its frame fills the work area's height and no more.
     const QMargins fm = plat::frame_margins(this);
     const int roomw = area.width() - fm.left() - fm.right();

@@ -23,12 +23,10 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -94,8 +92,7 @@ Txmlmemuselectdlg::Txmlmemuselectdlg(deliverystate& d, QString& printformatname,
     connect(Panel1, &QPushButton::clicked, this, [this] { open_viewer_help(30, 550, 350, d_.programfolder); });
 
     // FormCreate: sized after the screen, then placed at its left edge, vertically centred.
-    QRect screen(0, 0, 1024, 768);
-    if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
+    const QRect screen = plat::work_area();
     // The frame (title bar and borders) lies inside the screen too.
     const QMargins m = plat::frame_margins(this);
     const QSize size = xmlmenu_size(screen.width(), screen.height())

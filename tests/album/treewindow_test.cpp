@@ -317,6 +317,54 @@ TEST_F(TreeWindowTest, TemplateNodesShowTheirPictures) {
     EXPECT_EQ(shownPicture(root, QIcon::Selected), shippedPicture(0));
 }
 
+// A folder opened or closed in the view, or another one chosen, shows its picture at once, with
+// no redraw between: the open folder of its level while open (style Ｂ), the selected open picture
+// while chosen and open; in style Ａ the levels 0 .. 4 keep their own pictures, open or not.
+TEST_F(TreeWindowTest, FoldersOpenedInTheViewShowTheirPictureAtOnce) {
+    ShippedPictures pictures;
+    // A node more redraws the whole view, now with the shipped pictures.
+    st.tree.addChild(st.tree.nodeAt(0), "追加");
+    form->treeUpdatedisplay();
+    form->show();
+    const struct {
+        const char* style;
+        int closed, open;  // of the root, level 0
+    } styles[] = {{"様式Ａ", 12, 12}, {"様式Ｂ", 2, 3}};
+    for (const auto& s : styles) {
+        if (st.tree.yousiki != QString::fromUtf8(s.style)) form->yousikiButtonClick();
+        ASSERT_EQ(st.tree.yousiki, QString::fromUtf8(s.style));
+        QTreeWidgetItem* root = form->itemOfNode(st.tree.nodeAt(0));
+        QTreeWidgetItem* other = form->itemOfNode(st.tree.nodeAt(1));
+        form->TV->collapseItem(root);
+        form->TV->setCurrentItem(root);
+        EXPECT_EQ(shownPicture(root), shippedPicture(s.closed)) << s.style;
+        EXPECT_EQ(shownPicture(root, QIcon::Selected), shippedPicture(0)) << s.style;
+        form->TV->expandItem(root);
+        EXPECT_TRUE(st.tree.nodeAt(0)->expanded) << s.style;
+        EXPECT_EQ(shownPicture(root), shippedPicture(s.open)) << s.style;
+        EXPECT_EQ(shownPicture(root, QIcon::Selected), shippedPicture(1)) << s.style;
+        form->TV->setCurrentItem(other);
+        EXPECT_EQ(shownPicture(root, QIcon::Selected), shippedPicture(0)) << s.style << ": no longer chosen";
+        form->TV->collapseItem(root);
+        EXPECT_EQ(shownPicture(root), shippedPicture(s.closed)) << s.style;
+    }
+
+    // The template tree the same way.
+    AlbumTree tmpl;
+    tmpl.addChild(tmpl.addChild(nullptr, "工事"), "施工状況写真");
+    write_tree_file(tmpl, templatePath("元.tree"), false, svc);
+    TmototreeForm moto(st.tree, svc);
+    ASSERT_TRUE(moto.open(templatePath("元.tree")));
+    moto.show();
+    QTreeWidgetItem* root = moto.motoTV->topLevelItem(0);
+    moto.motoTV->collapseItem(root);
+    moto.motoTV->setCurrentItem(root);
+    EXPECT_EQ(shownPicture(root), shippedPicture(2));
+    moto.motoTV->expandItem(root);
+    EXPECT_EQ(shownPicture(root), shippedPicture(3));
+    EXPECT_EQ(shownPicture(root, QIcon::Selected), shippedPicture(1));
+}
+
 // A press on the album tree redraws it and the thumbnail pane: counts changed meanwhile show at
 // once, and the items under the mouse and the scroll stay.
 TEST_F(TreeWindowTest, PressRedrawsTheTreeInPlace) {

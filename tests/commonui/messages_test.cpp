@@ -213,7 +213,7 @@ TEST_F(MessagesTest, ThreeLineBoxShowsThePrintButtonAndPrintsTheLines) {
 TEST_F(MessagesTest, ProgramMayAskForMoreLinesBeforeThePrintButton) {
     t4::MessageBoxHost host;
     host.printButtonMinLines = 10;
-    t4::StandardDialogs dialogs(host);
+    t4::StandardDialogs dialogs(host, t4::kMainTitle);
     std::vector<bool> printShown;
     auto look = [&](QWidget* w) {
         printShown.push_back(qobject_cast<t4::TmessageForm*>(w)->printButton->isVisible());

@@ -30,7 +30,7 @@ TEST(StandardDialogs, QuestionAnswersWithThePressedButtonOfItsList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buttons);
-        t4::StandardDialogs d;
+        t4::StandardDialogs d({}, t4::kMainTitle);
         QStringList captions;
         ModalAnswerer a({[&](QWidget* w) {
             for (QPushButton* b : w->findChildren<QPushButton*>())
@@ -45,7 +45,7 @@ TEST(StandardDialogs, QuestionAnswersWithThePressedButtonOfItsList) {
 }
 
 TEST(StandardDialogs, YesNoIsTheYesNoQuestion) {
-    t4::StandardDialogs d;
+    t4::StandardDialogs d({}, t4::kMainTitle);
     ModalAnswerer a({[](QWidget* w) { ModalAnswerer::click(w, QStringLiteral("はい")); },
                      [](QWidget* w) { ModalAnswerer::click(w, QStringLiteral("いいえ")); }});
     EXPECT_TRUE(d.yesNo(QStringLiteral("一")));
@@ -53,7 +53,7 @@ TEST(StandardDialogs, YesNoIsTheYesNoQuestion) {
 }
 
 TEST(StandardDialogs, InformationShowsTheText) {
-    t4::StandardDialogs d;
+    t4::StandardDialogs d({}, t4::kMainTitle);
     ModalAnswerer a({[](QWidget* w) { ModalAnswerer::click(w, QStringLiteral("closeButton")); }});
     d.information(QStringLiteral("保存しました。"));
     EXPECT_EQ(a.seen, std::vector<QString>{QStringLiteral("保存しました。")});
@@ -107,7 +107,7 @@ TEST(StandardDialogs, EscapeInThePlainQuestionDoesNotAnswerIt) {
     const Case cases[] = {{"mbyes,mbno", "はい", t4::kAnswerYes}, {"mbok,mbcancel", "キャンセル", 2}, {"mbyes,mbno,mbabort", "いいえ", t4::kAnswerNo}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buttons);
-        t4::StandardDialogs d;
+        t4::StandardDialogs d({}, t4::kMainTitle);
         bool stayed = false;
         ModalAnswerer a({[&](QWidget* w) {
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -176,7 +176,7 @@ TEST(StandardDialogs, PlainBoxesOpenOverTheActiveWindow) {
     QWidget main;
     main.setGeometry(QRect(QPoint(area.center().x() - 50, area.center().y() - 40), QSize(300, 200)));
     main.show();
-    t4::StandardDialogs d;
+    t4::StandardDialogs d({}, t4::kMainTitle);
     for (const bool question : {false, true}) {
         SCOPED_TRACE(question ? "plain question" : "plain box");
         main.activateWindow();

@@ -377,8 +377,9 @@ TEST(DeliverySwap, RecoveryTouchesOnlyOurMarkedFolders) {
     EXPECT_FALSE(QFileInfo::exists(hozon + "/.電子成果作成中-abc123"));
 }
 
-// A disk that fills up while the photos are copied: the creation stops naming the full disk,
-// and the earlier delivery is there as it was.
+// A disk that fills up while the photos are copied: the creation stops naming the full disk and
+// the folder the user chose (the staging folder it was copying into is gone by then), and the
+// earlier delivery is there as it was.
 TEST(DeliverySwap, FullDiskStopsTheCreationAndKeepsTheEarlierDelivery) {
     testsupport::SmallDisk disk;
     if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
@@ -399,9 +400,11 @@ TEST(DeliverySwap, FullDiskStopsTheCreationAndKeepsTheEarlierDelivery) {
         seika_sakusei_kouji(o, records, indexC(), default_delivery_services());
         FAIL() << "expected the full disk to stop the creation";
     } catch (const plat::Error& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("ディスクの空き容量が足りません。保存先のフォルダ："))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(hozon + "/.電子成果作成中-")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().endsWith(QStringLiteral("作成場所のフォルダの中はこれまでのままです。")));
+        const QString m = e.message();
+        EXPECT_TRUE(m.contains(QStringLiteral("ディスクの空き容量が足りません。保存先のフォルダ：") + hozon + "/Disk1/PHOTO/PIC"))
+            << m.toStdString();
+        EXPECT_FALSE(m.contains(kStagingFolderPrefix)) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("作成場所のフォルダの中はこれまでのままです。")));
     }
     EXPECT_EQ(snapshot(hozon), old);
     EXPECT_TRUE(hiddenEntries(hozon).isEmpty());

@@ -346,6 +346,16 @@ struct ReportCapture : InputErrorReport {
     }
 };
 
+// Whether the list ends with what the user is to do about it (the lines of message), so the
+// words about "the list above" are read under the list and no box follows it.
+bool listEndsWith(const QStringList& memo, const QString& message) {
+    const QStringList want = message.split(u'\r', Qt::SkipEmptyParts);
+    if (memo.size() < want.size()) return false;
+    for (qsizetype i = 0; i < want.size(); ++i)
+        if (memo[memo.size() - want.size() + i].trimmed() != want[i].trimmed()) return false;
+    return true;
+}
+
 QString withTitle(const QString& edits, const QString& title) {
     QStringList f = edits_split_fields(edits);
     f[3] = title;
@@ -400,7 +410,8 @@ TEST_F(CreationCommand, MissingRequiredValuesAreListedAndNothingIsWritten) {
     const QString memo = report.memo.join("\n");
     for (const char* e : {"工種", "工法型式", "住所コード", "住所"})
         EXPECT_TRUE(memo.contains(QRegularExpression(QStringLiteral("\n  %1 +必須記入ですが未入力です。").arg(e)))) << e;
-    EXPECT_EQ(boxes, QStringList{kMissingValuesMessage});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(listEndsWith(report.memo, kMissingValuesMessage)) << memo.toStdString();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
     // The folder the dialog made for the delivery goes again; the one that was there stays.
@@ -422,7 +433,8 @@ TEST_F(CreationCommand, ChosenDocumentKindWithoutDocumentsIsNamedAndNothingIsWri
     const QString memo = report.memo.join("\n");
     EXPECT_TRUE(memo.contains("＜打合せ簿管理ファイル(MEET.XML)＞関係")) << memo.toStdString();
     EXPECT_TRUE(memo.contains("電子成果に載せる打合せ簿が1件もありません。")) << memo.toStdString();
-    EXPECT_EQ(boxes, QStringList{kMissingValuesMessage});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(listEndsWith(report.memo, kMissingValuesMessage)) << memo.toStdString();
     EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
     EXPECT_FALSE(QFileInfo::exists(disk(1, "MEET")));
 }
@@ -444,7 +456,8 @@ TEST_F(CreationCommand, PhotoCutShortIsListedAndNothingIsWritten) {
     EXPECT_TRUE(memo.contains(QRegularExpression("写真2 p2.jpg +JPEGファイルが途中で切れています"))) << memo.toStdString();
     EXPECT_TRUE(memo.contains(cutShort)) << memo.toStdString();
     EXPECT_FALSE(memo.contains("p1.jpg") || memo.contains("p3.jpg")) << memo.toStdString();
-    EXPECT_EQ(boxes, QStringList{kNotCompleteMessage});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(listEndsWith(report.memo, kNotCompleteMessage)) << memo.toStdString();
     EXPECT_FALSE(QFileInfo::exists(hozonbasyo() + "/Disk1"));
     EXPECT_FALSE(QFileInfo::exists(hozonbasyo()));
     EXPECT_TRUE(QFileInfo(ledger.seikafolder).isDir());

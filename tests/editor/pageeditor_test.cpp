@@ -526,7 +526,7 @@ TEST_F(Editor, ZoomReleaseKeepsOrEndsTheToolAndTakesASnapshot) {
         {"bulk delete", Panel::bulkDelete, 0, true},
     };
     int undos = 0;
-    engine.hooks.add_undolist = [&] { ++undos; };
+    engine.hooks.add_undolist = [&](pe::Snapshot) { ++undos; };
     std::optional<QPointF> pointer;
     ed->host.movePointer = [&](QPointF mm) { pointer = mm; };
     for (const Case& c : cases) {
@@ -675,7 +675,7 @@ class ImageAndTextEditor : public Editor {
 protected:
     void SetUp() override {
         Editor::SetUp();
-        engine.hooks.add_undolist = [this] { ++undos; };
+        engine.hooks.add_undolist = [this](pe::Snapshot) { ++undos; };
         engine.hooks.redraw = [this] { ++redraws; };
     }
     pe::tgazou* addImage(double l, double t, double w, double h) {

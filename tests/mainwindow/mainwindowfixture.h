@@ -39,8 +39,11 @@ public:
         }
         return ScriptedDialogs::question(text, buttons);
     }
+    // The names the save dialogs were offered, in order.
+    QStringList offeredNames;
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& name,
                      const QString& filter) override {
+        offeredNames << name;
         if (!saveAs) return ScriptedDialogs::saveFile(parent, caption, folder, name, filter);
         fileCaptions << caption;
         return saveAs(folder);

@@ -5,6 +5,7 @@
 #include "album/photovalidation.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
+#include "deliveryui/creationcontext.h"
 #include "common/mainsettings.h"
 #include "commonui/helpwindow.h"
 #include "commonui/makatibutton.h"
@@ -130,6 +131,36 @@ TEST_F(PhotoModeTest, CloseAsksAfterAlbumChangesAndAfterASaveToo) {
     answers_ = {kResultNo};
     EXPECT_TRUE(w->close());
     EXPECT_EQ(questions_, QStringList{kCloseSaveQuestion});
+}
+
+// Back on the main panel right after 上書き保存 nothing has changed: the creation asks nothing
+// about saving. Typing on the photo page is a change, which the return to the panel keeps, and
+// the save the creation then offers proposes the ledger's own name.
+TEST_F(PhotoModeTest, CreationAsksToSaveOnlyAfterAChange) {
+    auto w = newWork(QStringLiteral("工事S"));
+    w->cbtn6->click();
+    saveAs(*w, QStringLiteral("S.moto"));
+    const QString ledger = w->work.st().mototyoufilename;
+    ASSERT_TRUE(QFileInfo(ledger).isFile());
+    w->mototyouuwagakiBtnCClick();
+    w->photobtn12->click();
+    ASSERT_TRUE(w->cPanel->isVisible());
+    const tdeliveryui_context ctx = w->creationContext(false);
+    EXPECT_FALSE(ctx.flagedit()) << "nothing changed since 上書き保存";
+
+    w->cbtn6->click();
+    EXPECT_FALSE(ctx.flagedit()) << "showing the photo page changes nothing";
+    w->syasintyouForm->slot[1].edit[2]->setText(QStringLiteral("床掘り状況"));
+    w->photobtn12->click();
+    ASSERT_TRUE(w->cPanel->isVisible());
+    EXPECT_TRUE(ctx.flagedit()) << "the title typed on the page";
+    EXPECT_EQ(w->work.st().photos.sdata(1)->title, QStringLiteral("床掘り状況"));
+    dialogs_.offeredNames.clear();
+    dialogs_.saveAs = [](const QString&) { return QString(); };  // the save dialog cancelled
+    ctx.save_command();
+    EXPECT_EQ(dialogs_.offeredNames, QStringList{QFileInfo(ledger).fileName()});
+    answers_ = {kResultNo};
+    w->close();
 }
 
 TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {

@@ -496,7 +496,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
             static_cast<QDialog*>(d)->accept();  // virtual: the file dialog's own
         });
         save.start();
-        t4::StandardDialogs real(main_message_box_host());
+        t4::StandardDialogs real(main_message_box_host(), kMainTitle);
         return real.saveFile(w.get(), QStringLiteral("成果元帳ファイルの保存"), folder, QString(), QString());
     };
     w->mototyousavebtnCClick();

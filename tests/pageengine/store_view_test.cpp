@@ -3,6 +3,7 @@
 #include "pageengine/engine.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace pe;
 using pefixture::MessageCatcher;
@@ -81,11 +82,13 @@ TEST(PageView, ZoomIsCappedAtTheMaximumAndRefusesDegenerateWindows) {
     EXPECT_DOUBLE_EQ(f.view.bpixelpermm, 600.0 / 299);
 }
 
+// Appending pages changes the drawing; turning to a page that is there only changes the view.
 TEST(PageStore, ChangingToAPageBeyondTheLastAppendsEmptyPages) {
     Engine e;
-    int redraws = 0, undos = 0;
+    int redraws = 0;
+    std::vector<Snapshot> snapshots;
     e.hooks.redraw = [&] { ++redraws; };
-    e.hooks.add_undolist = [&] { ++undos; };
+    e.hooks.add_undolist = [&](Snapshot s) { snapshots.push_back(s); };
     ASSERT_TRUE(e.changepageto(2));
     e.store.current()->line->ll(1).append()->active = true;
     ASSERT_TRUE(e.changepageto(5));
@@ -97,9 +100,11 @@ TEST(PageStore, ChangingToAPageBeyondTheLastAppendsEmptyPages) {
     }
     EXPECT_EQ(e.store.page(2)->line->ll(1).count(), 1);
     EXPECT_EQ(redraws, 2);
-    EXPECT_EQ(undos, 2);
+    EXPECT_EQ(snapshots, (std::vector<Snapshot>{Snapshot::change, Snapshot::change}));
     ASSERT_TRUE(e.changepageto(3));
     EXPECT_EQ(e.store.pagecount, 5);
+    ASSERT_TRUE(e.changepageto(5));
+    EXPECT_EQ(snapshots, (std::vector<Snapshot>{Snapshot::change, Snapshot::change, Snapshot::view, Snapshot::view}));
 }
 
 TEST(PageStore, CapacityOfPagesAndLayersIsChecked) {

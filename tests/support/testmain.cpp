@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 #else
     plat::Application app(argc, argv);
     // The program's boxes, as each program sets them at start-up.
-    t4::StandardDialogs boxes;
+    t4::StandardDialogs boxes({}, t4::kMainTitle);
     t4::set_program_dialogs(&boxes);
     // A modal window that nobody answers fails its test within seconds instead of holding the
     // whole run until the suite's timeout.

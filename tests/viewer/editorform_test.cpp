@@ -911,7 +911,7 @@ TEST_F(EditorWired, TheSaveQuestionClosedByItsXOrEscKeepsTheWindowAndTheDrawing)
     startNew(*form);
     drawLine(*form, 20, 30, 80, 30);
     ASSERT_TRUE(form->doc.flag_modified);
-    t4::StandardDialogs boxes;  // as the editor's wiring sets them
+    t4::StandardDialogs boxes({}, viewer::kEditorTitle);  // as the editor's wiring sets them
     t4::ScopedProgramDialogs program(&boxes);
     QStringList saveAsked;
     form->fileUi.askSaveFile = [&](const QString& proposed) {
@@ -1017,6 +1017,73 @@ TEST_F(EditorWired, UnchangedDrawingClosesWithoutQuestionAndRestartCanEndTheProg
     };
     EXPECT_TRUE(other->close());
     EXPECT_EQ(asked, 1);
+}
+
+// Turning pages and zooming show the drawing differently but change nothing of it: closing asks
+// nothing, and no backup is written for them. A page appended by 次頁 at the last page, or a
+// line drawn, is a change: closing asks.
+TEST_F(EditorWired, TurningPagesAndZoomingLeaveTheDrawingUnchanged) {
+    const QString path = docs_ + QStringLiteral("/工程表P.dvr");
+    {
+        pe::Engine e;
+        ASSERT_TRUE(e.changepageto(3));
+        ed::write_drawing_file(path, e.store, {}, {});
+    }
+    struct Case {
+        const char* name;
+        std::function<void(TeditorForm&)> act;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"pages turned and zoomed",
+         [](TeditorForm& f) {
+             TbmenuForm& m = *f.bmenuForm;
+             // The drawing opens at its last page: 次頁 there would append one.
+             for (QPushButton* b : {m.firstpagePanel, m.nextpagePanel, m.lastpagePanel, m.priorpagePanel}) {
+                 b->click();
+                 settle(50);
+             }
+             ed::PageEditor& editor = f.input->editor;
+             editor.windowstartxx = 10;
+             editor.windowstartyy = 10;
+             editor.windowendxx = 60;
+             editor.windowendyy = 60;
+             ASSERT_TRUE(editor.zoomStep());
+             editor.zoomCancel();
+             f.byougaForm->lastpagePanelClick();
+         },
+         false},
+        {"a page appended after the last", [](TeditorForm& f) {
+             f.byougaForm->lastpagePanelClick();
+             f.bmenuForm->nextpagePanel->click();
+             ASSERT_EQ(f.engine.store.pagecount, 4);
+         },
+         true},
+        {"a line drawn",
+         [](TeditorForm& f) {
+             settle(1100);  // the page ignores the mouse for a second after the first snapshot
+             drawLine(f, 20, 30, 80, 30);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        auto form = makeForm();
+        ASSERT_TRUE(startPrevious(*form, path)) << c.name;
+        ASSERT_EQ(form->engine.store.pagecount, 3) << c.name;
+        // A backup falls due at the next change.
+        form->doc.backupclock.setNow([] { return QDateTime::currentDateTime().addSecs(600); });
+        int asked = 0;
+        form->fileUi.askYesNo = [&](const QString&) {
+            ++asked;
+            return false;
+        };
+        c.act(*form);
+        EXPECT_EQ(form->doc.flag_modified, c.changed) << c.name;
+        EXPECT_GT(form->doc.undo.undoindex(), 1) << c.name << ": the view steps are still in the history";
+        EXPECT_TRUE(form->close()) << c.name;
+        EXPECT_EQ(asked, c.changed ? 1 : 0) << c.name;
+        EXPECT_EQ(!form->doc.backupfilename.isEmpty(), c.changed) << c.name;
+    }
 }
 
 TEST_F(EditorWired, PageFormatFromTheMenuLeavesTheToolAndKeepsTheChange) {

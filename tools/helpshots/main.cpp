@@ -30,6 +30,7 @@ namespace {
 // Information boxes pass unseen and questions are answered No while the pictures are taken.
 class QuietDialogs : public t4::StandardDialogs {
 public:
+    QuietDialogs() : t4::StandardDialogs({}, t4::kMainTitle) {}
     void information(const QString&) override {}
     int question(const QString&, const QString&) override { return t4::kResultNo; }
 };

@@ -61,7 +61,7 @@ struct Kind {
 
 TEST(QuestionClose, NoQuestionIsAnsweredByItsCloseOrEscUnlessByTheAnswerThatLosesNothing) {
     QApplication::setQuitOnLastWindowClosed(false);
-    t4::StandardDialogs boxes;
+    t4::StandardDialogs boxes({}, t4::kMainTitle);
     sorter::SorterDialogs sorterBoxes;
     auto question = [&](const char* list) { return [&boxes, list] { return boxes.question(QStringLiteral("保存しますか？"), QString::fromLatin1(list)); }; };
     auto plain = [&](t4::UserDialogs& d, const char* list) {

@@ -4,9 +4,9 @@
 // here or listed with the reason it is not, and so is every file that opens Qt's own dialogs, so
 // a new window cannot escape. Each window opened is
 // checked for its frame (the frame the platform reports, else a 30 px title bar and 8 px
-// borders) inside the screen's work area, and for controls cut by the window or their parents,
-// and has every single-line editor (table cell editors and editable boxes included) taking one
-// line of pasted text (singlelinecheck.h).
+// borders) inside the screen's work area, for controls cut by the window or their parents, and
+// for a title bar wide enough for its whole title, and has every single-line editor (table cell
+// editors and editable boxes included) taking one line of pasted text (singlelinecheck.h).
 #include "album/albumdialogs.h"
 #include "album/pageguides.h"
 #include "commonui/makatibutton.h"
@@ -93,6 +93,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QLayout>
@@ -626,12 +627,13 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
     QString table;
     QTextStream out(&table);
     out << "window tour on " << expected << " (work area " << rectText(area) << ")\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                .arg(QStringLiteral("class"), -44)
                .arg(QStringLiteral("frame"), -24)
                .arg(QStringLiteral("least fits"), -11)
                .arg(QStringLiteral("frame inside"), -13)
-               .arg(QStringLiteral("controls whole"));
+               .arg(QStringLiteral("controls whole"), -15)
+               .arg(QStringLiteral("title whole"));
     // The window as it stands: frame, least size, controls; a row of the table.
     auto check = [&](const Tour& t, QWidget* w, const QString& after) {
         const QString cls = QString::fromLatin1(t.key).section(u'/', 1);
@@ -654,13 +656,20 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
             if (!inside) ++awaitingKeeper;
         }
         EXPECT_TRUE(cut.isEmpty()) << what << " cuts " << cut.join(QStringLiteral("; ")).toStdString();
+        // The title bar shows the whole title (a window menu and three buttons beside it). A dialog
+        // opens at the size built here; main windows and panes take theirs from their program.
+        const bool titled = assumedFrame(w).top() <= 0 || w->windowTitle().isEmpty() || !qobject_cast<QDialog*>(w) ||
+                            plat::title_width(w->windowTitle()) <= plat::title_room(w);
+        EXPECT_TRUE(titled) << what << " is " << w->width() << " px wide for its title \"" << w->windowTitle().toStdString()
+                            << "\" (" << plat::width_for_title(w->windowTitle()) << " px)";
         const QString row = after.isEmpty() ? QString::fromLatin1(t.key) : QStringLiteral("  after ") + after;
-        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                    .arg(row, -44)
                    .arg(rectText(frame), -24)
                    .arg(fits ? QStringLiteral("yes") : QStringLiteral("NO"), -11)
                    .arg(inside ? QStringLiteral("yes") : QStringLiteral("NO"), -13)
-                   .arg(cut.isEmpty() ? QStringLiteral("yes") : QStringLiteral("NO (%1)").arg(cut.size()));
+                   .arg(cut.isEmpty() ? QStringLiteral("yes") : QStringLiteral("NO (%1)").arg(cut.size()), -15)
+                   .arg(titled ? QStringLiteral("yes") : QStringLiteral("NO"));
         if (const QString shots = qEnvironmentVariable("TESSEL_SHOTS_DIR"); !shots.isEmpty()) {
             QDir().mkpath(shots);
             const QString name = after.isEmpty() ? cls : cls + QStringLiteral("-") + after;
