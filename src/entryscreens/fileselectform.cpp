@@ -1,4 +1,6 @@
 #include "entryscreens/fileselectform.h"
+
+#include "platformui/screenfit.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/indexdatasource.h"
 
@@ -192,6 +194,8 @@ void TfileselectForm::build() {
     ShellTreeView1->setModel(folderModel);
     for (int c = 1; c < folderModel->columnCount(); ++c) ShellTreeView1->hideColumn(c);
     ShellTreeView1->header()->hide();
+    // How guides speak of the tree and the lists.
+    ShellTreeView1->setProperty(plat::kNamedBy, QStringLiteral("フォルダを選"));
     fl->addWidget(ShellTreeView1);
     left->addWidget(folderBox);
     auto* savedBox = new QGroupBox(QStringLiteral("保存されているファイル"), leftPanel);
@@ -205,6 +209,7 @@ void TfileselectForm::build() {
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->setDragEnabled(true);
     ListBox1->setDragDropMode(QAbstractItemView::DragOnly);
+    ListBox1->setProperty(plat::kNamedBy, QStringLiteral("ファイルの一覧"));
     sl->addWidget(ListBox1, 1);
     fileselectComboBox = new QComboBox(savedBox);
     fileselectComboBox->setObjectName(QStringLiteral("fileselectComboBox"));
@@ -247,6 +252,7 @@ void TfileselectForm::build() {
     gl->addWidget(deleteButton, 0, Qt::AlignRight);
     ListBox2 = new TdropListBox(fileGroupBox);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setProperty(plat::kNamedBy, QStringLiteral("右の一覧|右下の一覧"));
     gl->addWidget(ListBox2, 1);
     right->addWidget(fileGroupBox, 1);
     specGroupBox = new QGroupBox(QStringLiteral("\\DRAWINGS\\SPECに入れるファイル"), rightPanel);
