@@ -1,5 +1,4 @@
 #include "entryscreens/fileselectform.h"
-
 #include "platformui/screenfit.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/indexdatasource.h"
@@ -207,7 +206,6 @@ void TfileselectForm::build() {
     ListBox1 = new TdropListBox(savedBox);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->setDragEnabled(true);
     ListBox1->setDragDropMode(QAbstractItemView::DragOnly);
     ListBox1->setProperty(plat::kNamedBy, QStringLiteral("ファイルの一覧"));
     sl->addWidget(ListBox1, 1);
@@ -418,10 +416,8 @@ void TfileselectForm::fileselectform_show() {
         fileselect_filelist.clear();
         setWindowTitle(QStringLiteral("＜ファイル選択＞サブ画面"));
         ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        ListBox2->setDragEnabled(true);
         ListBox2->setDragDropMode(QAbstractItemView::DragDrop);
         ListBox3->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        ListBox3->setDragEnabled(true);
         ListBox3->setDragDropMode(QAbstractItemView::DragDrop);
 
         {
@@ -1133,7 +1129,6 @@ void TfileselectForm::MakatiButton1Click() {
             w->setEnabled(true);
         for (QListWidget* b : {static_cast<QListWidget*>(ListBox2), static_cast<QListWidget*>(ListBox3)}) {
             b->setSelectionMode(QAbstractItemView::ExtendedSelection);
-            b->setDragEnabled(true);
             b->setDragDropMode(QAbstractItemView::DragDrop);
         }
         if (wasData) {
