@@ -474,11 +474,12 @@ int titleBarHeight(const QWidget* window) {
     return kCommonTitleBar;
 }
 
-// Room for three title-bar buttons with their spacing at each end, each a little narrower than the
-// bar is high: window managers centre the title over the whole bar (openbox does), so the side with
-// the buttons bounds it on both sides. Openbox's 20-pixel bar shows "ガイド　No. 110" (100 pixels
-// in the application's bold font, 92 in its own) whole from a client 202 wide on; this asks 208.
-int buttonRoom(const QWidget* window) { return 2 * 3 * (titleBarHeight(window) - 2); }
+// Room for the title bar's window icon and three buttons with their spacing, as many again on the
+// other side (window managers may centre the title over the whole bar), and the label's padding:
+// seven squares a little narrower than the bar is high. Openbox's bar (icon, label, three buttons)
+// cuts "ガイド　No. 120" from a frame 202 wide; this asks 226 for it (100 pixels in the
+// application's bold font).
+int buttonRoom(const QWidget* window) { return 7 * (titleBarHeight(window) - 2); }
 
 }  // namespace
 

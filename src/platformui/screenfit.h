@@ -23,11 +23,11 @@ void keep_inside_screen(QWidget* window);
 // when the one reported is under 30 (no window manager's yet). None for frameless windows.
 QMargins frame_margins(const QWidget* window);
 
-// The width a window's title bar leaves its title: the client width less three buttons at each
-// end (window managers centre the title over the bar; openbox shows a window menu and three
-// buttons whatever the window asks for), each about as wide as the title bar the window system
-// draws is high (20 before it has framed one); none for a frameless window. The title is measured in the
-// application's font, bold, which is not smaller than the title fonts of the usual window managers.
+// The width a window's title bar leaves its title: the client width less the room of a window
+// icon and three buttons on each side plus the label's padding (window managers may centre the
+// title over the bar; openbox shows an icon and three buttons whatever the window asks for), each
+// about as wide as the title bar the window system draws is high (20 before it has framed one);
+// none for a frameless window. The title is measured in the application's font, bold.
 int title_room(const QWidget* window);
 int title_width(const QString& title);
 // The least client width whose title bar shows the title whole (of `window`'s title bar, when given).
