@@ -12,6 +12,7 @@
 #include "common/mainsettings.h"
 #include "common/oneatatime.h"
 #include "inputassistui/qtengine.h"
+#include "platformui/screenfit.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
@@ -147,6 +148,9 @@ TsyasintyouForm::TsyasintyouForm(AlbumHost host, QWidget* parent) : QWidget(pare
     PopupMenu1->addAction(QStringLiteral("拡大表示２"), this, [this] {
         if (hasPhoto(currentsdatano)) kakudaihyouji2(currentsdatano, currentx_for_zoom, currenty_for_zoom);
     });
+    itisyuuseiTimer.setSingleShot(true);
+    itisyuuseiTimer.setInterval(300);
+    connect(&itisyuuseiTimer, &QTimer::timeout, this, [this] { itisyuuseiTimerTimer(); });
     mousewheelfreezeTimer_.setSingleShot(true);
     mousewheelfreezeTimer_.setInterval(300);
     nohizukeTimer_.setSingleShot(true);
@@ -181,6 +185,8 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     sl.vimagekit = new SlotPicture(s, b);
     sl.vimagekit->setScaledContents(true);
     sl.vimagekit->setGeometry(2, 4, 226, 170);
+    // The first slot's picture is where guides tell the user to drop the first photo.
+    if (s == 1) sl.vimagekit->setProperty(plat::kNamedBy, QStringLiteral("上段の枠"));
     sl.filenamelabel = new FileNameLabel(b);
     sl.filenamelabel->setGeometry(233, 6, 74, 16);
     sl.mbDaihyou = new QPushButton(b);
@@ -381,6 +387,17 @@ void TsyasintyouForm::sankouzuikdisploadfromfile(int s, const QString& stored) {
     sl.sankouzuvimagekit->setPixmap(QPixmap::fromImage(img));
     sl.sankouzuvimagekit->setGeometry(528 + (drawingBox.width() - size.width()) / 2 + 4,
                                       3 + (drawingBox.height() - size.height()) / 2 + 78, size.width(), size.height());
+    // That top reaches into field 8: the correction follows every time, not only after a drop.
+    itisyuuseiTimer.start();
+}
+
+void TsyasintyouForm::itisyuuseiTimerTimer() {
+    itisyuuseiTimer.stop();
+    for (int s = 1; s <= kSlots; ++s) {
+        Slot& sl = slot[s];
+        if (!sl.sankouzuvimagekit || !sl.edit[8]) continue;
+        sl.sankouzuvimagekit->move(sl.sankouzuvimagekit->x(), sl.edit[8]->geometry().bottom() + 1 + 4);
+    }
 }
 
 void TsyasintyouForm::updatedisplay(int enterno) {

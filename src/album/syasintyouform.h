@@ -228,6 +228,11 @@ public:
     int thumbshowwaku_index = 0;
     // Mouse wheel paging (300 ms freeze).
     void wheelPage(bool down) override;
+    // 300 ms after a drawing was dropped or the screen was entered (started through the page's
+    // start_itisyuusei): each slot's drawing picture 4 pixels below its drawing-title field (field 8).
+    QTimer itisyuuseiTimer;
+    void itisyuuseiTimerTimer();
+    void start_itisyuusei() override { itisyuuseiTimer.start(); }
 
     int recordOf(int s) const;
     bool hasPhoto(int n) const;

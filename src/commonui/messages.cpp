@@ -87,8 +87,9 @@ QWidget* visibleGuideWindow(const MessageBoxHost& host) {
 // A box without a parent stands over the window in front (the window manager keeps it above that
 // window); untied, it would belong to the program's hidden leader window.
 void tieToFrontWindow(QWidget& box) {
-    QWidget* front = QApplication::activeWindow();
-    if (!front) front = QApplication::activeModalWidget();
+    // Never a guide the user clicked last: the guide is made usable over the box, and the two
+    // would stand over each other.
+    QWidget* front = plat::window_in_front();
     if (!front || front == &box || box.parentWidget() || !front->windowHandle()) return;
     box.winId();
     if (QWindow* w = box.windowHandle()) w->setTransientParent(front->windowHandle());
@@ -97,17 +98,24 @@ void tieToFrontWindow(QWidget& box) {
 // Centres the box horizontally; vertically above an open guide window, else centred. A guide
 // the box would cover moves down out of its way and goes back when the box closes, however it
 // is closed.
+// The places are of frames, title bar included, as framed() gives them, so a guide is moved only for
+// a box that reaches it.
 void placeBox(QWidget& box, const MessageBoxLayout& l, const MessageBoxHost& host) {
     const QRect screen = plat::screen_geometry();
     QWidget* guide = visibleGuideWindow(host);
     std::optional<int> guideHeight;
     if (guide) guideHeight = plat::framed(guide).height();
-    const MessageBoxPlacement p = place_message_box(screen.height(), l.height, guideHeight);
-    const QPoint at(screen.x() + (screen.width() - l.width) / 2, screen.y() + p.top);
-    box.move(at);
+    // Made first, so that the frame is the one it will be shown with.
+    box.winId();
+    const QMargins m = plat::frame_margins(&box);
+    const QSize outer = QSize(l.clientWidth, l.clientHeight).grownBy(m);
+    const MessageBoxPlacement p = place_message_box(screen.height(), outer.height(), guideHeight);
+    const QPoint at(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + p.top);
+    // The client area's place: move() would place the frame the window system reports, which
+    // need not be the one framed() allows for.
+    box.setGeometry(QRect(at + QPoint(m.left(), m.top()), box.size()));
     if (guide && p.guideTop)
-        plat::move_aside_for_modal(guide, &box, QRect(at, QSize(l.width, l.height)),
-                                   QPoint(plat::framed(guide).x(), screen.y() + *p.guideTop));
+        plat::move_aside_for_modal(guide, &box, QRect(at, outer), QPoint(plat::framed(guide).x(), screen.y() + *p.guideTop));
 }
 
 void buildBoxFrame(QDialog& box, QLabel*& label, QWidget*& panel, QPushButton*& print,
@@ -225,7 +233,13 @@ void showInformation(const QString& text, bool checkQuestion, const MessageBoxHo
                   std::clamp(at->y(), area.top(), std::max(area.top(), area.bottom() + 1 - form.layout().height)));
     } else if (host.informationLeft >= 0) {
         const QRect screen = plat::screen_geometry();
-        form.move(screen.x() + host.informationLeft, screen.y() + (screen.height() - form.layout().height) / 2);
+        // Its frame, as placeBox places it.
+        form.winId();
+        const QMargins m = plat::frame_margins(&form);
+        const int outerHeight = form.height() + m.top() + m.bottom();
+        form.setGeometry(QRect(QPoint(screen.x() + host.informationLeft + m.left(),
+                                      screen.y() + (screen.height() - outerHeight) / 2 + m.top()),
+                               form.size()));
     } else {
         placeBox(form, form.layout(), host);
     }
@@ -446,8 +460,10 @@ bool show_guide_notice(const QString& key, const QString& text, int width) {
 
 // ---- progress window
 
+// A dialog window, not a plain one: X11 window managers learn the window it stands over only for
+// dialogs and tool windows.
 TprinttyuuForm::TprinttyuuForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     // It only reports progress: guides keep off the working screen's controls, not the bar's.
     setProperty(plat::kStatusWindow, true);
     setWindowTitle(QString(17, QChar(0x3000)) + QStringLiteral("印刷中です"));
@@ -475,6 +491,8 @@ void TprinttyuuForm::showEvent(QShowEvent* e) {
     ProgressBar1->move((w - ProgressBar1->width()) / 2, ProgressBar1->y());
     const QRect screen = plat::screen_geometry();
     move(screen.x() + (screen.width() - 434) / 2, screen.y() + (screen.height() - 137) / 2);
+    // Seen over the window the user works in, whoever opened it.
+    plat::stand_over_front_window(this);
     QWidget::showEvent(e);
 }
 

@@ -2,6 +2,7 @@
 
 #include "commonui/messages.h"
 #include "platformui/answerkeeper.h"
+#include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
 
 #include <QApplication>
@@ -38,14 +39,14 @@ void StandardDialogs::plain(const QString& text) {
         qWarning("%s", qPrintable(text));
         return;
     }
-    QMessageBox box(QMessageBox::Information, title_, shownText(text), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Information, title_, shownText(text), QMessageBox::Ok, plat::window_in_front());
     placeOverFront(box);
     box.exec();
 }
 
 int StandardDialogs::plainQuestion(const QString& text, const QString& buttons) {
     if (!haveWidgets()) return 0;
-    QMessageBox box(QMessageBox::Question, title_, shownText(text), QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, title_, shownText(text), QMessageBox::NoButton, plat::window_in_front());
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const QString& name : buttons.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (const auto t = find_message_button_token(name.trimmed().toLower()))

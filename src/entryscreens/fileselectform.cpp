@@ -1,4 +1,5 @@
 #include "entryscreens/fileselectform.h"
+#include "platformui/screenfit.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/indexdatasource.h"
 #include "platformui/screenfit.h"
@@ -192,6 +193,8 @@ void TfileselectForm::build() {
     ShellTreeView1->setModel(folderModel);
     for (int c = 1; c < folderModel->columnCount(); ++c) ShellTreeView1->hideColumn(c);
     ShellTreeView1->header()->hide();
+    // How guides speak of the tree and the lists.
+    ShellTreeView1->setProperty(plat::kNamedBy, QStringLiteral("フォルダを選"));
     fl->addWidget(ShellTreeView1);
     left->addWidget(folderBox);
     auto* savedBox = new QGroupBox(QStringLiteral("保存されているファイル"), leftPanel);
@@ -203,8 +206,8 @@ void TfileselectForm::build() {
     ListBox1 = new TdropListBox(savedBox);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->setDragEnabled(true);
     ListBox1->setDragDropMode(QAbstractItemView::DragOnly);
+    ListBox1->setProperty(plat::kNamedBy, QStringLiteral("ファイルの一覧"));
     sl->addWidget(ListBox1, 1);
     fileselectComboBox = new QComboBox(savedBox);
     fileselectComboBox->setObjectName(QStringLiteral("fileselectComboBox"));
@@ -247,6 +250,7 @@ void TfileselectForm::build() {
     gl->addWidget(deleteButton, 0, Qt::AlignRight);
     ListBox2 = new TdropListBox(fileGroupBox);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setProperty(plat::kNamedBy, QStringLiteral("右の一覧|右下の一覧"));
     gl->addWidget(ListBox2, 1);
     right->addWidget(fileGroupBox, 1);
     specGroupBox = new QGroupBox(QStringLiteral("\\DRAWINGS\\SPECに入れるファイル"), rightPanel);
@@ -412,10 +416,8 @@ void TfileselectForm::fileselectform_show() {
         fileselect_filelist.clear();
         setWindowTitle(QStringLiteral("＜ファイル選択＞サブ画面"));
         ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        ListBox2->setDragEnabled(true);
         ListBox2->setDragDropMode(QAbstractItemView::DragDrop);
         ListBox3->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        ListBox3->setDragEnabled(true);
         ListBox3->setDragDropMode(QAbstractItemView::DragDrop);
 
         {
@@ -1124,7 +1126,6 @@ void TfileselectForm::MakatiButton1Click() {
             w->setEnabled(true);
         for (QListWidget* b : {static_cast<QListWidget*>(ListBox2), static_cast<QListWidget*>(ListBox3)}) {
             b->setSelectionMode(QAbstractItemView::ExtendedSelection);
-            b->setDragEnabled(true);
             b->setDragDropMode(QAbstractItemView::DragDrop);
         }
         if (wasData) {

@@ -11,6 +11,7 @@
 #include "inputassistui/qtengine.h"
 #include "inputassist/validation.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -30,6 +31,9 @@
 namespace t4 {
 
 namespace {
+
+// The words by which guides speak of the fields filled from code lists.
+const QString kCodeWords = QStringLiteral("コード");
 
 const char* const kTabBase[kEntryGroupCount] = {"工種・工法型式", "住所情報", "水系・路線情報", "測点情報",
                                                 "距離標情報"};
@@ -163,6 +167,8 @@ void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const
         l->setAlignment(Qt::AlignCenter);
         l->setFixedWidth(l->fontMetrics().horizontalAdvance(l->text()) + 10);
         importmarks << l;
+        // What the import fills comes from code lists: a guide speaking of them keeps off it.
+        l->setProperty(plat::kNamedBy, kCodeWords);
         return l;
     };
 
@@ -177,7 +183,10 @@ void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const
             case tpageitem::Field: {
                 const int n = it.value;
                 grid->addWidget(labels[n], row, 0);
-                if (it.mark > 0) grid->addWidget(markLabel(page, it.mark), row, 1);
+                if (it.mark > 0) {
+                    grid->addWidget(markLabel(page, it.mark), row, 1);
+                    edits[n]->setProperty(plat::kNamedBy, kCodeWords);
+                }
                 grid->addWidget(edits[n], row, 2);
                 ++row;
                 break;
@@ -231,7 +240,10 @@ void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const
                 for (int k = 0; k < 2; ++k) {
                     grid->addWidget(new QLabel(names[k], page), row, 0);
                     const int number = k == 0 ? it.mark : it.mark2;
-                    if (number > 0) grid->addWidget(markLabel(page, number), row, 1);
+                    if (number > 0) {
+                        grid->addWidget(markLabel(page, number), row, 1);
+                        pickers[k]->setProperty(plat::kNamedBy, kCodeWords);
+                    }
                     auto* line = new QHBoxLayout;
                     line->addWidget(pickers[k]);
                     line->addWidget(dateproblemlabels[k], 1);

@@ -195,6 +195,11 @@ TzguideForm::TzguideForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
     buttonreshowTimer.setInterval(1000);
     buttonreshowTimer.setSingleShot(true);
     itiTimer.start();
+    scrolledTimer_.setInterval(150);
+    scrolledTimer_.setSingleShot(true);
+    connect(&scrolledTimer_, &QTimer::timeout, this, [this] {
+        if (isVisible() && !S().authoring) moveOffControls();
+    });
 }
 
 TzguideForm::~TzguideForm() { release_guidebuttons(); }
@@ -347,7 +352,7 @@ void TzguideForm::zshowguideform(int n) {
     release_guidebuttons();
     RichEdit1->setReadOnly(!s.authoring);
     // Wide enough for its title bar to show the whole title.
-    if (const int need = plat::width_for_title(windowTitle()); place.width() < need) {
+    if (const int need = plat::width_for_title(windowTitle(), this); place.width() < need) {
         place.setWidth(need);
         if (scr) {
             const QMargins m = plat::frame_margins(this);
@@ -370,20 +375,64 @@ void TzguideForm::zshowguideform(int n) {
     moveOffControls();
 }
 
+QList<QWidget*> TzguideForm::spokenWindows() const {
+    const QList<QWidget*> all = {plat::front_window(this), screen_.data(), subScreen_.data(),
+                                 parentWidget() ? parentWidget()->window() : nullptr};
+    QList<QWidget*> out;
+    for (QWidget* w : all)
+        if (w && w != this && w->isVisible() && !out.contains(w)) out << w;
+    return out;
+}
+
 QList<QRect> TzguideForm::namedPlaces() const {
-    QList<QWidget*> windows = {plat::front_window(this), screen_.data(), parentWidget() ? parentWidget()->window() : nullptr};
     QList<QRect> out;
-    const QStringList names = bracket_names(RichEdit1->toPlainText());
-    for (qsizetype i = 0; i < windows.size(); ++i) {
-        QWidget* w = windows[i];
-        if (!w || w == this || !w->isVisible() || windows.indexOf(w) < i) continue;
+    const QString text = RichEdit1->toPlainText();
+    const QStringList names = bracket_names(text);
+    for (QWidget* w : spokenWindows()) {
         for (const QString& name : names) out << named_places(w, name);
-        out << worded_places(w, RichEdit1->toPlainText());
+        out << worded_places(w, text);
     }
     return out;
 }
 
-void TzguideForm::moveOffControls() { plat::move_off_front_buttons(this, namedPlaces()); }
+QList<QRect> TzguideForm::spokenPlaces() const {
+    // Only on the window in front and the windows it holds open beside it: a box in front of the
+    // screen the guide speaks of is all it makes room for.
+    QList<QRect> out;
+    QWidget* front = plat::front_window(this);
+    if (!front) return out;
+    const QString text = RichEdit1->toPlainText();
+    out << spoken_places(front, text);
+    for (QWidget* c : front->findChildren<QWidget*>())
+        if (c->isWindow() && c != this && c->windowType() == Qt::Window && c->isVisible() && !c->property(plat::kHelperWindow).toBool())
+            out << spoken_places(c, text);
+    return out;
+}
+
+void TzguideForm::moveOffControls() {
+    const QList<QRect> named = namedPlaces(), spoken = spokenPlaces();
+    plat::move_off_front_buttons(this, named, spoken);
+    if (!isVisible() || plat::stands_clear(this, named, spoken)) return;
+    // Where no place of its size leaves them clear, it gives up height (its text scrolls) until
+    // one does, down to its buttons and a few lines; else it keeps its size where it covers least.
+    const QRect whole = geometry();
+    const int least = (topButton->isVisible() ? topHeight_ : 0) + (buttonsInTwoRows() ? 2 * panelHeight_ : panelHeight_) +
+                      4 * RichEdit1->fontMetrics().lineSpacing() + 8;
+    for (int h = height() - 16; h >= least; h -= 16) {
+        resize(width(), h);
+        plat::move_off_front_buttons(this, named, spoken);
+        if (plat::stands_clear(this, named, spoken)) return;
+    }
+    setGeometry(whole);
+    plat::move_off_front_buttons(this, named, spoken);
+}
+
+void TzguideForm::followScrolling(QWidget* screen) {
+    if (!screen) return;
+    for (QScrollBar* bar : screen->findChildren<QScrollBar*>())
+        if (bar->window() == screen)
+            connect(bar, &QScrollBar::valueChanged, &scrolledTimer_, qOverload<>(&QTimer::start), Qt::UniqueConnection);
+}
 
 bool TzguideForm::event(QEvent* e) {
     if (e->type() == plat::move_off_event_type()) {
@@ -409,11 +458,13 @@ void TzguideForm::watchScreen(QWidget* screen) {
         if (subScreen_) subScreen_->removeEventFilter(this);
         subScreen_ = sub;
         if (subScreen_) subScreen_->installEventFilter(this);
+        followScrolling(subScreen_);
     }
     if (screen_ == screen) return;
     if (screen_) screen_->removeEventFilter(this);
     screen_ = screen;
     if (screen_) screen_->installEventFilter(this);
+    followScrolling(screen_);
 }
 
 void TzguideForm::layoutControls() {

@@ -95,7 +95,10 @@ public:
     // Where the controls the text names in 【】 show on the screens the guide speaks of (the
     // window in front, the screen it was shown over, the main window).
     QList<QRect> namedPlaces() const;
-    // Off the controls in front and the ones named, inside the screen.
+    // What the text speaks of in words (spoken_places) on the window in front and the windows it
+    // holds open beside it.
+    QList<QRect> spokenPlaces() const;
+    // Off the controls in front and the ones named and spoken of, inside the screen.
     void moveOffControls();
     QString linkString;  // title of a link window
     int baseSize = 20;   // sizeno of 10-point text
@@ -141,6 +144,12 @@ private:
     QPointer<QWidget> screen_;
     QPointer<QWidget> subScreen_;  // a window the screen holds open beside it
     QElapsedTimer shownFor_;
+    // The windows the guide speaks of, each once: the window in front, the screen it was shown
+    // over, the window that screen holds open beside it, the main window.
+    QList<QWidget*> spokenWindows() const;
+    // Scrolling those screens brings other controls under the guide: it steps off them shortly after.
+    void followScrolling(QWidget* screen);
+    QTimer scrolledTimer_;
 };
 
 }  // namespace guide

@@ -1,13 +1,20 @@
 #include "guide/guidenames.h"
 
 #include "commonui/makatibutton.h"
+#include "platformui/screenfit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTreeView>
 #include <QWidget>
 
@@ -110,6 +117,70 @@ QList<QRect> worded_places(const QWidget* window, const QString& text) {
             rows |= QRect(0, r.top(), view->width(), r.height());
         }
         if (const QRect shown = shown_part(view, rows & view->rect(), window); !shown.isEmpty()) out << shown;
+    }
+    return out;
+}
+
+namespace {
+
+// A caption as a text would quote it: its plain text without marks around it.
+QString label_caption(const QLabel* l) {
+    QString t = l->text();
+    if (Qt::mightBeRichText(t)) t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    t = plain_caption(t);
+    while (!t.isEmpty() && QStringLiteral("：:＊*").contains(t.back())) t.chop(1);
+    return t;
+}
+
+bool is_field(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+}
+
+// The field to the right of a label in its row: the nearest one whose middle lies within the
+// label's height.
+const QWidget* field_beside(const QLabel* label, const QWidget* window) {
+    if (QWidget* b = label->buddy()) return b;
+    const QRect l(label->mapTo(window, QPoint(0, 0)), label->size());
+    const QWidget* best = nullptr;
+    int bestLeft = 0;
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisibleTo(window) || !is_field(c)) continue;
+        if (qobject_cast<const QComboBox*>(c->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(c->parentWidget())) continue;
+        const QRect r(c->mapTo(window, QPoint(0, 0)), c->size());
+        if (r.left() < l.right() || r.center().y() < l.top() || r.center().y() > l.bottom()) continue;
+        if (!best || r.left() < bestLeft) {
+            best = c;
+            bestLeft = r.left();
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+QList<QRect> spoken_places(const QWidget* window, const QString& text) {
+    QList<QRect> out;
+    if (!window || text.isEmpty()) return out;
+    auto add = [&](const QWidget* c) {
+        if (const QRect r = shown_part(c, c->rect(), window); !r.isEmpty()) out << r;
+    };
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisibleTo(window)) continue;
+        const QString words = c->property(plat::kNamedBy).toString();
+        if (!words.isEmpty()) {
+            for (const QString& w : words.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+                if (text.contains(w)) {
+                    add(c);
+                    break;
+                }
+        }
+        if (const auto* l = qobject_cast<const QLabel*>(c)) {
+            const QString caption = label_caption(l);
+            if (caption.size() < 2 || !text.contains(caption)) continue;
+            add(l);
+            if (const QWidget* f = field_beside(l, window)) add(f);
+        }
     }
     return out;
 }

@@ -116,7 +116,10 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
                 guide::zclose_guide_on_enter(1001);
                 photobtn_tenmetutimerc->stop();
                 cbtn6Click_entity();
-                if (syasintyouForm) syasintyouForm->disableModoru();
+                if (syasintyouForm) {
+                    syasintyouForm->disableModoru();
+                    syasintyouForm->start_itisyuusei();
+                }
             });
         });
         connect(cbtn8, &QPushButton::clicked, this, [this] {

@@ -353,7 +353,10 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
         setphotobtn(7);
         change_gamenstyle(6, button, false);
         if (source_lists().sourcefilelist[2].isEmpty()) guide::zshow_guide(21);
-        if (syasintyouForm) syasintyouForm->disableModoru();
+        if (syasintyouForm) {
+            syasintyouForm->disableModoru();
+            syasintyouForm->start_itisyuusei();
+        }
     });
 }
 

@@ -69,7 +69,8 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
                 const auto res = paste_drawing_into_record(
                     st, n, tab, ds.movingfilename, currentsettings.filekanrenflag,
                     [&](const QString& f) { return filetorikomi(f, st.torikomifilesfolder, svc); }, svc);
-                // The drawing picture is placed under its title field when the page is drawn.
+                // The drawing picture goes under its title field shortly, refused or not.
+                host.start_itisyuusei();
                 if (!res.done) {
                     notify_syasin_miharitsuke();
                     refused = s;

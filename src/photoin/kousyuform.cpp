@@ -19,6 +19,7 @@
 #include "photoin/qaform.h"
 #include "platform/errorchain.h"
 #include "platformui/screenfit.h"
+#include "platformui/windowplace.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -92,6 +93,10 @@ Tkousyu_tatemonokouzouDlg::Tkousyu_tatemonokouzouDlg(QWidget* parent) : QDialog(
     saigekaiCB->setCurrentIndex(3);
     saijyoukaiCB->setCurrentIndex(9);
     kairb1->setChecked(true);
+    // A fixed dialog centred on the screen, not over the classification screen; made first, so
+    // that it is centred by the frame it is shown with.
+    winId();
+    plat::centre_inside_screen(this);
 }
 
 bool Tkousyu_tatemonokouzouDlg::eventFilter(QObject* o, QEvent* e) {

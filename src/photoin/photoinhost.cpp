@@ -98,6 +98,10 @@ void PhotoinHost::disableModoru() const {
     if (PhotoPage* p = page()) p->disableModoru();
 }
 
+void PhotoinHost::start_itisyuusei() const {
+    if (PhotoPage* p = page()) p->start_itisyuusei();
+}
+
 void PhotoinHost::photosChanged(const QObject* by, const QString& trace) const {
     services().trace(trace);
     if (work) work->showPhotos(by);

@@ -95,6 +95,7 @@ struct PhotoinHost {
     int slotDrawingTab(int s) const;
     void frameSlot(int s) const;
     void disableModoru() const;
+    void start_itisyuusei() const;
 
     // The photos, the album tree or the shown page changed: every screen showing them redraws,
     // except `by`, which shows the change already. The trace line goes first.

@@ -22,6 +22,8 @@ public:
     virtual int slotDrawingTab(int s) const = 0;
     // Frames slot s alone (none for another number).
     virtual void frameSlot(int s) = 0;
+    // Shortly, each slot's drawing picture goes under its drawing-title field.
+    virtual void start_itisyuusei() = 0;
 
 protected:
     ~PhotoPage() = default;

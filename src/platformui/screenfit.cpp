@@ -1,4 +1,5 @@
 #include "platformui/screenfit.h"
+#include "platformui/windowplace.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -80,6 +81,32 @@ void usable_over_front_window(QWidget* window) {
 }
 
 namespace {
+bool canBeFront(const QWidget* w, const QWidget* helper);
+void recordAside(QWidget* helper, QWidget* cause, const QPoint& before);
+bool isAsideCause(const QWidget* w);
+}  // namespace
+
+QWidget* window_in_front() {
+    QWidget* active = QApplication::activeWindow();
+    QWidget* modal = QApplication::activeModalWidget();
+    // A window a modal window blocks is behind it, whatever the window system last activated.
+    if (active && modal && active->window() != modal->window() && !modal->window()->isAncestorOf(active)) active = nullptr;
+    if (active && canBeFront(active->window(), nullptr)) return active->window();
+    if (QWidget* f = front_window(nullptr)) return f;
+    return modal ? modal->window() : nullptr;
+}
+
+void stand_over_front_window(QWidget* status) {
+    if (!status || !status->isWindow()) return;
+    QWidget* front = window_in_front();
+    if (front == status) front = front_window(status);
+    if (!front || front == status || status->isAncestorOf(front)) return;
+    status->winId();
+    front->winId();
+    if (QWindow* w = status->windowHandle()) w->setTransientParent(front->windowHandle());
+}
+
+namespace {
 
 // The screen shown or activated last (see front_window).
 QPointer<QWidget>& lastScreen() {
@@ -124,7 +151,9 @@ struct Control {
     qint64 weight = 4;
 };
 // Any pixel of a button outweighs whole fields, and any pixel of what the helper names whole buttons.
-constexpr qint64 kButtonWeight = 1'000'000, kNamedWeight = 1'000'000'000;
+// What its text speaks of in words (the lists, trees and fields it points to) comes after the
+// buttons and before the other controls.
+constexpr qint64 kButtonWeight = 1'000'000, kNamedWeight = 1'000'000'000, kSpokenWeight = 1'000;
 
 // The title bar of a framed window, as framed() gives it: what the user moves the window by and
 // its own buttons.
@@ -159,10 +188,9 @@ QList<const QWidget*> otherHelpers(const QWidget* helper, const QWidget* front) 
     return out;
 }
 
-QList<Control> controls_of(const QWidget* front, const QWidget* helper = nullptr) {
-    QList<Control> out;
-    for (const QWidget* c : front->findChildren<QWidget*>()) {
-        if (c->window() != front || !c->isVisibleTo(front) || isContainer(c)) continue;
+void addControls(const QWidget* window, QList<Control>& out) {
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->window() != window || !c->isVisibleTo(window) || isContainer(c)) continue;
         // A list's viewport is the list.
         if (const auto* owner = qobject_cast<const QAbstractScrollArea*>(c->parentWidget()); owner && owner->viewport() == c)
             continue;
@@ -177,10 +205,10 @@ QList<Control> controls_of(const QWidget* front, const QWidget* helper = nullptr
         if (!control) continue;
         // As much of it as its parents show (scrolled away or outside a sub-window: not seen).
         auto shown = [&](const QRect& inside) {
-            QRect r(c->mapTo(front, inside.topLeft()), inside.size());
-            for (const QWidget* p = c; p && p != front && !r.isEmpty(); p = p->parentWidget())
-                r &= QRect(p->mapTo(front, QPoint(0, 0)), p->size());
-            return r.translated(front->mapToGlobal(QPoint(0, 0)));
+            QRect r(c->mapTo(window, inside.topLeft()), inside.size());
+            for (const QWidget* p = c; p && p != window && !r.isEmpty(); p = p->parentWidget())
+                r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+            return r.translated(window->mapToGlobal(QPoint(0, 0)));
         };
         // Buttons and tabs, what the user presses, weigh most; a tab bar is its tabs.
         if (const auto* bar = qobject_cast<const QTabBar*>(c)) {
@@ -192,7 +220,12 @@ QList<Control> controls_of(const QWidget* front, const QWidget* helper = nullptr
         if (const QRect r = shown(c->rect()); !r.isEmpty()) out.append({r, area ? 1 : pressed ? kButtonWeight : 4});
     }
     // Its title bar counts as a button.
-    if (const QRect bar = titleBar(front); !bar.isEmpty()) out.append({bar, kButtonWeight});
+    if (const QRect bar = titleBar(window); !bar.isEmpty()) out.append({bar, kButtonWeight});
+}
+
+QList<Control> controls_of(const QWidget* front, const QWidget* helper = nullptr) {
+    QList<Control> out;
+    addControls(front, out);
     // For a helper, so do the buttons of the other helpers up.
     if (helper)
         for (const QWidget* h : otherHelpers(helper, front))
@@ -224,7 +257,9 @@ bool buttons_clash(const QWidget* helper, const QWidget* front, bool withHelpers
 void make_room_for(const QWidget* helper) {
     for (QWidget* h : QApplication::topLevelWidgets()) {
         if (h == helper || !h->isVisible() || !h->property(kHelperWindow).toBool()) continue;
-        if (buttons_clash(h, front_window(h))) move_helper_off(h);
+        const QPoint before = h->pos();
+        // Back where it stood once the window it made room for has gone.
+        if (buttons_clash(h, front_window(h)) && move_helper_off(h)) recordAside(h, const_cast<QWidget*>(helper), before);
     }
 }
 
@@ -238,8 +273,8 @@ QList<QRect> buttons_kept_clear(const QWidget* helper, const QWidget* front) {
 
 QRect framed(const QWidget* window) { return window->geometry().marginsAdded(frame_margins(window)); }
 
-bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named) {
-    return move_off_controls_of(helper, front_window(helper), named);
+bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named, const QList<QRect>& spoken) {
+    return move_off_controls_of(helper, front_window(helper), named, true, spoken);
 }
 
 namespace {
@@ -303,13 +338,43 @@ QRect workArea(const QWidget* w) {
 
 }  // namespace
 
-bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named, bool keepOffHelpers) {
-    if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
-    if (!front || front == helper) return false;
-    front = front->window();
+namespace {
+
+// What a helper beside `front` keeps clear of, weighted.
+QList<Control> keptControls(const QWidget* helper, const QWidget* front, const QList<QRect>& named, bool keepOffHelpers,
+                            const QList<QRect>& spoken) {
     QList<Control> controls = controls_of(front, keepOffHelpers ? helper : nullptr);
     // What the helper names must stay in sight above all.
     for (const QRect& r : named) controls.append({r, kNamedWeight});
+    for (const QRect& r : spoken) controls.append({r, kSpokenWeight});
+    // The field typed in stays in sight as a button does.
+    if (const QWidget* f = QApplication::focusWidget(); f && f->window() == front &&
+                                                        (qobject_cast<const QLineEdit*>(f) || qobject_cast<const QAbstractSpinBox*>(f) ||
+                                                         qobject_cast<const QComboBox*>(f)))
+        controls.append({QRect(f->mapToGlobal(QPoint(0, 0)), f->size()), kButtonWeight});
+    return controls;
+}
+
+}  // namespace
+
+bool stands_clear(const QWidget* helper, const QList<QRect>& named, const QList<QRect>& spoken) {
+    if (!helper) return true;
+    const QWidget* front = front_window(helper);
+    const QRect frame = framed(helper);
+    const QRect area = workArea(helper);
+    if (!area.isEmpty() && !area.contains(frame)) return false;
+    if (!front) return true;
+    for (const Control& c : keptControls(helper, front->window(), named, true, spoken))
+        if (c.weight >= kSpokenWeight && c.rect.intersects(frame)) return false;
+    return !buttons_clash(helper, front);
+}
+
+bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named, bool keepOffHelpers,
+                          const QList<QRect>& spoken) {
+    if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
+    if (!front || front == helper) return false;
+    front = front->window();
+    QList<Control> controls = keptControls(helper, front, named, keepOffHelpers, spoken);
     const QRect frame = framed(helper);
     const QRect area = workArea(front);
     const Cost cost = keepOffHelpers ? placeCost(helper, front, controls) : Cost([&controls](const QRect& r) { return coverOf(r, controls); });
@@ -391,13 +456,36 @@ QMargins frame_margins(const QWidget* window) {
 }
 
 namespace {
-// A window menu and three buttons of the title bar, with their spacing.
-constexpr int kTitleBarButtons = 4 * 26;
+
+// The height of a title bar as the window system draws it: the top of the frame it reports for the
+// window (or another window of its kind), else a common one. Its buttons are about as wide as it is high.
+constexpr int kCommonTitleBar = 20;
+int titleBarHeight(const QWidget* window) {
+    if (window) {
+        int top = reportedMargins(window).top();
+        if (top <= 0) {
+            for (const QWidget* w : QApplication::topLevelWidgets())
+                if (w != window && w->isVisible() && !w->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+                    w->windowType() == window->windowType() && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                    top = std::max(top, reportedMargins(w).top());
+        }
+        if (top >= 12 && top <= 64) return top;
+    }
+    return kCommonTitleBar;
+}
+
+// Room for the title bar's window icon and three buttons with their spacing, as many again on the
+// other side (window managers may centre the title over the whole bar), and the label's padding:
+// seven squares a little narrower than the bar is high. Openbox's bar (icon, label, three buttons)
+// cuts "ガイド　No. 120" from a frame 202 wide; this asks 226 for it (100 pixels in the
+// application's bold font).
+int buttonRoom(const QWidget* window) { return 7 * (titleBarHeight(window) - 2); }
+
 }  // namespace
 
 int title_room(const QWidget* window) {
     if (!window || window->windowFlags().testFlag(Qt::FramelessWindowHint)) return 0;
-    return window->width() - kTitleBarButtons;
+    return window->width() - buttonRoom(window);
 }
 
 int title_width(const QString& title) {
@@ -406,7 +494,7 @@ int title_width(const QString& title) {
     return QFontMetrics(bold).horizontalAdvance(title);
 }
 
-int width_for_title(const QString& title) { return title_width(title) + kTitleBarButtons; }
+int width_for_title(const QString& title, const QWidget* window) { return title_width(title) + buttonRoom(window); }
 
 QRect screen_geometry(const QWidget* window) {
     const QScreen* s = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
@@ -448,7 +536,7 @@ bool keptInside(const QWidget* w) {
     return !w->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
-// A helper moved for a modal window, and where it stood before.
+// A helper moved for a modal window (or a helper that took its place), and where it stood before.
 struct Aside {
     QPointer<QWidget> helper, modal;
     QPoint before;
@@ -487,6 +575,10 @@ void recordAside(QWidget* helper, QWidget* modal, const QPoint& before) {
     for (const Aside& a : asides())
         if (a.helper == helper && a.modal == modal) return;
     asides().push_back({helper, modal, before});
+}
+
+bool isAsideCause(const QWidget* w) {
+    return std::any_of(asides().begin(), asides().end(), [w](const Aside& a) { return a.modal == w; });
 }
 
 }  // namespace
@@ -528,7 +620,7 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override {
         const QEvent::Type t = e->type();
         if (t == QEvent::Hide) {
-            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && w->isModal()) helpersBack(w);
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && (w->isModal() || isAsideCause(w))) helpersBack(w);
             return false;
         }
         if (t != QEvent::Show && t != QEvent::Resize && t != QEvent::WindowActivate) return false;

@@ -24,12 +24,14 @@ void keep_inside_screen(QWidget* window);
 QMargins frame_margins(const QWidget* window);
 
 // The width a window's title bar leaves its title: the client width less the room of a window
-// menu and three buttons (a window manager shows them whatever the window asks for; openbox
-// does), none for a frameless window. The title measured in the application's font, bold.
+// icon and three buttons on each side plus the label's padding (window managers may centre the
+// title over the bar; openbox shows an icon and three buttons whatever the window asks for), each
+// about as wide as the title bar the window system draws is high (20 before it has framed one);
+// none for a frameless window. The title is measured in the application's font, bold.
 int title_room(const QWidget* window);
 int title_width(const QString& title);
-// The least client width whose title bar shows the title whole.
-int width_for_title(const QString& title);
+// The least client width whose title bar shows the title whole (of `window`'s title bar, when given).
+int width_for_title(const QString& title, const QWidget* window = nullptr);
 
 // The geometry and the work area of the window's screen, else of the primary screen; 1024 x 768
 // when there is no screen at all.
@@ -62,12 +64,22 @@ void usable_over_front_window(QWidget* window);
 inline constexpr char kHelperWindow[] = "helperWindow";
 // A window that only reports (a progress bar): never the screen a helper speaks of.
 inline constexpr char kStatusWindow[] = "statusWindow";
+// Makes a window that reports on work under way (a progress window) a transient of the window in
+// front (window_in_front), so that the window manager stacks it above that window whichever window
+// opened it. Call before it is shown, or from its show event. The window must be a dialog or a
+// tool window: Qt tells X11 window managers the transience of those kinds only.
+void stand_over_front_window(QWidget* status);
 
 // The window a helper window speaks of: the modal dialog in front, else the screen shown or
 // activated last that is still visible (with windows kept inside the screen), else the active
 // window, else the window the helper belongs to. Helper windows and windows shown without
 // activating (hints, notices) are never it. Null when there is none.
 QWidget* front_window(const QWidget* helper);
+
+// The window a box or a progress window opened now stands over: the active window, unless that is
+// a helper or reports only (a guide the user clicked) or a modal window blocks it, then
+// front_window; the modal window in front when none of those is. Null when there is none.
+QWidget* window_in_front();
 
 // The controls of a window that a helper must leave uncovered: buttons, fields, lists, texts,
 // pictures and drop targets, each as much of it as its parents show, and its title bar, in screen
@@ -84,10 +96,23 @@ QList<QRect> control_rects(const QWidget* window);
 // covering none, or there is no front window. True when it moved.
 // While windows are kept inside the screen, a helper moved for a modal window goes back to its
 // place when that window closes (and off the controls of the window then in front).
-bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named = {});
+// `spoken` are what the helper's text speaks of in words (lists, trees, fields it points to): kept
+// clear after the buttons, before the other controls.
+bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named = {}, const QList<QRect>& spoken = {});
 // The same off the controls of a given window (a window the helper stands beside).
 // Without keepOffHelpers, other helper windows up count for nothing (see make_room_for).
-bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named = {}, bool keepOffHelpers = true);
+bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named = {}, bool keepOffHelpers = true,
+                          const QList<QRect>& spoken = {});
+
+// Whether a shown helper stands on the screen's work area covering none of the buttons, title bars
+// and the field typed in of the window in front, none of the other
+// helpers' buttons, nothing it names and nothing it speaks of.
+bool stands_clear(const QWidget* helper, const QList<QRect>& named = {}, const QList<QRect>& spoken = {});
+
+// The property by which a screen tells helpers what its controls are called in words: a control
+// whose property kNamedBy holds words (separated by "|") is spoken of by a helper text holding one
+// of them ("コード" for the fields filled from code lists, "写真一覧" for the photos of the list).
+inline constexpr char kNamedBy[] = "namedBy";
 
 // Moves a shown helper window whose frame overlaps `box` (the frame of the modal window about to
 // open) out of its way: its frame to `to` when that lies on the screen and covers neither the box

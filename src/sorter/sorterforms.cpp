@@ -206,6 +206,8 @@ TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWi
     connect(sinkiButton, &QPushButton::clicked, this, [this] { done(6); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { done(2); });
     connect(ListBox1, &QListWidget::itemClicked, this, &TstartForm::choose);
+    // A fixed dialog: no resize handle under it.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     plat::centre_inside_screen(this);
 }
 
@@ -652,6 +654,9 @@ TnodenameinputDlg::TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& pa
             accept();
         }
     });
+    // Centred on the screen, not over the title bar of the window behind it; made first, so that
+    // it is centred by the frame it is shown with.
+    winId();
     plat::centre_inside_screen(this);
 }
 

@@ -70,6 +70,8 @@ TxmlpagejumpDlg::TxmlpagejumpDlg(int pagecount, QWidget* parent) : QDialog(paren
 
     connect(OKBtn, &QPushButton::clicked, this, &TxmlpagejumpDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    // A fixed dialog: no resize handle under it.
+    all->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     plat::centre_inside_screen(this);
 }

@@ -6,6 +6,7 @@
 #include "pageengine/engine.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
+#include "platformui/screenfit.h"
 #include "viewer/edithelp.h"
 #include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
@@ -256,6 +257,8 @@ bool print_pages(QPrinter& printer, pe::Engine& engine, const pe::PrintModeResul
     const int total = pe::count_images(engine.store, choice.fpage, choice.tpage) * choice.copies;
     QProgressDialog progress(QStringLiteral("　　　　　　　　　　　　　　　印刷中"), QString(), 0, 100, progressParent);
     progress.setWindowTitle(QStringLiteral("印刷中です"));
+    progress.setProperty(plat::kStatusWindow, true);
+    plat::stand_over_front_window(&progress);
     progress.setMinimumDuration(500);
     progress.setValue(0);
     int done = 0;

@@ -7,6 +7,8 @@
 #include "commonui/supportdlg.h"
 #include "commonui/weblink.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
+#include "platformui/windowplace.h"
 #include "viewer/driveselect.h"
 #include "viewer/shellrules.h"
 #include "viewer/viewersettings.h"
@@ -76,6 +78,10 @@ TsupportDlg::TsupportDlg(const QString& programfolder, QWidget* parent, const t4
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button1, &QPushButton::clicked, this, [this, home, openUrl] { t4::open_web_link(home, this, openUrl); });
     connect(helpPanel, &QPushButton::clicked, this, [programfolder] { open_viewer_help(903, 450, 570, programfolder); });
+    // Centred over the window that opens it, not over its title bar; made first, so that it is
+    // centred by the frame it is shown with.
+    winId();
+    plat::centre_inside_screen(this, parent && parent->isVisible() ? plat::framed(parent->window()) : QRect());
 }
 
 TsupportDlg::~TsupportDlg() {

@@ -124,7 +124,12 @@ TyousikisetteiDlg::TyousikisetteiDlg(pe::PageStore& store, QWidget* parent) : QD
     groups->addWidget(margins);
     l->addLayout(groups);
     l->addLayout(buttons);
-    resize(383, 200);
+    // A fixed dialog: no resize handle under it; centred on the screen, made first so that it is
+    // centred by the frame it is shown with.
+    l->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    winId();
+    plat::centre_inside_screen(this);
 
     connect(okButton, &QPushButton::clicked, this, &TyousikisetteiDlg::okButtonClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

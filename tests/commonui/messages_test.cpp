@@ -17,12 +17,14 @@
 #include <QPrinter>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
@@ -437,12 +439,16 @@ TEST_F(MessagesTest, BoxStandsRightAboveTheGuideWindowAtTheBottomOfTheScreen) {
     } const cases[] = {
         {"under the box", {screen.width() / 2 - 150, -300}, true},
         {"at the top left, clear of it", {50, -screen.height() + 20}, false},
+        // Its frame ends at the bottom of the screen (y 0: moved there once shown): the box's frame
+        // ends right above it.
+        {"at the bottom, right under the box", {screen.width() / 2 - 150, 0}, false},
     };
     for (const Case& c : cases) {
         QWidget guide(nullptr, Qt::Tool);
         guide.resize(300, 150);
         guide.move(screen.left() + c.at.x(), screen.bottom() + 1 + c.at.y());
         guide.show();
+        if (c.at.y() == 0) guide.move(guide.pos() - QPoint(0, plat::framed(&guide).bottom() - screen.bottom()));
         const QPoint place = guide.pos();
         int guideButtons = 0;
         t4::MessageBoxHost host;
@@ -451,8 +457,7 @@ TEST_F(MessagesTest, BoxStandsRightAboveTheGuideWindowAtTheBottomOfTheScreen) {
         QRect box;
         QPoint during;
         ModalAnswerer answer({[&](QWidget* w) {
-            const t4::MessageBoxLayout& l = qobject_cast<t4::TmessageForm*>(w)->layout();
-            box = QRect(w->pos(), QSize(l.width, l.height));
+            box = plat::framed(w);
             during = guide.pos();
             QTimer::singleShot(400, w, [w] { ModalAnswerer::click(w, "closeButton"); });
         }});
@@ -484,8 +489,7 @@ TEST_F(MessagesTest, OnASmallScreenTheBoxGoesToTopTenAndTheGuideUnderIt) {
         host.guideWindow = [&] { return &guide; };
         QRect box, during;
         ModalAnswerer answer({[&](QWidget* w) {
-            const t4::MessageBoxLayout& l = qobject_cast<t4::Tmessage2Form*>(w)->layout();
-            box = QRect(w->pos(), QSize(l.width, l.height));
+            box = plat::framed(w);
             during = plat::framed(&guide);
             ModalAnswerer::click(w, "OK");
         }});
@@ -506,8 +510,8 @@ TEST_F(MessagesTest, HiddenGuideWindowIsLeftAloneAndTheBoxIsCentred) {
     host.guideWindow = [&] { return &guide; };
     int boxTop = 0, boxHeight = 0;
     ModalAnswerer answer({[&](QWidget* w) {
-        boxTop = w->pos().y();
-        boxHeight = qobject_cast<t4::TmessageForm*>(w)->layout().height;
+        boxTop = plat::framed(w).top();
+        boxHeight = plat::framed(w).height();
         ModalAnswerer::click(w, "closeButton");
     }});
     t4::show_messageform("x", host);
@@ -620,6 +624,27 @@ TEST_F(MessagesTest, ProgressWindowIsKnownWhileItLives) {
         EXPECT_EQ(form.ProgressBar1->maximum(), 100);
     }
     EXPECT_EQ(t4::printtyuuform, nullptr);
+}
+
+// Opened by a window behind (the candidate screen of the drawing's attachments while the data screen
+// is in front, the photo list under the main window), it stands over the window in front: a
+// transient of it, and of a kind whose transience X11 window managers are told (a dialog).
+TEST_F(MessagesTest, ProgressWindowStandsOverTheWindowInFront) {
+    QWidget behind;
+    behind.resize(600, 400);
+    behind.show();
+    QDialog front(&behind);
+    front.resize(500, 300);
+    front.show();
+    front.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &front);
+    t4::TprinttyuuForm form;
+    form.show();
+    QApplication::processEvents();
+    ASSERT_NE(form.windowHandle(), nullptr);
+    EXPECT_EQ(form.windowHandle()->transientParent(), front.windowHandle());
+    EXPECT_EQ(form.windowType(), Qt::Dialog) << "a plain window's transience never reaches the window manager";
 }
 
 // A guide shown while photos load keeps off the working screen's buttons, not the bar's.

@@ -29,6 +29,7 @@
 #include "photoin/kousyuform.h"
 #include "photoin/sourceform.h"
 #include "recordedreport.h"
+#include "waitfor.h"
 
 #include <QAction>
 #include <QImage>
@@ -770,6 +771,68 @@ TEST_F(PhotoModeTest, TreeEditStyleRefusedForAFolderWithoutRecord) {
     EXPECT_EQ(w->work.st().gamenstyleno, 2);
     EXPECT_FALSE(w->treeForm->editMode());
     w->work.st().tree.nodeAt(1)->data = std::make_unique<tnodeinfo>();
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// Each slot's drawing picture stands 4 pixels below its drawing-title field (field 8) shortly
+// after the photo screen is entered, after 参考図関係ﾃﾞｰﾀ入力, after a drawing is dropped (one
+// filling the drawing box and a wide one, which the page's centring puts lower), after a drop
+// refused on a slot without photo, and after a page turn; it never reaches into the field.
+TEST_F(PhotoModeTest, DrawingPictureStandsUnderItsTitleField) {
+    auto w = newWork(QStringLiteral("工事Z"));
+    TsyasintyouForm& f = *w->syasintyouForm;
+    auto underTitle = [&f] {
+        for (int s = 1; s <= 3; ++s)
+            if (f.slot[s].sankouzuvimagekit->y() != f.slot[s].edit[8]->geometry().bottom() + 1 + 4) return false;
+        return true;
+    };
+    auto place = [&f](int s) {
+        const QRect r = f.slot[s].sankouzuvimagekit->geometry();
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    w->cbtn6->click();
+    EXPECT_TRUE(testsupport::waitFor(underTitle, 1500)) << "photo screen: " << place(1);
+    EXPECT_EQ(f.slot[1].sankouzuvimagekit->y(), 87);
+    w->photobtn7->click();
+    EXPECT_TRUE(testsupport::waitFor(underTitle, 1500)) << "参考図関係ﾃﾞｰﾀ入力: " << place(1);
+    w->photobtn3->click();
+
+    tsdata* r = w->work.st().photos.sdata(1);
+    r->filename = jpeg(QStringLiteral("p1.jpg"));
+    f.updatedisplay(0);
+    const QString wide = tmp_.path() + QStringLiteral("/photos/wide.jpg");
+    ASSERT_TRUE(testjpeg::write(wide, 400, 60));
+    const struct Case {
+        const char* what;
+        int slot;
+        QString file;
+    } cases[] = {
+        {"drawing filling the box", 1, jpeg(QStringLiteral("zu.jpg"))},
+        {"wide drawing", 1, wide},
+        {"refused on a slot without photo", 2, jpeg(QStringLiteral("zu2.jpg"))},
+    };
+    for (const Case& c : cases) {
+        QWidget* target = f.slot[c.slot].sankouzuvimagekit;
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        DragState& ds = drag_state();
+        ds = DragState{};
+        ds.movingkind = 2;
+        ds.movingfilename = c.file;
+        ds.dropx = at.x();
+        ds.dropy = at.y();
+        w->movingMouseUpTimer->start();
+        // The drop redraws the page with the picture centred in its box first.
+        EXPECT_TRUE(testsupport::waitFor([&] { return !underTitle(); }, 1000)) << c.what;
+        EXPECT_TRUE(testsupport::waitFor(underTitle, 1500)) << c.what << ": " << place(c.slot);
+        ds = DragState{};
+    }
+    EXPECT_EQ(r->sankouzufilenamelist.value(0).isEmpty(), false);
+    EXPECT_LT(f.slot[1].sankouzuvimagekit->height(), 60) << "the wide drawing is shown";
+
+    f.nextpagebtn->click();
+    f.priorpagebtn->click();
+    EXPECT_TRUE(testsupport::waitFor(underTitle, 1500)) << "page turn: " << place(1);
     answers_ = {kResultNo};
     w->close();
 }

@@ -12,6 +12,9 @@
 #include "commonui/standarddialogs.h"
 #include "deliveryui/creationdialogs.h"
 #include "deliveryui/photoexchange.h"
+#include "common/settings.h"
+#include "entryscreens/documentform.h"
+#include "entryscreens/fileselectform.h"
 #include "entryscreens/indexcform.h"
 #include "guide/guideform.h"
 #include "guide/guidenames.h"
@@ -19,6 +22,7 @@
 #include "inputassistui/hintform.h"
 #include "mainwindow/guidewiring.h"
 #include "photoin/kousyuform.h"
+#include "photoin/source3form.h"
 #include "photoin/sourceform.h"
 #include "platformui/screenfit.h"
 #include "photoworkfixture.h"
@@ -33,12 +37,18 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -590,6 +600,259 @@ TEST_F(RoadTour, AGuideMovedForAQuestionGoesBackOnEveryAnswer) {
             EXPECT_EQ(g->pos(), before) << c.how << ": the guide did not go back";
         }
     }
+    answers_ = {kResultNo};
+    dialogs_.ownQuestion = nullptr;
+    w->close();
+}
+
+namespace {
+
+// A place of `size` on the work area clear of every rectangle of `kept`, if there is one.
+std::optional<QPoint> roomClearOf(const QSize& size, const QList<QRect>& kept) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int y = area.top(); y + size.height() - 1 <= area.bottom(); y += 8)
+        for (int x = area.left(); x + size.width() - 1 <= area.right(); x += 8) {
+            const QRect r(QPoint(x, y), size);
+            if (std::none_of(kept.begin(), kept.end(), [&r](const QRect& k) { return k.intersects(r); })) return r.topLeft();
+        }
+    return std::nullopt;
+}
+
+// The window in front and the windows it holds open beside it (a data screen beside its file
+// screen), then the main window.
+QList<QWidget*> screensOf(QWidget* front, QWidget* main) {
+    QList<QWidget*> out;
+    if (front) {
+        out << front;
+        for (QWidget* c : front->findChildren<QWidget*>())
+            if (c->isWindow() && c->windowType() == Qt::Window && c->isVisible() && !c->property(plat::kHelperWindow).toBool())
+                out << c;
+    }
+    if (main && main->isVisible() && !out.contains(main)) out << main;
+    return out;
+}
+
+// Every window that reports progress (plat::kStatusWindow), checked as it shows: a transient of
+// the window in front (the active window or the modal window in front; the main window when
+// neither is), so the window manager keeps it over that window.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    int seen = 0;
+    QStringList faults;
+    QWidget* main = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // Sent once the window's own show handling has run.
+        if (e->type() != QEvent::ShowToParent || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || !w->property(plat::kStatusWindow).toBool()) return false;
+        ++seen;
+        QList<QWindow*> fronts;
+        if (QWidget* a = QApplication::activeWindow(); a && a != w) fronts << a->window()->windowHandle();
+        if (QWidget* m = QApplication::activeModalWidget(); m && m != w) fronts << m->window()->windowHandle();
+        if (fronts.isEmpty() && main) fronts << main->windowHandle();
+        const QWindow* over = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+        if (!over || !fronts.contains(over))
+            faults << QStringLiteral("%1 stands over %2, not the window in front")
+                          .arg(w->windowTitle().trimmed(), over ? over->title() : QStringLiteral("no window"));
+        // The window manager learns the transience of dialogs and tool windows only.
+        if (w->windowType() != Qt::Dialog && w->windowType() != Qt::Tool)
+            faults << QStringLiteral("%1 is of a kind whose transience the window manager never learns").arg(w->windowTitle().trimmed());
+        return false;
+    }
+};
+
+}  // namespace
+
+// Along the road where guides stand beside screens full of fields, lists and photos: each guide
+// keeps off what its text speaks of (the code fields of the index screen, the photos of the list
+// and the slot they go to, the folder tree and the lists of the file screen, the fields the data
+// screen's guide names) and off the field typed in, wherever the screen leaves room for it; after
+// the hint window it made room for closes it is back; it steps off the buttons a scroll brings
+// under it. Every progress window shown stands over the window in front.
+TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
+    if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
+    const int settle = 1300;
+    ProgressWatch progress;
+    // The error report that 入力完了 over empty fields brings up is checked and closed.
+    QTimer errors;
+    QObject::connect(&errors, &QTimer::timeout, [&] {
+        auto* m = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (m && m->isVisible() && QLatin1String(m->metaObject()->className()) == QLatin1String("t4::TinputerrorForm")) {
+            check(lastStep_ + QStringLiteral(" 入力エラー"));
+            m->reject();
+        }
+    });
+    errors.start(200);
+    auto w = newWork(QStringLiteral("工事W"));
+    main_ = w.get();
+    progress.main = main_;
+    read_main_guides();
+    guide::set_noshow_flags(QString());
+    guide::guide_state().zguide_shown_flags = {};
+    QStringList faults;
+
+    // What the guide in sight covers of what its text speaks of, where the screen left it room.
+    auto checkSpoken = [&](const QString& step) {
+        check(step);
+        guide::TzguideForm* g = shownGuide();
+        if (!g) return;
+        const QRect frame = plat::framed(g);
+        const QString text = g->RichEdit1->toPlainText();
+        QWidget* in = front();
+        QList<QRect> spoken, kept;
+        for (QWidget* s : screensOf(in, main_)) {
+            spoken << guide::spoken_places(s, text);
+            for (const QString& name : guide::bracket_names(text)) kept << guide::named_places(s, name);
+            if (s == main_ && s != in) continue;  // behind the window in front
+            for (const auto& [caption, r] : shownButtons(s)) kept << r;
+            kept << titleBar(s);
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != g && top->isVisible() && top->testAttribute(Qt::WA_ShowWithoutActivating) && !top->windowFlags().testFlag(Qt::FramelessWindowHint))
+                kept << plat::framed(top);  // the hint window beside the screen
+        QWidget* typed = QApplication::focusWidget();
+        if (typed && qobject_cast<QLineEdit*>(typed) && screensOf(in, nullptr).contains(typed->window()))
+            kept << globalRect(typed);
+        kept << spoken;
+        QStringList covered;
+        for (const QRect& r : spoken)
+            if (r.intersects(frame)) covered << rectText(r);
+        if (typed && qobject_cast<QLineEdit*>(typed) && screensOf(in, nullptr).contains(typed->window()) &&
+            globalRect(typed).intersects(frame))
+            covered << QStringLiteral("the field typed in");
+        if (covered.isEmpty()) return;
+        if (const auto room = roomClearOf(frame.size(), kept))
+            faults << QStringLiteral("%1: guide %2 at %3 covers %4 though %5,%6 was clear")
+                          .arg(step)
+                          .arg(g->guideno())
+                          .arg(rectText(frame), covered.join(u' '))
+                          .arg(room->x())
+                          .arg(room->y());
+    };
+
+    // The index screen: its guide, then the hint window beside it while a field is typed in,
+    // then the hint window closed.
+    ModalScript index;
+    index.then<Txml_indexcForm>([&](Txml_indexcForm* f) {
+        wait(600);
+        checkSpoken(QStringLiteral("INDEX_C"));
+        guide::TzguideForm* g = shownGuide();
+        EXPECT_NE(g, nullptr) << "no guide over the index screen";
+        const QPoint before = g ? g->pos() : QPoint();
+        QLineEdit* field = nullptr;
+        for (QLineEdit* e : f->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly() && e->window() == f) {
+                field = e;
+                break;
+            }
+        ASSERT_NE(field, nullptr);
+        f->activateWindow();
+        field->setFocus(Qt::MouseFocusReason);
+        wait(900);
+        checkSpoken(QStringLiteral("INDEX_C 入力補助"));
+        t4::ThintForm* hint = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<t4::ThintForm*>(top); h && h->isVisible()) hint = h;
+        if (hint && g && g->pos() != before) {
+            hint->hide();
+            wait(300);
+            checkSpoken(QStringLiteral("INDEX_C 入力補助閉"));
+            EXPECT_EQ(g->pos(), before) << "the guide did not go back after the hint window closed";
+        }
+        f->okPanel->click();
+        wait(300);
+        if (f->isVisible()) f->close();
+    });
+    index.start();
+    w->cbtn1->click();
+    EXPECT_TRUE(index.done());
+    wait(settle);
+
+    // The photo screen and a folder of photos without thumbnails of their own: their reduced
+    // copies are made with a progress window.
+    w->cbtn6->click();
+    wait(settle);
+    const QString folder = tmp_.path() + QStringLiteral("/card8");
+    QDir().mkpath(folder);
+    QImage img(1600, 1200, QImage::Format_RGB32);
+    img.fill(qRgb(90, 140, 60));
+    for (int i = 1; i <= 8; ++i) ASSERT_TRUE(testjpeg::writeImage(folder + QStringLiteral("/P%1.jpg").arg(i), img, 90));
+    w->sourceForm->chooseFolder = [folder](int, const QString&, QString& chosen) {
+        chosen = folder;
+        return true;
+    };
+    w->photobtn1->click();
+    wait(settle);
+    checkSpoken(QStringLiteral("写真一覧"));
+    w->photobtn12->click();
+    wait(settle);
+
+    // The drawings' file screen: a folder chosen and its files added, then the data screen with its
+    // guide, scrolled to its end, and the files attached to the drawing.
+    const QString drawings = tmp_.path() + QStringLiteral("/zumen");
+    QDir().mkpath(drawings);
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(testjpeg::writeImage(drawings + QStringLiteral("/zu%1.jpg").arg(i), img, 90));
+    write_setting(QStringLiteral("環境"), QStringLiteral("図面ラスタファイルフォルダ"), drawings);
+    ModalScript files;
+    files.then<TfileselectForm>([&](TfileselectForm* f) {
+        wait(600);
+        f->selectFolder(drawings);
+        wait(400);
+        checkSpoken(QStringLiteral("ファイル選択"));
+        f->allpasteBtnClick();
+        wait(300);
+        if (f->ListBox2->count() > 0) f->ListBox2->setCurrentRow(0);
+        f->MakatiButton2Click();
+        wait(settle);
+        TdataScreen* data = f->dataScreen();
+        EXPECT_NE(data, nullptr) << "no data screen: " << infos_.join(u'/').toStdString();
+        if (data) {
+            checkSpoken(QStringLiteral("図面データ入力"));
+            if (auto* scroll = data->findChild<QScrollArea*>(QStringLiteral("fieldsScroll"))) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                wait(600);
+                checkSpoken(QStringLiteral("図面データ入力 末尾"));
+            }
+            // The attachments of the drawing: the remembered folder's files come up with their
+            // reduced copies made under a progress window.
+            if (auto* edit = data->findChild<QPushButton*>(QStringLiteral("Button1"))) {
+                ModalScript attach;
+                attach.then<Tsource3Form>([&](Tsource3Form* s) {
+                    wait(300);
+                    checkSpoken(QStringLiteral("SAFファイル・ラスタファイル指定"));
+                    s->reject();
+                });
+                attach.start();
+                edit->click();
+                EXPECT_TRUE(attach.done()) << "the attachments window did not open";
+                wait(300);
+            }
+        }
+        // 入力完了 refuses while the drawings' common data are empty: the screen is left as Esc would.
+        f->okButton->click();
+        wait(300);
+        if (f->isVisible()) f->done(QDialog::Rejected);
+    });
+    files.start();
+    w->cbtn2->click();
+    EXPECT_TRUE(files.done());
+    wait(settle);
+
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    std::printf("road tour of what guides speak of at %dx%d: %d progress windows\n", size.width(), size.height(), progress.seen);
+    for (const Line& l : lines_)
+        std::printf("%-26s %-14s %-20s %s\n", qPrintable(l.step), qPrintable(l.what), qPrintable(l.rect), qPrintable(l.result));
+    std::fflush(stdout);
+    EXPECT_GT(progress.seen, 0) << "no progress window came up";
+    EXPECT_TRUE(progress.faults.isEmpty()) << progress.faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(u'\n').toStdString();
+    errors.stop();
+    main_ = nullptr;
     answers_ = {kResultNo};
     dialogs_.ownQuestion = nullptr;
     w->close();

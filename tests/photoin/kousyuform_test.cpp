@@ -8,6 +8,7 @@
 #include "ledger/ledgerstate.h"
 #include "photoin/kousyuform.h"
 #include "photoin/missingphoto.h"
+#include "platformui/screenfit.h"
 #include "photoinhostfixture.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
@@ -200,6 +201,20 @@ TEST(FloorDialog, DefaultsAndComboTouch) {
     d.show();
     d.saijyoukaiCB->setCurrentIndex(2);  // below the lowest floor: passed on as chosen
     EXPECT_TRUE(d.kairb2->isChecked());
+}
+
+// A fixed dialog centred on the screen, wherever the classification screen that opens it stands.
+TEST(FloorDialog, CentredOnTheScreenNotOverItsOpener) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget opener;
+    opener.setGeometry(area.left() + 8, area.top() + 32, area.width() / 2, area.height() / 2);
+    opener.show();
+    Tkousyu_tatemonokouzouDlg d(&opener);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "not a fixed dialog";
+    const QRect frame = plat::framed(&d);
+    EXPECT_LE((frame.center() - area.center()).manhattanLength(), 2) << frame.x() << "," << frame.y();
 }
 
 // Entering either floor box, by the mouse or the keys, switches the answer to "その他".

@@ -25,6 +25,7 @@ struct FakePhotoPage : t4::PhotoPage {
     QRect slotDrawingRect(int) const override { return {}; }
     int slotDrawingTab(int) const override { return 0; }
     void frameSlot(int s) override { framed.push_back(s); }
+    void start_itisyuusei() override {}
 };
 
 struct TestPhotoinHost {

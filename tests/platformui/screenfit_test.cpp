@@ -535,19 +535,77 @@ TEST(ScreenFit, AWindowNotFramedYetTakesTheFrameOfAFramedOne) {
     EXPECT_EQ(frame_margins(&unframed), typical);
 }
 
-// The title bar leaves its title the client width less a window menu and three buttons, whatever
-// buttons the window asks for; a window as wide as width_for_title shows its title whole.
+// The title bar leaves its title the client width less three buttons at each end (the title is
+// centred over the bar), whatever buttons the window asks for; a window as wide as
+// width_for_title shows its title whole, one a pixel narrower does not.
 TEST(ScreenFit, TitleRoomAllowsForTheTitleBarsButtons) {
     const QString title = QStringLiteral("ガイド　No. 110");
     for (const Qt::WindowFlags flags : {Qt::WindowFlags(Qt::Window), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint}) {
         QWidget w(nullptr, flags);
         w.setWindowTitle(title);
-        w.resize(170, 100);
-        EXPECT_LT(title_room(&w), title_width(title)) << "170 pixels show it whole";
+        for (const int cut : {width_for_title(title) / 2, width_for_title(title) - 1}) {
+            w.resize(cut, 100);
+            EXPECT_LT(title_room(&w), title_width(title)) << cut << " pixels show it whole";
+        }
         w.resize(width_for_title(title), 100);
         EXPECT_EQ(title_room(&w), title_width(title));
         EXPECT_GT(title_room(&w), 0);
     }
     QWidget frameless(nullptr, Qt::FramelessWindowHint);
     EXPECT_EQ(title_room(&frameless), 0);
+}
+
+// A window reporting progress stands over the window in front (a transient of it, so the window
+// manager stacks it above), whichever window opened it.
+TEST(ScreenFit, AProgressWindowStandsOverTheWindowInFront) {
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QDialog modal(&main);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.resize(300, 200);
+    modal.show();
+    QApplication::processEvents();
+    struct Case {
+        const char* what;
+        QWidget* activated;
+        bool modalUp;
+        QWidget* front;
+    } const cases[] = {
+        {"the modal window active", &modal, true, &modal},
+        // The window system may still hold the window behind the modal one active.
+        {"the blocked window active", &main, true, &modal},
+        {"no modal window", &main, false, &main},
+    };
+    for (const Case& c : cases) {
+        modal.setVisible(c.modalUp);
+        QApplication::setActiveWindow(c.activated);
+        QApplication::processEvents();
+        QWidget progress(nullptr, Qt::Dialog);
+        progress.setProperty(kStatusWindow, true);
+        stand_over_front_window(&progress);
+        progress.show();
+        ASSERT_NE(progress.windowHandle(), nullptr);
+        EXPECT_EQ(progress.windowHandle()->transientParent(), c.front->windowHandle()) << c.what;
+    }
+}
+
+// A helper keeps off what its text speaks of in words before the other fields.
+TEST(ScreenFit, HelperKeepsOffWhatItSpeaksOf) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget screen;
+    screen.setGeometry(area.adjusted(8, 32, -8 - area.width() / 2, -8));
+    // What the helper speaks of fills the top of the screen; below it the screen is free.
+    auto* spoken = new QLineEdit(&screen);
+    spoken->setGeometry(10, 10, screen.width() - 20, 300);
+    screen.show();
+    QWidget helper(nullptr, Qt::Tool);
+    helper.resize(150, 200);
+    helper.move(screen.geometry().topLeft() + QPoint(10, 10));  // over the spoken field
+    helper.show();
+    QApplication::processEvents();
+    const QRect spokenAt(spoken->mapToGlobal(QPoint(0, 0)), spoken->size());
+    EXPECT_TRUE(move_off_controls_of(&helper, &screen, {}, true, {spokenAt}));
+    const QRect f = framed(&helper);
+    EXPECT_FALSE(f.intersects(spokenAt)) << f.x() << "," << f.y();
 }

@@ -3,6 +3,7 @@
 #include "modalanswerer.h"
 #include "../sorterdata/recordingui.h"
 #include "sorter/sorterforms.h"
+#include "platformui/screenfit.h"
 
 #include <QGuiApplication>
 #include <QPrinter>
@@ -114,7 +115,7 @@ TEST_F(SorterPrinting, PrinterFailureCarriesTheSorterNumber) {
     }
 }
 
-// The sorter's information box stands 10 pixels from the screen's left edge, centred vertically;
+// The sorter's information box (its frame) stands 10 pixels from the screen's left edge, centred vertically;
 // the other programs' box is centred across.
 TEST(SorterBoxes, InformationBoxStandsAtTheLeftCentredVertically) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -128,9 +129,10 @@ TEST(SorterBoxes, InformationBoxStandsAtTheLeftCentredVertically) {
         ModalAnswerer answer({[&](QWidget* w) {
             auto* f = qobject_cast<t4::TmessageForm*>(w);
             ASSERT_NE(f, nullptr);
-            at = f->pos();
-            height = f->layout().height;
-            width = f->layout().width;
+            const QRect frame = plat::framed(f);
+            at = frame.topLeft();
+            height = frame.height();
+            width = frame.width();
             ModalAnswerer::click(w, "closeButton");
         }});
         t4::show_messageform(QStringLiteral("一行目\r二行目"), c.host);

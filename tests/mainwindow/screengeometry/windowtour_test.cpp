@@ -716,3 +716,49 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
     plat::keep_windows_inside_screen(false);
     qputenv("XDG_DATA_HOME", oldXdg);
 }
+
+// Dialogs open where they belong whatever the window manager would do with them: the viewer's
+// support dialog centred over the window that opens it, the sorter's folder-name dialog centred on
+// the screen, and the small fixed dialogs with no resize handle under them.
+TEST(WindowTour, DialogsOpenCentredAndSmallOnesAreFixed) {
+    const QByteArray expected = qgetenv("TESSEL_SCREEN_SIZE");
+    if (expected.isEmpty()) GTEST_SKIP() << "runs on the screens its ctest entries configure";
+    testsupport::TempDir tmp;
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The window behind them: at the top left, a little smaller than the screen.
+    QWidget behind;
+    behind.setGeometry(area.adjusted(8, 32, -8 - area.width() / 4, -8 - area.height() / 4));
+    behind.show();
+    settle();
+    sorter::SorterDialogs sorterBoxes;
+    pe::PageStore pages;
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QWidget>()> make;
+        enum { OverBehind, OnScreen } where;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"viewer support", [&] { return std::make_unique<viewer::TsupportDlg>(tmp.path(), &behind); }, Case::OverBehind, false},
+        {"sorter folder name", [&] { return std::make_unique<sorter::TnodenameinputDlg>(sorterBoxes, QStringLiteral("仕分け先"), &behind); },
+         Case::OnScreen, false},
+        {"page format", [&] { return std::make_unique<viewer::TyousikisetteiDlg>(pages); }, Case::OnScreen, true},
+        {"viewer page jump", [] { return std::make_unique<viewer::TxmlpagejumpDlg>(20); }, Case::OnScreen, true},
+        {"sorter start", [&] { return std::make_unique<sorter::TstartForm>(sorterBoxes, QStringList{}); }, Case::OnScreen, true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> w = c.make();
+        w->show();
+        settle();
+        const QRect frame = plat::framed(w.get());
+        const QPoint centre = (c.where == Case::OverBehind ? plat::framed(&behind) : area).center();
+        EXPECT_LE((frame.center() - centre).manhattanLength(), 4) << c.what << ": frame at " << rectText(frame).toStdString();
+        EXPECT_TRUE(area.contains(frame)) << c.what << ": frame at " << rectText(frame).toStdString();
+        if (c.fixed) {
+            EXPECT_EQ(w->minimumSize(), w->maximumSize()) << c.what << " can be resized: a handle shows under it";
+        }
+        w->hide();
+    }
+    plat::keep_windows_inside_screen(false);
+}
