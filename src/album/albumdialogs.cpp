@@ -408,6 +408,7 @@ TnodenameinputDlg::TnodenameinputDlg(QWidget* parent) : QDialog(parent) {
     QPushButton* ok;
     v->addLayout(okCancel(this, ok));
     connect(ok, &QPushButton::clicked, this, &TnodenameinputDlg::OKBtnClick);
+    setMinimumWidth(plat::width_for_title(windowTitle()));
     edit1->setFocus();
 }
 
@@ -435,6 +436,7 @@ Tnoderenamedlg::Tnoderenamedlg(const QString& oldName, std::function<bool(const 
     QPushButton* ok;
     v->addLayout(okCancel(this, ok));
     connect(ok, &QPushButton::clicked, this, &Tnoderenamedlg::OKBtnClick);
+    setMinimumWidth(plat::width_for_title(windowTitle()));
 }
 
 void Tnoderenamedlg::OKBtnClick() {
