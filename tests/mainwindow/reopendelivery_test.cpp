@@ -1,5 +1,5 @@
-// A work delivered, saved, opened again in a fresh window and delivered again gives the same
-// files: what the creation writes comes from the open work as its ledger holds it, not from what
+// A work delivered, saved, opened again in a fresh process and in a fresh window and delivered
+// again gives the same files: what the creation writes comes from the open work as its ledger holds it, not from what
 // a screen happened to unpack.
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <map>
 
 namespace {
@@ -42,6 +43,13 @@ QString fields(int n, const std::map<int, QString>& values) {
 QString item(const QString& v) { return v + kEditsItemSep; }
 
 using testsupport::waitFor;
+
+// The second run of a work, in a process of its own: the first run's folder, its saved ledger,
+// whether it is a design work, and where the XML files delivered again go.
+constexpr char kFreshRun[] = "TESSEL_FRESH_RUN";
+constexpr char kFreshLedger[] = "TESSEL_FRESH_LEDGER";
+constexpr char kFreshDesign[] = "TESSEL_FRESH_DESIGN";
+constexpr char kFreshOut[] = "TESSEL_FRESH_OUT";
 
 class ReopenedDelivery : public PhotoWorkFixture {
 protected:
@@ -306,6 +314,37 @@ TEST_F(ReopenedDelivery, EveryKindDeliversTheSameFilesAfterItIsOpenedAgain) {
         EXPECT_TRUE(indexText.contains(QStringLiteral("支線</対象水系路線名>"))) << indexText.toStdString();
         EXPECT_TRUE(indexText.contains(QStringLiteral("<西側境界座標経度>1383730</西側境界座標経度>")));
 
+        // A fresh process (this test program again) opens the saved work and delivers it.
+        {
+            const QString out = tmp_.path() + QStringLiteral("/fresh/") + name;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kFreshRun), tmp_.path());
+            env.insert(QString::fromLatin1(kFreshLedger), ledger);
+            env.insert(QString::fromLatin1(kFreshDesign), design ? QStringLiteral("1") : QStringLiteral("0"));
+            env.insert(QString::fromLatin1(kFreshOut), out);
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.setProcessChannelMode(QProcess::MergedChannels);
+            second.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_filter=ReopenedDelivery.OpensAndDeliversInAFreshProcess")});
+            ASSERT_TRUE(second.waitForFinished(180000));
+            const QByteArray said = second.readAll();
+            ASSERT_EQ(second.exitCode(), 0) << said.toStdString();
+            ASSERT_TRUE(said.contains("[       OK ] ReopenedDelivery.OpensAndDeliversInAFreshProcess")) << said.toStdString();
+            Files fresh;
+            QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString f = it.next();
+                fresh[QDir(out).relativeFilePath(f)] = testsupport::readBytes(f);
+            }
+            EXPECT_EQ(fresh.size(), first.size());
+            for (const auto& [file, bytes] : first) {
+                const auto found = fresh.find(file);
+                ASSERT_NE(found, fresh.end()) << file.toStdString();
+                EXPECT_EQ(plat::fromCp932(found->second).toStdString(), plat::fromCp932(bytes).toStdString()) << file.toStdString();
+            }
+        }
+
         // Nothing of the first run is left in memory: a new window with a work of its own opens
         // the saved work.
         auto w = std::make_unique<Window>(*this);
@@ -324,6 +363,35 @@ TEST_F(ReopenedDelivery, EveryKindDeliversTheSameFilesAfterItIsOpenedAgain) {
         answers_ = {kResultNo};
         w->close();
     }
+}
+
+// The second half of the check above, run by it in a new process on the first run's folders:
+// the program starts, opens the saved ledger and delivers; the XML files go to the folder given.
+TEST_F(ReopenedDelivery, OpensAndDeliversInAFreshProcess) {
+    const QString run = qEnvironmentVariable(kFreshRun);
+    if (run.isEmpty()) GTEST_SKIP() << "run by EveryKindDeliversTheSameFilesAfterItIsOpenedAgain";
+    qputenv("XDG_DATA_HOME", (run + QStringLiteral("/share")).toUtf8());
+    prog_ = run + QStringLiteral("/prog");
+    t4::exefolder = prog_;
+    t4::setup_program_paths();
+    t4::datafolder = t4::userdatafolder;
+    auto w = std::make_unique<Window>(*this);
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    w->show();
+    read_siyoujyouken(w->dialogs);  // as the window's first showing does
+    ignoreReports(*w);
+    ASSERT_TRUE(w->mototyouopenn(qEnvironmentVariable(kFreshLedger)));
+    const Files again = deliver(*w, qEnvironmentVariable(kFreshDesign) == QStringLiteral("1"));
+    ASSERT_FALSE(again.empty());
+    const QString out = qEnvironmentVariable(kFreshOut);
+    for (const auto& [file, bytes] : again) {
+        const QString to = out + u'/' + file;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+        ASSERT_TRUE(testsupport::writeBytes(to, bytes)) << to.toStdString();
+    }
+    answers_ = {kResultNo};
+    w->close();
 }
 
 // The creation takes the open work's records, also once a ledger has been opened.
