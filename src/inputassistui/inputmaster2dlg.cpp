@@ -793,17 +793,19 @@ void Tinputmaster2Dlg::OKBtnClick() {
     });
 }
 
-void open_inputmaster2dlg(QWidget* parent, Inputmaster2Host host) {
+bool open_inputmaster2dlg(QWidget* parent, Inputmaster2Host host, const std::function<int(QDialog*)>& exec) {
     if (inputmaster2dlg) {
         if (host.program) host.program->dialogs().plain(QStringLiteral("error #5493"));
-        return;
+        return false;
     }
     if (const QString fault = phrase_master_lists_fault(); !fault.isEmpty()) {
         if (host.program) host.program->dialogs().information(fault);
-        return;
+        return false;
     }
     Tinputmaster2Dlg dlg(parent, std::move(host));
-    dlg.exec();
+    if (exec) exec(&dlg);
+    else dlg.exec();
+    return true;
 }
 
 QStringList missing_inputmaster2_host(const Inputmaster2Host& h) {

@@ -232,8 +232,8 @@ private:
 // The open editor, null when none.
 extern QPointer<Tinputmaster2Dlg> inputmaster2dlg;
 
-// The main window's phrase master button: shows the editor modally and frees it ("error #5493"
-// when one is still open).
-void open_inputmaster2dlg(QWidget* parent, Inputmaster2Host host = {});
+// The main window's phrase master button: shows the editor modally (through exec when given) and
+// frees it ("error #5493" when one is still open). True when the editor was shown.
+bool open_inputmaster2dlg(QWidget* parent, Inputmaster2Host host = {}, const std::function<int(QDialog*)>& exec = {});
 
 }  // namespace t4

@@ -54,11 +54,8 @@ Inputmaster2Host TmainForm::phraseMasterHost() {
 void TmainForm::showPhraseMaster() {
     if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
     save_currentpage(31);
-    Tinputmaster2Dlg dlg(this, phraseMasterHost());
-    if (execDialog) execDialog(&dlg);
-    else dlg.exec();
     // The album page shows the phrases as they are now.
-    work.showPhotos();
+    if (open_inputmaster2dlg(this, phraseMasterHost(), execDialog)) work.showPhotos();
 }
 
 }  // namespace t4

@@ -99,6 +99,18 @@ TEST_F(PhotoModeTest, PhotoPanelButtonsOpenTheRealScreens) {
     ASSERT_NE(master, nullptr);
     emit master->pressed();
     EXPECT_EQ(opened, QStringLiteral("t4::Tinputmaster2Dlg"));
+    // Pressed again while the editor is open: "error #5493" and no second editor.
+    int opens = 0;
+    w->execDialog = [&](QDialog* d) {
+        d->show();
+        if (++opens == 1) emit master->pressed();
+        d->hide();
+        return int(QDialog::Rejected);
+    };
+    plain_.clear();
+    emit master->pressed();
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(plain_.contains(QStringLiteral("error #5493"))) << plain_.join("|").toStdString();
 
     // メイン画面に戻る hides the photo windows again.
     w->photobtn12->click();
