@@ -415,7 +415,7 @@ void TtreeForm::renameSelected() {
                            [&](const QString& name) {
                                if (!rename_accepts(node, name, tree.flagsinhousiki, svc)) return false;
                                QString msg;
-                               if (tree.check_folder_name(name, svc, &msg)) {
+                               if (tree.check_folder_name(convert_zenhan(name), svc, &msg)) {
                                    host_.program->dialogs().information(msg);
                                    return false;
                                }
@@ -426,7 +426,8 @@ void TtreeForm::renameSelected() {
         if (!ok) return;
         const QString before = node->text;
         QString why;
-        if (!tree.setNodeText(node, dlg.newName, &why)) {
+        // The name as a new folder would take it: half-width letters and digits.
+        if (!tree.setNodeText(node, convert_zenhan(dlg.newName), &why)) {
             host_.program->dialogs().information(why);
             return;
         }

@@ -736,3 +736,23 @@ TEST_F(AlbumScreensTest, PhotoMoveAskedAgainReplacesItsGuide) {
     EXPECT_EQ(st.photos.sdata(3)->filename, p2);
     EXPECT_EQ(form->syasinindouForm, nullptr);
 }
+
+// A folder renamed with full-width letters and digits takes them half-width, as a new folder does.
+TEST_F(AlbumScreensTest, RenamedFolderTakesHalfWidthLettersAndDigits) {
+    tree->enterEditMode();
+    tree->selectNode(st.tree.nodeAt(2));
+    st.tree.add_tree_node_lowerlevel(QStringLiteral("区間"), true);
+    const auto& nodes = st.tree.preorder();
+    const auto it = std::find_if(nodes.begin(), nodes.end(), [](const TreeNode* n) { return n->text == QStringLiteral("区間"); });
+    ASSERT_NE(it, nodes.end());
+    TreeNode* leaf = *it;
+    tree->selectNode(leaf);
+    answer = [](QDialog* d) {
+        auto* dlg = qobject_cast<Tnoderenamedlg*>(d);
+        dlg->Edit2->setText(QStringLiteral("Ａ１区間"));
+        dlg->OKBtnClick();
+        return dlg->result() == QDialog::Accepted;
+    };
+    tree->renameSelected();
+    EXPECT_EQ(leaf->text, QStringLiteral("A1区間"));
+}
