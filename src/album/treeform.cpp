@@ -97,7 +97,7 @@ void AlbumTreeView::dragMoveEvent(QDragMoveEvent* e) {
 void AlbumTreeView::dropEvent(QDropEvent* e) {
     if (!e->mimeData()->hasFormat(kTreeMime)) return;
     const bool tmpl = e->mimeData()->data(kTreeMime) == "template";
-    emit nodeDropped(itemAt(e->position().toPoint()), tmpl, e->modifiers() & Qt::ControlModifier);
+    emit nodeDropped(itemAt(e->position().toPoint()), tmpl);
     e->acceptProposedAction();
 }
 
@@ -446,11 +446,12 @@ void TtreeForm::deleteSelected() {
     }
 }
 
-void TtreeForm::dropOnTree(QTreeWidgetItem* target, bool fromTemplate, bool ctrl) {
-    if (!editMode()) return;
+void TtreeForm::dropOnTree(QTreeWidgetItem* target, bool fromTemplate) {
+    // Only with the template tree beside the album tree.
+    if (!editMode() || (host_.templateTreeWidth && host_.templateTreeWidth() < 20)) return;
     syncSelection();
     tree_logg(st().tree, QStringLiteral("dragdrop start"), false, *host_.svc);
-    commands.drop(nodeOfItem(target), fromTemplate, ctrl || fromTemplate);
+    commands.drop(nodeOfItem(target), fromTemplate, flagssctrl_ || fromTemplate);
     treeUpdatedisplay();
     tree_logg(st().tree, QStringLiteral("dragdrop finishted"), false, *host_.svc);
 }
@@ -494,7 +495,8 @@ bool TtreeForm::eventFilter(QObject* o, QEvent* e) {
             host_.work->showSelection(this);
         }
         const auto* me = static_cast<QMouseEvent*>(e);
-        if (me->modifiers() & Qt::ControlModifier) {
+        flagssctrl_ = me->modifiers() & Qt::ControlModifier;
+        if (flagssctrl_) {
             syncSelection();
             if (st().tree.selected) st().tree.copy_tree_to_copybuffer(*host_.svc);
         }

@@ -61,7 +61,7 @@ public:
     // instead of scrolling the tree.
     std::function<void(bool down)> wheelPages;
 signals:
-    void nodeDropped(QTreeWidgetItem* target, bool fromTemplate, bool ctrl);
+    void nodeDropped(QTreeWidgetItem* target, bool fromTemplate);
 
 protected:
     QStringList mimeTypes() const override;
@@ -124,7 +124,9 @@ public:
     void addLowerLevel();
     void renameSelected();
     void deleteSelected();
-    void dropOnTree(QTreeWidgetItem* target, bool fromTemplate, bool ctrl);
+    // A drop pastes a copy when Ctrl was held at the press that began the drag (or the drag
+    // came from the template tree), else moves the selected folder.
+    void dropOnTree(QTreeWidgetItem* target, bool fromTemplate);
 
     // Template trees: replace the album tree by one, or save the album tree as one.
     bool treeopenbtnClick();
@@ -157,6 +159,7 @@ private:
     QString kariTree() const;
     TreeHost host_;
     std::vector<QTreeWidgetItem*> items_;  // by pre-order index
+    bool flagssctrl_ = false;              // Ctrl held at the last press on the tree
 };
 
 // The template tree window: shows a template tree and copies folders into the copy buffer.

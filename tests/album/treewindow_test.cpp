@@ -40,7 +40,7 @@ protected:
         h.flageditt = [this] { ++modified; };
         h.scratchFolder = dir.file("data/作業用");
         h.templateFolder = dir.file("data/テンプレートツリー");
-        h.templateTreeWidth = [] { return 0; };
+        h.templateTreeWidth = [this] { return templateWidth; };
         h.chooseOpenFile = [this](const QString&) { return chosen; };
         h.chooseSaveFile = [this](const QString&) { return chosen; };
         h.writeSetting = [this](const QString& s, const QString& k, const QString& v) { settings << s + "/" + k + "=" + v; };
@@ -70,6 +70,7 @@ protected:
     int normalInput = 0;
     bool layoutOk = false;
     int layoutAsked = 0;
+    int templateWidth = 0;
     std::unique_ptr<TtreeForm> form;
 };
 
@@ -519,4 +520,48 @@ TEST_F(TreeWindowTest, FitsTheWidthOfEachShippedStyle) {
         ++checked;
     }
     EXPECT_GT(checked, 1);  // the normal input style and tree edit at least
+}
+
+// A drop pastes a copy when Ctrl was held at the press that began the drag and moves the folder
+// otherwise, whatever keys are held at the drop; with the template tree hidden it does nothing.
+TEST_F(TreeWindowTest, DropFollowsThePressAndNeedsTheTemplateTreeBesideIt) {
+    form->show();
+    form->enterEditMode();
+    form->TV->expandAll();
+    const auto node = [this](const QString& text) -> TreeNode* {
+        for (TreeNode* n : st.tree.preorder())
+            if (n->text.startsWith(text)) return n;
+        return nullptr;
+    };
+    TreeNode* source = node(QStringLiteral("着手前及び完成写真"));
+    TreeNode* target = node(QStringLiteral("施工状況写真"));
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    const auto pressOn = [this](TreeNode* n, Qt::KeyboardModifiers keys) {
+        const QPoint at = form->TV->visualItemRect(form->itemOfNode(n)).center();
+        QTest::mousePress(form->TV->viewport(), Qt::LeftButton, keys, at);
+        QTest::mouseRelease(form->TV->viewport(), Qt::LeftButton, keys, at);
+    };
+    const size_t before = st.tree.preorder().size();
+
+    pressOn(source, Qt::ControlModifier);
+    form->dropOnTree(form->itemOfNode(target), false);
+    EXPECT_EQ(st.tree.preorder().size(), before) << "dropped with the template tree hidden";
+
+    templateWidth = 200;
+    pressOn(source, Qt::ControlModifier);
+    form->dropOnTree(form->itemOfNode(target), false);
+    const size_t copied = st.tree.preorder().size();
+    EXPECT_GT(copied, before);
+    EXPECT_NE(node(QStringLiteral("着手前及び完成写真")), nullptr);
+
+    // Pressed without Ctrl: the folder moves to the end of its level.
+    source = node(QStringLiteral("着手前及び完成写真"));
+    pressOn(source, Qt::NoModifier);
+    form->dropOnTree(form->itemOfNode(node(QStringLiteral("施工状況写真"))), false);
+    EXPECT_EQ(st.tree.preorder().size(), copied);
+    const TreeNode* root = st.tree.nodeAt(0);
+    ASSERT_FALSE(root->children().empty());
+    EXPECT_TRUE(root->children().back()->text.startsWith(QStringLiteral("着手前及び完成写真")))
+        << root->children().back()->text.toStdString();
 }
