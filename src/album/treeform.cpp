@@ -198,7 +198,12 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     });
     connect(treehensyuubtn, &QPushButton::clicked, this, [this] { treehensyuubtnMouseDown(Qt::LeftButton); });
     treehensyuubtn->installEventFilter(this);
-    connect(treemodorubtn, &QPushButton::clicked, this, &TtreeForm::leaveEditMode);
+    // 戻る: the guide hears that its entry 34 was met, then 通常入力 of the main window runs.
+    connect(treemodorubtn, &QPushButton::clicked, this, [this] {
+        if (host_.program) host_.program->closeGuide(34);
+        if (host_.pressNormalInput) host_.pressNormalInput();
+        else leaveEditMode();
+    });
     connect(treeaddbtn, &QPushButton::clicked, this, &TtreeForm::addSameLevel);
     connect(treeaddchildbtn, &QPushButton::clicked, this, &TtreeForm::addLowerLevel);
     connect(treerenamebtn, &QPushButton::clicked, this, &TtreeForm::renameSelected);

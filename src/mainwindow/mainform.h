@@ -316,7 +316,6 @@ private:
     void saveAsLoop();
     void layoutPhotoArea();
     void readTemplateTreeIfEmpty();
-    void leaveTreeEditLayout();
     int runDialog(QDialog* d);
     // Development copies: photo counts per node when the tree edit began, reported when it ends.
     void takeTreeEditSnapshot();

@@ -159,7 +159,6 @@ void TmainForm::rebuild_album_screens() {
             setphotobtn(2);
             change_gamenstyle(1, Qt::LeftButton, false);
         });
-        connect(treeForm->treemodorubtn, &QPushButton::clicked, this, [this] { leaveTreeEditLayout(); });
     }
     // The new screens show the work as it is.
     work.showPhotos();
@@ -272,15 +271,6 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
         else work.showPhotos(syasintyouForm);
         if (hintWindow) hintWindow->release();
     });
-}
-
-void TmainForm::leaveTreeEditLayout() {
-    // The tree window's 戻る leaves edit mode itself (renumbering the photos); the layout follows.
-    if (work.st().gamenstyleno != 1 && work.st().photomodeflag) {
-        setphotobtn(3);
-        change_gamenstyle(2, Qt::LeftButton, true);
-        reportTreeEdit();
-    }
 }
 
 void TmainForm::takeTreeEditSnapshot() { treeEditSnapshot_ = tree_photo_snapshot(work.st().tree); }

@@ -565,3 +565,14 @@ TEST_F(TreeWindowTest, DropFollowsThePressAndNeedsTheTemplateTreeBesideIt) {
     EXPECT_TRUE(root->children().back()->text.startsWith(QStringLiteral("着手前及び完成写真")))
         << root->children().back()->text.toStdString();
 }
+
+// 戻る tells the guide that its entry 34 was met, then leaves through 通常入力 of the main window.
+TEST_F(TreeWindowTest, BackButtonTellsTheGuideAndLeavesThroughNormalInput) {
+    form->show();
+    form->enterEditMode();
+    ASSERT_TRUE(form->treemodorubtn->isVisible());
+    services.closedGuides.clear();
+    form->treemodorubtn->click();
+    EXPECT_EQ(services.closedGuides, QList<int>{34});
+    EXPECT_EQ(normalInput, 1);
+}
