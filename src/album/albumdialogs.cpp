@@ -409,6 +409,7 @@ TnodenameinputDlg::TnodenameinputDlg(QWidget* parent) : QDialog(parent) {
     v->addLayout(okCancel(this, ok));
     connect(ok, &QPushButton::clicked, this, &TnodenameinputDlg::OKBtnClick);
     edit1->setFocus();
+    setMinimumWidth(plat::width_for_title(windowTitle(), this));
 }
 
 void TnodenameinputDlg::OKBtnClick() {
@@ -435,6 +436,7 @@ Tnoderenamedlg::Tnoderenamedlg(const QString& oldName, std::function<bool(const 
     QPushButton* ok;
     v->addLayout(okCancel(this, ok));
     connect(ok, &QPushButton::clicked, this, &Tnoderenamedlg::OKBtnClick);
+    setMinimumWidth(plat::width_for_title(windowTitle(), this));
 }
 
 void Tnoderenamedlg::OKBtnClick() {
