@@ -408,8 +408,8 @@ TnodenameinputDlg::TnodenameinputDlg(QWidget* parent) : QDialog(parent) {
     QPushButton* ok;
     v->addLayout(okCancel(this, ok));
     connect(ok, &QPushButton::clicked, this, &TnodenameinputDlg::OKBtnClick);
-    setMinimumWidth(plat::width_for_title(windowTitle()));
     edit1->setFocus();
+    setMinimumWidth(plat::width_for_title(windowTitle(), this));
 }
 
 void TnodenameinputDlg::OKBtnClick() {
@@ -436,7 +436,7 @@ Tnoderenamedlg::Tnoderenamedlg(const QString& oldName, std::function<bool(const 
     QPushButton* ok;
     v->addLayout(okCancel(this, ok));
     connect(ok, &QPushButton::clicked, this, &Tnoderenamedlg::OKBtnClick);
-    setMinimumWidth(plat::width_for_title(windowTitle()));
+    setMinimumWidth(plat::width_for_title(windowTitle(), this));
 }
 
 void Tnoderenamedlg::OKBtnClick() {

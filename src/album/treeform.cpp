@@ -4,6 +4,7 @@
 #include "album/albumdialogs.h"
 #include "common/oneatatime.h"
 #include "common/textutil.h"
+#include "commonui/filedialogs.h"
 #include "commonui/treeicons.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QHBoxLayout>
@@ -518,7 +518,7 @@ bool TtreeForm::treeopenbtnClick() {
     }
     const QString file = host_.chooseOpenFile
                              ? host_.chooseOpenFile(host_.templateFolder)
-                             : QFileDialog::getOpenFileName(this, QString(), host_.templateFolder,
+                             : open_file_name(this, QString(), host_.templateFolder,
                                                             QStringLiteral("ツリー( .tree ) (*.tree)"));
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().toLower() != QStringLiteral("tree")) {
@@ -541,7 +541,7 @@ bool TtreeForm::treesavebtnClick() {
         return false;
     }
     QString file = host_.chooseSaveFile ? host_.chooseSaveFile(host_.templateFolder)
-                                        : QFileDialog::getSaveFileName(this, QString(), host_.templateFolder,
+                                        : save_file_name(this, QString(), host_.templateFolder,
                                                                        QStringLiteral("ツリー（ .tree ） (*.tree)"));
     if (file.isEmpty()) return false;
     if (!file.toLower().endsWith(QStringLiteral(".tree"))) file += QStringLiteral(".tree");
@@ -725,7 +725,7 @@ void TmototreeForm::rightPress(QPoint pos) {
 
 bool TmototreeForm::open_mototree() {
     const QString file = chooseOpenFile ? chooseOpenFile(templateFolder)
-                                        : QFileDialog::getOpenFileName(this, QString(), templateFolder,
+                                        : open_file_name(this, QString(), templateFolder,
                                                                        QStringLiteral("ツリー( .tree ) (*.tree)"));
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().toLower() != QStringLiteral("tree")) {

@@ -1,12 +1,12 @@
 #include "commonui/standarddialogs.h"
 
+#include "commonui/filedialogs.h"
 #include "commonui/messages.h"
 #include "platformui/answerkeeper.h"
 #include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -69,19 +69,12 @@ int StandardDialogs::question(const QString& text, const QString& buttons) {
 
 QString StandardDialogs::openFile(QWidget* parent, const QString& caption, const QString& folder,
                                   const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, caption, folder, file_dialog_filter(filter), nullptr,
-                                        QFileDialog::DontUseNativeDialog);
+    return open_file_name(parent, caption, folder, file_dialog_filter(filter));
 }
 
 QString StandardDialogs::saveFile(QWidget* parent, const QString& caption, const QString& folder,
                                   const QString& name, const QString& filter) {
-    QFileDialog dlg(parent, caption, folder, file_dialog_filter(filter));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.selectFile(name);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-    return dlg.selectedFiles().first();
+    return save_file_name(parent, caption, folder, file_dialog_filter(filter), QFileDialog::DontConfirmOverwrite, name);
 }
 
 }  // namespace t4

@@ -1,4 +1,4 @@
-// The program's own boxes and Qt's file dialogs behind UserDialogs.
+// The program's own boxes and its file dialogs (commonui/filedialogs.h) behind UserDialogs.
 #pragma once
 
 #include "common/programinfo.h"

@@ -1,6 +1,7 @@
 #include "deliveryui/creationcommands.h"
 
 #include "common/fileutil.h"
+#include "commonui/filedialogs.h"
 #include "commonui/messages.h"
 #include "common/settings.h"
 #include "delivery/deliverycheck.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -66,7 +66,7 @@ private:
 
 bool pickFolder(const tdeliveryui_context& ctx, QWidget* parent, const QString& start, QString* chosen) {
     if (ctx.pick_folder) return ctx.pick_folder(parent, start, chosen);
-    *chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("参照"), start);
+    *chosen = existing_folder(parent, QStringLiteral("参照"), start);
     return !chosen->isEmpty();
 }
 

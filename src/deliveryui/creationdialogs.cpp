@@ -1,6 +1,7 @@
 #include "deliveryui/creationdialogs.h"
 
 #include "common/fileutil.h"
+#include "commonui/filedialogs.h"
 #include "commonui/messages.h"
 #include "common/settings.h"
 #include "delivery/deliveryfiles.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -389,7 +389,7 @@ void TxmlsakuseiDlgBase::sansyouButtonClick() {
     if (ctx_.pick_folder) {
         ok = ctx_.pick_folder(this, start, &chosen);
     } else {
-        chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("参照"), start);
+        chosen = existing_folder(this, QStringLiteral("参照"), start);
         ok = !chosen.isEmpty();
     }
     if (!(ok || (design_ && !chosen.isEmpty()))) return;

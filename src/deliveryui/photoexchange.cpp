@@ -1,5 +1,6 @@
 #include "deliveryui/photoexchange.h"
 
+#include "commonui/filedialogs.h"
 #include "platformui/screenfit.h"
 
 #include "common/fileutil.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -224,7 +224,7 @@ void TexcelDlg::pickFolder(int row) {
     if (ctx_.base.pick_folder) {
         ok = ctx_.base.pick_folder(this, start, &chosen);
     } else {
-        chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("写真保存場所の指定"), start);
+        chosen = existing_folder(this, QStringLiteral("写真保存場所の指定"), start);
         ok = !chosen.isEmpty();
     }
     if (!ok || chosen.isEmpty()) return;
@@ -676,8 +676,8 @@ void photobtn11MouseDown(const ExchangeContext& ctx, QWidget* parent) {
         for (;;) {
             const QString picked = ctx.saveFileName
                                        ? ctx.saveFileName(parent, folder, filter)
-                                       : QFileDialog::getSaveFileName(parent, QStringLiteral("工事写真帳の保存"), folder, filter,
-                                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+                                       : save_file_name(parent, QStringLiteral("工事写真帳の保存"), folder, filter,
+                                                                QFileDialog::DontConfirmOverwrite);
             if (picked.isEmpty()) return;
             QString message;
             file = albumfile::fileWithExtension(picked, o.program, &message);

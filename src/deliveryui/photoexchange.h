@@ -41,7 +41,7 @@ struct ExchangeContext {
     std::function<bool(int program)> albumProgramOk;   // installed and new enough
     std::function<void(int program, const QString& file)> openInAlbumProgram;
     std::function<void()> backToNormalInput;           // the photo panel's normal input
-    // Save-file picker; empty result: cancelled. Null: QFileDialog.
+    // Save-file picker; empty result: cancelled. Null: t4::save_file_name.
     std::function<QString(QWidget*, const QString& folder, const QString& filter)> saveFileName;
     // Runs a dialog through the program's modal run.
     int exec(QDialog* d) const;

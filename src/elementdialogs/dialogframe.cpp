@@ -1,5 +1,6 @@
 #include "elementdialogs/dialogframe.h"
 
+#include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
 
 #include "commonui/helpwindow.h"
@@ -186,6 +187,8 @@ void ElementDialog::showEvent(QShowEvent* e) {
     }
     fill();
     adjustSize();
+    // Wide enough for the title the element gave it.
+    if (const int need = plat::width_for_title(windowTitle(), this); width() < need) resize(need, height());
     plat::centre_inside_screen(this);
 }
 

@@ -1,5 +1,6 @@
 // Image dialog: file, place and size with the aspect lock, rotation, cut-out drag on the
 // picture's display, brightness, drawing order and the shown-or-printed extras.
+#include "commonui/filedialogs.h"
 #include "commonui/helpwindow.h"
 #include "dxfraster/dxfraster.h"
 #include "editor/elementdefaults.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QGridLayout>
@@ -261,7 +261,7 @@ void TgazoutokuDlg::chooseFile() {
     }
     const QString file = host.chooseImageFile
                              ? host.chooseImageFile(this)
-                             : QFileDialog::getOpenFileName(this, QStringLiteral("画像ファイルの指定"), QString(),
+                             : t4::open_file_name(this, QStringLiteral("画像ファイルの指定"), QString(),
                                                             QStringLiteral("画像 (*.jpg *.bmp *.tif *.dxf)"));
     if (file.isEmpty()) return;
     const QString ext = QFileInfo(file).suffix().toLower();

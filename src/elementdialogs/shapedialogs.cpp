@@ -5,7 +5,6 @@
 #include "pageengine/message.h"
 #include "pageengine/pagestore.h"
 #include "platform/delphi.h"
-#include "platformui/screenfit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -513,7 +512,6 @@ void TboxtokuDlg::fill() {
         if (const pe::trectangle* r = store->current()->rectangle->element(currentlayerno, currentno))
             marumiEdit->setText(fmt("%6.1f", r->marumi));
         setWindowTitle(QStringLiteral("矩形特性設定　LayerNo=%1  rectangleNo=%2").arg(currentlayerno).arg(currentno));
-        setMinimumWidth(std::max(minimumWidth(), plat::width_for_title(windowTitle())));
     }
     applyVisibility();
 }

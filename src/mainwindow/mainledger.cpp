@@ -9,19 +9,15 @@
 #include "commonui/messages.h"
 #include "delivery/deliveryswap.h"
 #include "deliveryui/creationchoices.h"
-#include "guide/guideform.h"
 #include "guide/guideservice.h"
 #include "ledger/ledgercommands.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerfile.h"
 #include "mainwindow/startup.h"
 #include "photoin/missingphotodlg.h"
-#include "platform/delphi.h"
 #include "platform/errorchain.h"
-#include "platformui/screenfit.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QFileInfo>
 
 namespace t4 {
@@ -44,14 +40,8 @@ void TmainForm::saveAsLoop() {
     const QString folder = work.st().mototyoufolder;
     if (!QFileInfo(folder).isDir()) dialogs.plain(QStringLiteral("error#3021  ") + folder + QStringLiteral("は存在しません。"));
     const int wt = work.st().worktype;
+    // The save dialog opens centred with this guide beside it (t4::place_file_dialog).
     guide::zshow_guide(wt == 2 ? 51 : wt == 3 ? 52 : wt % 2 ? 54 : 53);
-    // The guide stands low on the screen, centred, clear of the save dialog.
-    if (guide::TzguideForm* g = guide::current_guideform(); g && g->isVisible() && g->screen()) {
-        const QRect area = g->screen()->geometry();
-        const QRect frame = plat::framed(g);
-        g->move(g->pos() + QPoint(area.x() + (area.width() - frame.width()) / 2 - frame.x(),
-                                  area.y() + int(plat::delphi::round(0.7 * area.height())) - frame.y()));
-    }
     const QString name = work.st().mototyoufilename.isEmpty() ? QString() : QFileInfo(work.st().mototyoufilename).fileName();
     for (;;) {
         const QString chosen = dialogs.saveFile(this, QStringLiteral("成果元帳ファイルの保存"), folder, name, ledger_save_filter(wt));

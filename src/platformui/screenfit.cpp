@@ -605,6 +605,15 @@ void move_aside_for_modal(QWidget* helper, QWidget* modal, const QRect& box, con
     helper->move(helper->pos() + (chosen.topLeft() - frame.topLeft()));
 }
 
+void stand_beside_modal(QWidget* helper, QWidget* modal, const QPoint& to) {
+    if (!helper || !helper->isVisible()) return;
+    settleReturns();
+    const QRect frame = framed(helper);
+    if (frame.topLeft() == to) return;
+    recordAside(helper, modal, helper->pos());
+    helper->move(helper->pos() + (to - frame.topLeft()));
+}
+
 namespace {
 
 void helpersBack(QWidget* modal) {

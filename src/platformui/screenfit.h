@@ -123,6 +123,10 @@ inline constexpr char kNamedBy[] = "namedBy";
 // when that one closes too.
 void move_aside_for_modal(QWidget* helper, QWidget* modal, const QRect& box, const QPoint& to);
 
+// Moves a shown helper window's frame to `to` beside the modal window about to open (a guide paired
+// with the dialog it speaks of); it goes back when `modal` closes, as with move_aside_for_modal.
+void stand_beside_modal(QWidget* helper, QWidget* modal, const QPoint& to);
+
 // What a helper standing beside `front` keeps clear of above its controls: the buttons and tabs
 // of front, its title bar (as framed() gives it) and the buttons of other helper windows up
 // (windows that show without activating, such as the hint window, or marked kHelperWindow).

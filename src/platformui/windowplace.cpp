@@ -31,6 +31,29 @@ void centre_inside_screen(QWidget* window, const QRect& over) {
     window->setGeometry(client_centred(window, over));
 }
 
+void centre_beside_helper(QWidget* window, const QRect& over) {
+    if (!window || !window->isWindow()) return;
+    const QRect client = client_centred(window, over);
+    const QMargins m = frame_margins(window);
+    QRect frame = client.marginsAdded(m);
+    QWidget* helper = nullptr;
+    for (QWidget* h : QApplication::topLevelWidgets())
+        if (h != window && h->isVisible() && h->property(kHelperWindow).toBool() && framed(h).intersects(frame)) {
+            helper = h;
+            break;
+        }
+    const QRect area = work_area(window);
+    const QRect h = helper ? framed(helper) : QRect();
+    if (!helper || frame.width() + h.width() > area.width()) {
+        window->setGeometry(client);
+        return;
+    }
+    const int pair = frame.width() + h.width();
+    frame.moveLeft(std::clamp(frame.center().x() - pair / 2, area.left(), area.right() + 1 - pair));
+    window->setGeometry(frame.marginsRemoved(m));
+    stand_beside_modal(helper, window, fitted_into(QRect(QPoint(frame.right() + 1, frame.top()), h.size()), area).topLeft());
+}
+
 void centre_over_front(QWidget* window) {
     if (!window) return;
     // The modal window in front, else the active one, else the window's own parent.

@@ -17,6 +17,13 @@ QRect client_centred(const QWidget* window, const QRect& over = QRect());
 // window system has framed the window yet.
 void centre_inside_screen(QWidget* window, const QRect& over = QRect());
 
+// Centres a window as centre_inside_screen does; a helper window up (kHelperWindow, a guide that
+// speaks of it) that the window would cover stands beside it instead: the two side by side, the
+// window on the left, centred as a pair and inside the work area, the helper's top level with the
+// window's (it goes back when the window, shown modal, closes). Where the pair is wider than the
+// work area the window alone is centred and the helper left to step off its controls.
+void centre_beside_helper(QWidget* window, const QRect& over = QRect());
+
 // Centres a window over the program's window in front (the modal window, else the active
 // window, else its parent's window, when shown), else over the screen.
 void centre_over_front(QWidget* window);

@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "common/userdialogs.h"
+#include "commonui/filedialogs.h"
 #include "editor/drawingdoc.h"
 #include "editor/drawingfile.h"
 #include "editor/netlock.h"
@@ -11,7 +12,6 @@
 #include "views/xmlframe.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace viewer {
@@ -40,7 +40,7 @@ bool openkariButtonClick(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorF
     for (;;) {
         const QString folder = startFolder(ui);
         const QString name = ui.askOpenFile ? ui.askOpenFile(folder)
-                                            : QFileDialog::getOpenFileName(ui.parent, QString(), folder,
+                                            : t4::open_file_name(ui.parent, QString(), folder,
                                                                            ed::kDrawingFilter + QStringLiteral(";;すべてのファイル (*)"));
         if (name.isEmpty()) return false;
         const OpenThroughLock opened = open_through_lock(doc, locks, name, [&] {
@@ -78,8 +78,8 @@ bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui)
                                      ? startFolder(ui)
                                      : doc.currentfilename;
         QString name = ui.askSaveFile ? ui.askSaveFile(proposed)
-                                      : QFileDialog::getSaveFileName(ui.parent, QString(), proposed, ed::kDrawingFilter,
-                                                                     nullptr, QFileDialog::DontConfirmOverwrite);
+                                      : t4::save_file_name(ui.parent, QString(), proposed, ed::kDrawingFilter,
+                                                                QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty()) return false;
         if (!name.toLower().endsWith(QStringLiteral(".dvr"))) name += QStringLiteral(".dvr");
         if (insideProgramFolder(name, ui.programfolder)) {

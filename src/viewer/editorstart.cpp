@@ -2,6 +2,7 @@
 
 #include "common/oneatatime.h"
 #include "common/userdialogs.h"
+#include "commonui/filedialogs.h"
 #include "commonui/helpwindow.h"
 #include "editor/drawingdoc.h"
 #include "editor/drawingfile.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <algorithm>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -471,7 +471,7 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
         if (askFile) {
             const QString chosen =
                 how.askOpenFile ? how.askOpenFile(folder)
-                                : QFileDialog::getOpenFileName(how.parent, QString(), folder,
+                                : t4::open_file_name(how.parent, QString(), folder,
                                                                ed::kDrawingFilter + QStringLiteral(";;すべてのファイル (*)"));
             if (chosen.isEmpty()) continue;
             if (openExisting(chosen)) return EditorStartResult::started;

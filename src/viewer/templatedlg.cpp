@@ -2,6 +2,7 @@
 
 #include "common/oneatatime.h"
 #include "common/userdialogs.h"
+#include "commonui/filedialogs.h"
 #include "commonui/helpwindow.h"
 #include "common/settings.h"
 #include "editor/drawingdoc.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -101,8 +101,8 @@ bool templatetourokuPanelClick(ed::DrawingDoc& doc, const TemplateRegistration& 
         const QString start = plat::joinPath(how.templatefolder, proposed);
         QString name = how.askFileName
                            ? how.askFileName(start)
-                           : QFileDialog::getSaveFileName(how.parent, QString(), start,
-                                                          ed::kTemplateFilter, nullptr, QFileDialog::DontConfirmOverwrite);
+                           : t4::save_file_name(how.parent, QString(), start, ed::kTemplateFilter,
+                                                QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty()) return false;
         name = ed::with_template_extension(name);
         const QString refusal = ed::template_name_refusal(name, paper);

@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "common/userdialogs.h"
+#include "commonui/filedialogs.h"
 #include "commonui/helpwindow.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -14,7 +15,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,12 +34,9 @@ namespace {
 constexpr int kHelpThumbnail = 32;
 
 QString chooseSaveFile(QWidget* parent, const QString& folder, const QString& proposed) {
-    QFileDialog dlg(parent, QStringLiteral("様式ファイルの保存"), folder, QStringLiteral("様式ファイル(*.dvrt)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite);  // asked afterwards in the program's own words
-    dlg.selectFile(proposed);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-    return dlg.selectedFiles().first();
+    // Overwriting is asked afterwards in the program's own words.
+    return t4::save_file_name(parent, QStringLiteral("様式ファイルの保存"), folder, QStringLiteral("様式ファイル(*.dvrt)"),
+                              QFileDialog::DontConfirmOverwrite, proposed);
 }
 
 // Writes a setting; a file that cannot be written is reported and the work goes on.

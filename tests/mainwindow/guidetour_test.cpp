@@ -3,6 +3,7 @@
 // (ctest guide_tour_*); prints the table of guides and checks.
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
+#include "commonui/filedialogs.h"
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationdialogs.h"
 #include "deliveryui/photoexchange.h"
@@ -320,14 +321,22 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         wait(100);
         return w;
     };
-    // The ledger's save dialog, over which the save guide of each kind of work shows.
+    // The ledger's save dialog with the save guide of each kind of work, as the save command shows
+    // them: the guide, then the dialog placed beside it; the guide closed after the dialog.
     auto saveDialog = [&](TmainForm& w, int n) {
         QFileDialog dlg(&w, QStringLiteral("成果元帳ファイルの保存"), w.work.st().mototyoufolder);
-        dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        openModal(&dlg);
-        visit({1, n}, dlg.windowTitle(), &dlg, [&] { dlg.hide(); }, [&] { openModal(&dlg); });
-        dlg.hide();
+        auto open = [&] {
+            guide::zshow_guide(n);
+            t4::place_file_dialog(dlg);
+            openModal(&dlg);
+        };
+        auto close = [&] {
+            dlg.hide();
+            guide::zclose_guide_on_enter(1004);
+        };
+        visit({1, n}, dlg.windowTitle(), &dlg, close, open, open);
+        close();
     };
     // A guide over the main window goes when the window closes.
     auto closeMain = [&](auto& w) {

@@ -498,6 +498,17 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
             saveShown = true;
             wait(600);
             check(QStringLiteral("25 保存ダイアログ"));
+            // Centred over the main window (with the guide beside it, centred as a pair), clear of
+            // the main window's title bar.
+            const QRect frame = plat::framed(d), over = plat::framed(w.get());
+            QRect pair = frame;
+            if (guide::TzguideForm* g = shownGuide(); g && plat::framed(g).left() == frame.right() + 1) pair |= plat::framed(g);
+            EXPECT_LE(std::abs(pair.center().x() - over.center().x()), 4)
+                << "save dialog at " << rectText(frame).toStdString() << " over " << rectText(over).toStdString();
+            EXPECT_LE(std::abs(frame.center().y() - over.center().y()), 4)
+                << "save dialog at " << rectText(frame).toStdString() << " over " << rectText(over).toStdString();
+            EXPECT_FALSE(frame.intersects(titleBar(w.get()))) << "save dialog at " << rectText(frame).toStdString();
+            if (guide::TzguideForm* g = shownGuide()) EXPECT_FALSE(plat::framed(g).intersects(frame)) << "guide over the save dialog";
             // The name typed into its field, then its save button's accept.
             auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);

@@ -9,8 +9,10 @@
 // editors and editable boxes included) taking one line of pasted text (singlelinecheck.h).
 #include "album/albumdialogs.h"
 #include "album/pageguides.h"
+#include "commonui/filedialogs.h"
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
+#include "commonui/standarddialogs.h"
 #include "commonui/supportdlg.h"
 #include "commonui/timednotice.h"
 #include "common/paths.h"
@@ -96,6 +98,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMap>
@@ -103,6 +106,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTextStream>
+#include <QTimer>
 #include <cxxabi.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -294,22 +298,15 @@ const NotToured kNotToured[] = {
 // Files that open Qt's own dialogs (placed by Qt over their parent) or a plain QDialog, and
 // what they open.
 const NotToured kQtDialogUsers[] = {
-    {"commonui/standarddialogs.cpp", "the program's plain boxes and file dialogs (placed over the window in front: "
+    {"commonui/standarddialogs.cpp", "the program's plain boxes (placed over the window in front: "
                                      "StandardDialogs.PlainBoxesOpenOverTheActiveWindow)"},
+    {"commonui/filedialogs.cpp", "every file and folder dialog of the four programs, centred over its opener "
+                                 "(WindowTour.FileDialogsOpenCentredBesideTheirGuide)"},
     {"platformui/application.cpp", "the last-resort failure box"},
     {"album/albumdialogs.cpp", "Qt's information box over its dialog"},
-    {"album/treeform.cpp", "Qt's file dialogs for tree files"},
-    {"deliveryui/creationcommands.cpp", "Qt's folder dialog when no picker is given"},
-    {"deliveryui/creationdialogs.cpp", "Qt's folder dialog when no picker is given"},
-    {"deliveryui/photoexchange.cpp", "Qt's folder and file dialogs when no picker is given"},
     {"elementdialogs/colorpalette.cpp", "Qt's colour dialog"},
     {"commonui/fontcolordialog.cpp", "Qt's colour dialog"},
-    {"elementdialogs/imagedialog.cpp", "Qt's file dialog for a picture"},
-    {"viewer/editorcommands.cpp", "Qt's file dialogs for drawings"},
-    {"viewer/editorstart.cpp", "Qt's file dialog for a drawing"},
     {"viewer/printmode.cpp", "Qt's progress dialog while printing"},
-    {"viewer/templatedlg.cpp", "Qt's file dialog for a template"},
-    {"viewer/thumbnaildlg.cpp", "Qt's file dialog for a template"},
     {"viewer/displayitemsdlg.cpp", "the printing notice 印刷要領, a plain QDialog over the viewer"},
 };
 
@@ -759,6 +756,88 @@ TEST(WindowTour, DialogsOpenCentredAndSmallOnesAreFixed) {
             EXPECT_EQ(w->minimumSize(), w->maximumSize()) << c.what << " can be resized: a handle shows under it";
         }
         w->hide();
+    }
+    plat::keep_windows_inside_screen(false);
+}
+
+// Every file and folder dialog opens centred over the window that opens it (over the screen when
+// none is shown), never at the window manager's top left over the title bar of the window behind;
+// a guide it would cover stands beside it, the two centred as a pair, and goes back after.
+TEST(WindowTour, FileDialogsOpenCentredBesideTheirGuide) {
+    const QByteArray expected = qgetenv("TESSEL_SCREEN_SIZE");
+    if (expected.isEmpty()) GTEST_SKIP() << "runs on the screens its ctest entries configure";
+    testsupport::TempDir tmp;
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget behind, whole;
+    const QMargins m = plat::frame_margins(&behind);
+    // A window at the top left, a little smaller than the screen, and one filling it (the main window).
+    behind.setGeometry(area.adjusted(8, 32, -8 - area.width() / 4, -8 - area.height() / 4));
+    whole.setGeometry(area.marginsRemoved(m));
+    // A guide standing in the middle of the screen, where a dialog comes.
+    QWidget guide;
+    guide.setProperty(plat::kHelperWindow, true);
+    guide.resize(280, 420);
+    t4::StandardDialogs boxes({}, QStringLiteral("テスト"));
+    const QString folder = tmp.path();
+    struct Case {
+        const char* what;
+        QWidget* opener;  // shown; null: none
+        bool withGuide;
+        std::function<QString(QWidget*)> open;
+    };
+    const Case cases[] = {
+        {"open", &behind, false, [&](QWidget* p) { return t4::open_file_name(p, QStringLiteral("開く"), folder, QString()); }},
+        {"save", &behind, false,
+         [&](QWidget* p) { return t4::save_file_name(p, QStringLiteral("保存"), folder, QString(), {}, QStringLiteral("a.txt")); }},
+        {"folder", &behind, false, [&](QWidget* p) { return t4::existing_folder(p, QStringLiteral("参照"), folder); }},
+        {"program's save", &behind, false,
+         [&](QWidget* p) { return boxes.saveFile(p, QStringLiteral("成果元帳ファイルの保存"), folder, QString(), QString()); }},
+        {"program's open, no opener", nullptr, false,
+         [&](QWidget* p) { return boxes.openFile(p, QStringLiteral("開く"), folder, QString()); }},
+        {"program's save beside its guide", &whole, true,
+         [&](QWidget* p) { return boxes.saveFile(p, QStringLiteral("成果元帳ファイルの保存"), folder, QString(), QString()); }},
+        {"folder beside its guide", &whole, true, [&](QWidget* p) { return t4::existing_folder(p, QStringLiteral("参照"), folder); }},
+    };
+    for (const Case& c : cases) {
+        behind.setVisible(c.opener == &behind);
+        whole.setVisible(c.opener == &whole);
+        guide.setVisible(c.withGuide);
+        if (c.withGuide) guide.move(area.center() - QPoint(guide.width() / 2, guide.height() / 2));
+        settle();
+        const QPoint guideBefore = guide.pos();
+        // The dialog as it stands once the program has placed it and the helpers have settled.
+        QRect dialog, guideThen;
+        int ticks = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible() || ++ticks < 3) return;
+            dialog = plat::framed(d);
+            guideThen = plat::framed(&guide);
+            d->reject();
+        });
+        look.start(30);
+        EXPECT_TRUE(c.open(c.opener).isEmpty()) << c.what;
+        look.stop();
+        ASSERT_FALSE(dialog.isNull()) << c.what << ": no file dialog came up";
+        const std::string at = c.what + std::string(": frame at ") + rectText(dialog).toStdString();
+        EXPECT_TRUE(area.contains(dialog)) << at;
+        const QRect over = c.opener ? plat::framed(c.opener) : area;
+        if (c.withGuide) {
+            EXPECT_FALSE(guideThen.intersects(dialog)) << at << ", the guide at " << rectText(guideThen).toStdString();
+            EXPECT_EQ(guideThen.left(), dialog.right() + 1) << at << ", the guide at " << rectText(guideThen).toStdString();
+            EXPECT_LE(std::abs((dialog | guideThen).center().x() - over.center().x()), 4) << at << " with the guide";
+            EXPECT_TRUE(area.contains(guideThen)) << at << ", the guide at " << rectText(guideThen).toStdString();
+            settle();
+            EXPECT_EQ(guide.pos(), guideBefore) << c.what << ": the guide is not back after the dialog";
+        } else {
+            EXPECT_LE((dialog.center() - over.center()).manhattanLength(), 4) << at << ", over " << rectText(over).toStdString();
+        }
+        if (c.opener) {
+            const QRect titleBar(over.topLeft(), QSize(over.width(), m.top()));
+            EXPECT_FALSE(dialog.intersects(titleBar)) << at << " lies over the title bar of the window behind";
+        }
     }
     plat::keep_windows_inside_screen(false);
 }
