@@ -415,16 +415,16 @@ void TzguideForm::moveOffControls() {
     if (!isVisible() || plat::stands_clear(this, named, spoken)) return;
     // Where no place of its size leaves them clear, it gives up height (its text scrolls) until
     // one does, down to its buttons and a few lines; else it keeps its size where it covers least.
-    const QRect whole = geometry();
+    // The size is chosen before it is changed, in one step: a window system answers each change
+    // of a shown window late, and a window kept inside the screen would follow those answers.
     const int least = (topButton->isVisible() ? topHeight_ : 0) + (buttonsInTwoRows() ? 2 * panelHeight_ : panelHeight_) +
                       4 * RichEdit1->fontMetrics().lineSpacing() + 8;
-    for (int h = height() - 16; h >= least; h -= 16) {
-        resize(width(), h);
-        plat::move_off_front_buttons(this, named, spoken);
-        if (plat::stands_clear(this, named, spoken)) return;
-    }
-    setGeometry(whole);
-    plat::move_off_front_buttons(this, named, spoken);
+    const QMargins m = plat::frame_margins(this);
+    for (int h = height() - 16; h >= least; h -= 16)
+        if (const auto place = plat::clear_place(this, QSize(width(), h).grownBy(m), named, spoken)) {
+            setGeometry(place->marginsRemoved(m));
+            return;
+        }
 }
 
 void TzguideForm::followScrolling(QWidget* screen) {
