@@ -403,9 +403,11 @@ QList<QRect> TzguideForm::spokenPlaces() const {
     if (!front) return out;
     const QString text = RichEdit1->toPlainText();
     out << spoken_places(front, text);
+    // A window held open beside it (a data screen beside its file screen) is worked in as well:
+    // its buttons, tabs and title bar stay in sight too.
     for (QWidget* c : front->findChildren<QWidget*>())
         if (c->isWindow() && c != this && c->windowType() == Qt::Window && c->isVisible() && !c->property(plat::kHelperWindow).toBool())
-            out << spoken_places(c, text);
+            out << spoken_places(c, text) << plat::buttons_kept_clear(this, c);
     return out;
 }
 

@@ -723,6 +723,12 @@ TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
         QStringList covered;
         for (const QRect& r : spoken)
             if (r.intersects(frame)) covered << rectText(r);
+        // The buttons of a window held open beside the one in front (the data screen's 追加, 挿入,
+        // 削除) are worked with too.
+        for (QWidget* s : screensOf(in, nullptr))
+            if (s != in)
+                for (const auto& [caption, r] : shownButtons(s))
+                    if (r.intersects(frame)) covered << caption;
         if (typed && qobject_cast<QLineEdit*>(typed) && screensOf(in, nullptr).contains(typed->window()) &&
             globalRect(typed).intersects(frame))
             covered << QStringLiteral("the field typed in");
