@@ -185,8 +185,8 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     sl.vimagekit = new SlotPicture(s, b);
     sl.vimagekit->setScaledContents(true);
     sl.vimagekit->setGeometry(2, 4, 226, 170);
-    // The first slot's picture is where guides tell the user to drop the first photo.
-    if (s == 1) sl.vimagekit->setProperty(plat::kNamedBy, QStringLiteral("上段の枠"));
+    // The slots' pictures are where guides tell the user to drop photos, the first one first.
+    sl.vimagekit->setProperty(plat::kNamedBy, s == 1 ? QStringLiteral("上段の枠|写真帳") : QStringLiteral("写真帳"));
     sl.filenamelabel = new FileNameLabel(b);
     sl.filenamelabel->setGeometry(233, 6, 74, 16);
     sl.mbDaihyou = new QPushButton(b);

@@ -403,9 +403,11 @@ QList<QRect> TzguideForm::spokenPlaces() const {
     if (!front) return out;
     const QString text = RichEdit1->toPlainText();
     out << spoken_places(front, text);
+    // A window held open beside it (a data screen beside its file screen) is worked in as well:
+    // its buttons, tabs and title bar stay in sight too.
     for (QWidget* c : front->findChildren<QWidget*>())
         if (c->isWindow() && c != this && c->windowType() == Qt::Window && c->isVisible() && !c->property(plat::kHelperWindow).toBool())
-            out << spoken_places(c, text);
+            out << spoken_places(c, text) << plat::buttons_kept_clear(this, c);
     return out;
 }
 
@@ -415,16 +417,16 @@ void TzguideForm::moveOffControls() {
     if (!isVisible() || plat::stands_clear(this, named, spoken)) return;
     // Where no place of its size leaves them clear, it gives up height (its text scrolls) until
     // one does, down to its buttons and a few lines; else it keeps its size where it covers least.
-    const QRect whole = geometry();
+    // The size is chosen before it is changed, in one step: a window system answers each change
+    // of a shown window late, and a window kept inside the screen would follow those answers.
     const int least = (topButton->isVisible() ? topHeight_ : 0) + (buttonsInTwoRows() ? 2 * panelHeight_ : panelHeight_) +
                       4 * RichEdit1->fontMetrics().lineSpacing() + 8;
-    for (int h = height() - 16; h >= least; h -= 16) {
-        resize(width(), h);
-        plat::move_off_front_buttons(this, named, spoken);
-        if (plat::stands_clear(this, named, spoken)) return;
-    }
-    setGeometry(whole);
-    plat::move_off_front_buttons(this, named, spoken);
+    const QMargins m = plat::frame_margins(this);
+    for (int h = height() - 16; h >= least; h -= 16)
+        if (const auto place = plat::clear_place(this, QSize(width(), h).grownBy(m), named, spoken)) {
+            setGeometry(place->marginsRemoved(m));
+            return;
+        }
 }
 
 void TzguideForm::followScrolling(QWidget* screen) {

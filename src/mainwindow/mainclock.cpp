@@ -11,6 +11,8 @@
 #include "mainwindow/guidewiring.h"
 #include "platform/errorchain.h"
 
+#include <QApplication>
+
 namespace t4 {
 
 void TmainForm::auto_backup() {
@@ -55,6 +57,10 @@ void TmainForm::tick() {
         photoModePrompts();
         return;
     }
+    // The panel's guides wait while a box stands over the panel (the welcome window after
+    // 再スタート): they speak of buttons the box keeps from the user, and beside the box at
+    // 1024×768 there is no room for them off its text.
+    if (QApplication::activeModalWidget()) return;
     const bool guideUp8 = guide::zis_guideform_visible() && guide::guide_state().zguideno == 8;
     const bool guideUp9 = guide::zis_guideform_visible() && guide::guide_state().zguideno == 9;
     if (cPanel && cPanel->isVisible()) {

@@ -299,6 +299,8 @@ void TallpasteDlg::OKBtnClick() {
 TsourceForm::TsourceForm(const PhotoinHost& host, int listno, QWidget* parent)
     : QWidget(parent), fnoo(listno), host_(host) {
     setWindowTitle(QStringLiteral("＜写真一覧＞サブ画面"));
+    // The photo list is where guides tell the user to take photos from.
+    if (fnoo == 1) setProperty(plat::kNamedBy, QStringLiteral("左の写真一覧"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

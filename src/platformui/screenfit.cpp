@@ -369,6 +369,45 @@ bool stands_clear(const QWidget* helper, const QList<QRect>& named, const QList<
     return !buttons_clash(helper, front);
 }
 
+std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, const QList<QRect>& named,
+                                 const QList<QRect>& spoken) {
+    if (!helper) return std::nullopt;
+    const QRect frame = framed(helper);
+    const QRect area = workArea(helper);
+    const QWidget* front = front_window(helper);
+    if (!front) return QRect(frame.topLeft(), frameSize);
+    const QList<Control> controls = keptControls(helper, front->window(), named, true, spoken);
+    // Its own buttons, by their distance from the frame's bottom (the button panel) or top.
+    QList<QRect> own;
+    for (const QRect& b : shownButtons(helper)) {
+        const QRect r = b.translated(-frame.topLeft());
+        own << (r.top() > frame.height() / 2 ? r.translated(0, frameSize.height() - frame.height()) : r);
+    }
+    QList<QRect> others;
+    for (const QWidget* h : otherHelpers(helper, front->window())) others << framed(h);
+    constexpr qint64 kClash = qint64(1) << 60;
+    const Cost cost = [&](const QRect& r) {
+        qint64 c = 0;
+        bool clash = false;
+        for (const Control& k : controls) {
+            const QRect i = r & k.rect;
+            if (i.isEmpty()) continue;
+            clash = clash || k.weight >= kSpokenWeight;
+            if (k.weight < kSpokenWeight) c += qint64(i.width()) * i.height() * k.weight;
+        }
+        for (const QRect& b : own)
+            for (const QRect& o : others) clash = clash || b.translated(r.topLeft()).intersects(o);
+        return clash ? kClash : c;
+    };
+    const QRect from(frame.topLeft(), frameSize);
+    QRect chosen = from;
+    qint64 best = area.isEmpty() || area.contains(from) ? cost(from) : std::numeric_limits<qint64>::max();
+    if (area.isEmpty()) return best < kClash ? std::optional<QRect>(from) : std::nullopt;
+    searchArea(from, cost, area, chosen, best);
+    if (best >= kClash) return std::nullopt;
+    return chosen;
+}
+
 bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named, bool keepOffHelpers,
                           const QList<QRect>& spoken) {
     if (!helper || !helper->isWindow() || !helper->isVisible()) return false;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QMargins>
 #include <QRect>
+
+#include <optional>
 #include <QSize>
 
 class QWidget;
@@ -108,6 +110,12 @@ bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& n
 // and the field typed in of the window in front, none of the other
 // helpers' buttons, nothing it names and nothing it speaks of.
 bool stands_clear(const QWidget* helper, const QList<QRect>& named = {}, const QList<QRect>& spoken = {});
+// Where a frame of `frameSize` would stand clear as stands_clear says, the helper unmoved: the
+// place covering the least of the other controls, the nearest to the helper of equals; empty when
+// none. Lets a helper choose its size before it changes it (a window system answers a change of
+// a shown window's size late, one change at a time).
+std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, const QList<QRect>& named = {},
+                                 const QList<QRect>& spoken = {});
 
 // The property by which a screen tells helpers what its controls are called in words: a control
 // whose property kNamedBy holds words (separated by "|") is spoken of by a helper text holding one

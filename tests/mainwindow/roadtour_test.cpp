@@ -21,6 +21,7 @@
 #include "guide/guideservice.h"
 #include "inputassistui/hintform.h"
 #include "mainwindow/guidewiring.h"
+#include "mainwindow/youkoso2dlg.h"
 #include "photoin/kousyuform.h"
 #include "photoin/source3form.h"
 #include "photoin/sourceform.h"
@@ -35,6 +36,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -732,6 +734,12 @@ TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
         QStringList covered;
         for (const QRect& r : spoken)
             if (r.intersects(frame)) covered << rectText(r);
+        // The buttons of a window held open beside the one in front (the data screen's 追加, 挿入,
+        // 削除) are worked with too.
+        for (QWidget* s : screensOf(in, nullptr))
+            if (s != in)
+                for (const auto& [caption, r] : shownButtons(s))
+                    if (r.intersects(frame)) covered << caption;
         if (typed && qobject_cast<QLineEdit*>(typed) && screensOf(in, nullptr).contains(typed->window()) &&
             globalRect(typed).intersects(frame))
             covered << QStringLiteral("the field typed in");
@@ -866,5 +874,79 @@ TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
     main_ = nullptr;
     answers_ = {kResultNo};
     dialogs_.ownQuestion = nullptr;
+    w->close();
+}
+
+// 再スタート before the work's guides have all been offered: the welcome window comes first, and no
+// guide stands over its texts (the panel's guide waits for the new work, and comes back then).
+TEST_F(RoadTour, AfterRestartNoGuideStandsOverTheWelcomeWindowsText) {
+    if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
+    auto w = newWork(QStringLiteral("工事S"));
+    main_ = w.get();
+    read_main_guides();
+    guide::set_noshow_flags(QString());
+    guide::guide_state().zguide_shown_flags = {};
+    wait(1300);
+    check(QStringLiteral("新しい工事"));
+    ASSERT_NE(shownGuide(), nullptr) << "no guide over the work";
+    const int before = shownGuide()->guideno();
+    write_setting(QStringLiteral("ガイド"), QStringLiteral("理解"), QStringLiteral("要"));
+    // As for a user who restarts before the work's guides have all been offered.
+    guide::guide_state().zguide_shown_flags = {};
+    QStringList faults;
+    bool welcomed = false;
+    w->runWelcome = [&](QDialog* d) {
+        ModalScript s;
+        s.then<Tyoukoso2Dlg>([&](Tyoukoso2Dlg* y) {
+            welcomed = true;
+            wait(600);
+            check(QStringLiteral("再スタート ようこそ"));
+            guide::TzguideForm* g = shownGuide();
+            if (!g) {
+                y->reject();
+                return;
+            }
+            const QRect frame = plat::framed(g);
+            QList<QRect> texts;
+            for (QLabel* l : y->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().trimmed().isEmpty()) texts << shownRect(l);
+            for (const QRect& r : texts)
+                if (r.intersects(frame))
+                    faults << QStringLiteral("guide %1 at %2 covers the welcome text at %3").arg(g->guideno()).arg(rectText(frame), rectText(r));
+            y->reject();
+        });
+        s.start();
+        const int r = d->exec();
+        EXPECT_TRUE(s.done());
+        return r;
+    };
+    const QString where = place(QStringLiteral("工事S2"));
+    ModalScript start;
+    start.then<TstartDlg>([&](TstartDlg* d) {
+             wait(600);
+             check(QStringLiteral("再スタート スタート"));
+             d->RadioButton3MouseDown();
+             d->selectGuideline(1);
+             d->nextButton->click();
+         })
+        .then<ThozonbasyoDlg>([&](ThozonbasyoDlg* d) {
+            wait(300);
+            check(QStringLiteral("再スタート 保存場所"));
+            d->hozonbasyoEdit->setText(where);
+            d->OKBtn->click();
+        });
+    start.start();
+    w->restartbtnCClick();
+    EXPECT_TRUE(start.done());
+    EXPECT_TRUE(welcomed) << "no welcome window after 再スタート (guide " << before << ")";
+    wait(1300);
+    check(QStringLiteral("再スタート 新しい工事"));
+    EXPECT_EQ(shownGuide() ? shownGuide()->guideno() : 0, before) << "the panel's guide did not come back";
+    for (const Line& l : lines_)
+        std::printf("%-26s %-14s %-20s %s\n", qPrintable(l.step), qPrintable(l.what), qPrintable(l.rect), qPrintable(l.result));
+    std::fflush(stdout);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(u'\n').toStdString();
+    main_ = nullptr;
     w->close();
 }

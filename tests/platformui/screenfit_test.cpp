@@ -609,3 +609,27 @@ TEST(ScreenFit, HelperKeepsOffWhatItSpeaksOf) {
     const QRect f = framed(&helper);
     EXPECT_FALSE(f.intersects(spokenAt)) << f.x() << "," << f.y();
 }
+
+TEST(ScreenFit, ClearPlaceIsFoundForASizeBeforeTheHelperTakesIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget screen;
+    screen.setGeometry(area.adjusted(8, 32, -8, -8));
+    screen.show();
+    QWidget helper(&screen, Qt::Tool);
+    helper.resize(150, 200);
+    helper.move(screen.geometry().topLeft() + QPoint(10, 10));
+    helper.show();
+    QApplication::processEvents();
+    // What the helper speaks of leaves free only a strip 140 px high at the bottom of the screen.
+    const QRect s = screen.geometry();
+    const QRect spokenAt(s.left(), s.top(), s.width(), s.height() - 140);
+    const QRect before = helper.geometry();
+    EXPECT_FALSE(clear_place(&helper, QSize(160, 220), {}, {spokenAt}).has_value());
+    const auto place = clear_place(&helper, QSize(160, 120), {}, {spokenAt});
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->size(), QSize(160, 120));
+    EXPECT_FALSE(place->intersects(spokenAt)) << place->x() << "," << place->y();
+    EXPECT_TRUE(area.contains(*place));
+    // The helper itself is left as it was.
+    EXPECT_EQ(helper.geometry(), before);
+}
