@@ -8,6 +8,7 @@
 #include "pageengine/pagetext.h"
 
 #include "testsupport.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,19 +29,6 @@ namespace {
 
 using namespace edlg;
 
-// Runs f on the element dialog once it is shown.
-void whenShown(std::function<void(ElementDialog*)> f) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        ElementDialog* d = current_element_dialog();
-        if (!d || !d->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        f(d);
-    });
-    timer->start();
-}
 
 struct Frame : ::testing::Test {
     testsupport::TempDir data;

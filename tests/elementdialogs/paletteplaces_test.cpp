@@ -13,6 +13,7 @@
 
 #include "testsupport.h"
 #include "waitfor.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,19 +71,6 @@ struct Boxes {
     bool waitCount(size_t n) { return waitFor([this, n] { return seen.size() >= n; }); }
 };
 
-// Runs f on the element dialog once it is shown.
-void whenShown(std::function<void(ElementDialog*)> f) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, f] {
-        ElementDialog* d = current_element_dialog();
-        if (!d || !d->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        f(d);
-    });
-    timer->start();
-}
 
 struct PalettePlaces : ::testing::Test {
     testsupport::TempDir data;
