@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -486,12 +487,35 @@ std::optional<QMargins> framedElsewhere(const QWidget* window) {
 
 }  // namespace
 
+namespace {
+
+// The frames the window system has drawn, by kind of window and whether it can be resized (a
+// window manager may leave a resize handle off a fixed window): a window not framed yet, or no
+// longer (a hidden one forgets its frame), gets the frame the last of its kind had.
+using FrameKind = std::pair<int, bool>;
+QHash<FrameKind, QMargins>& framesSeen() {
+    static QHash<FrameKind, QMargins> seen;
+    return seen;
+}
+
+FrameKind frameKind(const QWidget* w) { return {int(w->windowType()), w->minimumSize() == w->maximumSize()}; }
+
+}  // namespace
+
+void forget_seen_frames() { framesSeen().clear(); }
+
 QMargins frame_margins(const QWidget* window) {
     if (!window) return {};
     QMargins m = reportedMargins(window);
     if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return m;
-    if (m.top() <= 0 && m.left() <= 0) return framedElsewhere(window).value_or(QMargins(8, 32, 8, 8));
-    return withTitleBar(m);
+    if (m.top() <= 0 && m.left() <= 0) {
+        if (const auto seen = framesSeen().constFind(frameKind(window)); seen != framesSeen().cend()) return *seen;
+        return framedElsewhere(window).value_or(QMargins(8, 32, 8, 8));
+    }
+    m = withTitleBar(m);
+    if (m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0 && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        framesSeen().insert(frameKind(window), m);
+    return m;
 }
 
 namespace {

@@ -20,10 +20,13 @@ QRect fitted_into(const QRect& frame, const QRect& area);
 void keep_inside_screen(QWidget* window);
 
 // The frame's borders and title bar around a window's client area; before the window system
-// has framed the window, the frame of another window of the program of the same kind that it has
-// framed (not maximized), else a typical allowance (title bar 32, borders 8), and a title bar of 32
-// when the one reported is under 30 (no window manager's yet). None for frameless windows.
+// has framed the window (or once it is hidden), the frame last seen on a window of the same kind
+// and resizability, else the frame of a shown window of the program of the same kind (not
+// maximized), else a typical allowance (title bar 32, borders 8), and a title bar of 32 when the
+// one reported is under 30 (no window manager's yet). None for frameless windows.
 QMargins frame_margins(const QWidget* window);
+// Forgets the frames seen so far (a test that starts from a window system not yet seen).
+void forget_seen_frames();
 
 // The width a window's title bar leaves its title: the client width less the room of a window
 // icon and three buttons on each side plus the label's padding (window managers may centre the

@@ -194,7 +194,8 @@ TEST(ScreenFit, ClientAreaLeavesRoomForTheFrame) {
         EXPECT_EQ(client, c.expected) << c.wanted.width() << "x" << c.wanted.height();
         EXPECT_TRUE(area.contains(client.marginsAdded(frame)));
     }
-    // A window not yet framed gets the typical allowance.
+    // A window not yet framed, of a kind never framed, gets the typical allowance.
+    forget_seen_frames();
     QWidget w;
     EXPECT_EQ(frame_margins(&w), QMargins(8, 32, 8, 8));
 }
@@ -517,8 +518,11 @@ TEST(ScreenFit, HelperKeepsOffTheTitleBarInFrontAndTheButtonsOfAnotherHelper) {
     EXPECT_TRUE(area.contains(afterHint));
 }
 
-// A window the window system has not framed yet is given the frame of one of its kind it has framed.
+// A window the window system has not framed yet is given the frame of one of its kind it has
+// framed, and keeps it once that one is hidden (a window manager frames a guide shown again as
+// before, though Qt forgets the frame of a hidden window).
 TEST(ScreenFit, AWindowNotFramedYetTakesTheFrameOfAFramedOne) {
+    forget_seen_frames();
     QWidget unframed;
     const QMargins typical = frame_margins(&unframed);
     QWidget shown;
@@ -531,7 +535,12 @@ TEST(ScreenFit, AWindowNotFramedYetTakesTheFrameOfAFramedOne) {
     EXPECT_NE(framedOne, typical);
     QWidget tool(nullptr, Qt::Tool);
     EXPECT_EQ(frame_margins(&tool), typical) << "a window of another kind frames differently";
+    QWidget fixed;
+    fixed.setFixedSize(100, 50);
     shown.hide();
+    EXPECT_EQ(frame_margins(&unframed), framedOne) << "the frame seen is kept for the next of its kind";
+    EXPECT_EQ(frame_margins(&fixed), typical) << "a fixed window may be framed without a resize handle";
+    forget_seen_frames();
     EXPECT_EQ(frame_margins(&unframed), typical);
 }
 
