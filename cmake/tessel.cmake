@@ -140,24 +140,38 @@ function(tessel_test name label)
     TIMEOUT 300)
 endfunction()
 
-# tessel_screen_tests(PREFIX LABEL [TIMEOUT seconds] COMMAND ...): the command once on an offscreen
-# screen of each size the tours use, as ctest entries PREFIX_1024x768 and PREFIX_1280x1024; the
-# size is in TESSEL_SCREEN_SIZE.
+# tessel_screen_tests(PREFIX LABEL [WINDOW_MANAGER] [TIMEOUT seconds] COMMAND ...): the command once
+# on a screen of each size the tours use, as ctest entries PREFIX_1024x768 and PREFIX_1280x1024; the
+# size is in TESSEL_SCREEN_SIZE. The screen is offscreen, or with WINDOW_MANAGER a virtual X screen
+# where openbox frames and places the windows (tests/support/underwm.sh; skipped without it).
 function(tessel_screen_tests prefix label)
-  cmake_parse_arguments(S "" "TIMEOUT" "COMMAND" ${ARGN})
+  cmake_parse_arguments(S "WINDOW_MANAGER" "TIMEOUT" "COMMAND" ${ARGN})
   if(NOT S_TIMEOUT)
     set(S_TIMEOUT 300)
+  endif()
+  set(_command ${S_COMMAND})
+  if(S_WINDOW_MANAGER)
+    list(POP_FRONT _command _program)
+    if(TARGET ${_program})
+      set(_program $<TARGET_FILE:${_program}>)
+    endif()
   endif()
   foreach(_size 1024x768 1280x1024)
     string(REPLACE "x" ";" _wh ${_size})
     list(GET _wh 0 _w)
     list(GET _wh 1 _h)
-    set(_config ${CMAKE_CURRENT_BINARY_DIR}/screen_${_size}.json)
-    file(WRITE ${_config}
-      "{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":${_w},\"height\":${_h},\"logicalDpi\":96}]}")
-    add_test(NAME ${prefix}_${_size} COMMAND ${S_COMMAND})
-    set_tests_properties(${prefix}_${_size} PROPERTIES LABELS ${label} TIMEOUT ${S_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${_config};TESSEL_SCREEN_SIZE=${_size};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESSEL_BIN_DIR=${TESSEL_BIN_DIR}")
+    set(_env "TESSEL_SCREEN_SIZE=${_size};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESSEL_BIN_DIR=${TESSEL_BIN_DIR}")
+    if(S_WINDOW_MANAGER)
+      add_test(NAME ${prefix}_${_size} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/underwm.sh ${_size} ${_program} ${_command})
+      set_tests_properties(${prefix}_${_size} PROPERTIES SKIP_RETURN_CODE 77)
+    else()
+      set(_config ${CMAKE_CURRENT_BINARY_DIR}/screen_${_size}.json)
+      file(WRITE ${_config}
+        "{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":${_w},\"height\":${_h},\"logicalDpi\":96}]}")
+      add_test(NAME ${prefix}_${_size} COMMAND ${_command})
+      set(_env "QT_QPA_PLATFORM=offscreen:configfile=${_config};${_env}")
+    endif()
+    set_tests_properties(${prefix}_${_size} PROPERTIES LABELS ${label} TIMEOUT ${S_TIMEOUT} ENVIRONMENT "${_env}")
   endforeach()
 endfunction()
 

@@ -510,7 +510,13 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
             EXPECT_LE(std::abs(frame.center().y() - over.center().y()), 4)
                 << "save dialog at " << rectText(frame).toStdString() << " over " << rectText(over).toStdString();
             EXPECT_FALSE(frame.intersects(titleBar(w.get()))) << "save dialog at " << rectText(frame).toStdString();
-            if (guide::TzguideForm* g = shownGuide()) EXPECT_FALSE(plat::framed(g).intersects(frame)) << "guide over the save dialog";
+            if (guide::TzguideForm* g = shownGuide()) {
+                EXPECT_FALSE(plat::framed(g).intersects(frame)) << "guide over the save dialog";
+                // Beside it, frame to frame, as the window system frames them both.
+                EXPECT_EQ(plat::framed(g).topLeft(), QPoint(frame.right() + 1, frame.top()))
+                    << "guide " << g->guideno() << " at " << rectText(plat::framed(g)).toStdString() << ", save dialog at "
+                    << rectText(frame).toStdString();
+            }
             // The name typed into its field, then its save button's accept.
             auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
