@@ -413,20 +413,25 @@ QList<QRect> TzguideForm::spokenPlaces() const {
 
 void TzguideForm::moveOffControls() {
     const QList<QRect> named = namedPlaces(), spoken = spokenPlaces();
-    plat::move_off_front_buttons(this, named, spoken);
-    if (!isVisible() || plat::stands_clear(this, named, spoken)) return;
+    // Where it goes is chosen before it moves, so that it changes once: a window system answers
+    // each change of a shown window late, and a second change sent before that answer is lost.
+    const std::optional<QRect> off = plat::off_front_buttons_place(this, named, spoken);
+    const QRect at = off.value_or(plat::framed(this));
+    auto moveOff = [&] {
+        if (off) move(pos() + (off->topLeft() - plat::framed(this).topLeft()));
+    };
+    if (!isVisible() || plat::stands_clear(this, named, spoken, at)) return moveOff();
     // Where no place of its size leaves them clear, it gives up height (its text scrolls) until
     // one does, down to its buttons and a few lines; else it keeps its size where it covers least.
-    // The size is chosen before it is changed, in one step: a window system answers each change
-    // of a shown window late, and a window kept inside the screen would follow those answers.
     const int least = (topButton->isVisible() ? topHeight_ : 0) + (buttonsInTwoRows() ? 2 * panelHeight_ : panelHeight_) +
                       4 * RichEdit1->fontMetrics().lineSpacing() + 8;
     const QMargins m = plat::frame_margins(this);
     for (int h = height() - 16; h >= least; h -= 16)
-        if (const auto place = plat::clear_place(this, QSize(width(), h).grownBy(m), named, spoken)) {
+        if (const auto place = plat::clear_place(this, QSize(width(), h).grownBy(m), named, spoken, at.topLeft())) {
             setGeometry(place->marginsRemoved(m));
             return;
         }
+    moveOff();
 }
 
 void TzguideForm::followScrolling(QWidget* screen) {

@@ -242,17 +242,26 @@ QList<QRect> control_rects(const QWidget* front) {
     return rects;
 }
 
-bool buttons_clash(const QWidget* helper, const QWidget* front, bool withHelpers) {
+namespace {
+
+// buttons_clash for the helper's frame at `frame`.
+bool buttonsClashAt(const QWidget* helper, const QWidget* front, bool withHelpers, const QRect& frame) {
     if (!helper) return false;
-    const QRect frame = framed(helper);
+    const QPoint shift = frame.topLeft() - framed(helper).topLeft();
     if (front)
         for (const Control& c : controls_of(front->window(), withHelpers ? helper : nullptr))
             if (c.weight >= kButtonWeight && c.rect.intersects(frame)) return true;
     if (withHelpers)
         for (const QWidget* h : otherHelpers(helper, front ? front->window() : nullptr))
             for (const QRect& b : shownButtons(helper))
-                if (b.intersects(framed(h))) return true;
+                if (b.translated(shift).intersects(framed(h))) return true;
     return false;
+}
+
+}  // namespace
+
+bool buttons_clash(const QWidget* helper, const QWidget* front, bool withHelpers) {
+    return helper && buttonsClashAt(helper, front, withHelpers, framed(helper));
 }
 
 void make_room_for(const QWidget* helper) {
@@ -358,22 +367,23 @@ QList<Control> keptControls(const QWidget* helper, const QWidget* front, const Q
 
 }  // namespace
 
-bool stands_clear(const QWidget* helper, const QList<QRect>& named, const QList<QRect>& spoken) {
+bool stands_clear(const QWidget* helper, const QList<QRect>& named, const QList<QRect>& spoken, const std::optional<QRect>& at) {
     if (!helper) return true;
     const QWidget* front = front_window(helper);
-    const QRect frame = framed(helper);
+    const QRect frame = at.value_or(framed(helper));
     const QRect area = workArea(helper);
     if (!area.isEmpty() && !area.contains(frame)) return false;
     if (!front) return true;
     for (const Control& c : keptControls(helper, front->window(), named, true, spoken))
         if (c.weight >= kSpokenWeight && c.rect.intersects(frame)) return false;
-    return !buttons_clash(helper, front);
+    return !buttonsClashAt(helper, front, true, frame);
 }
 
 std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, const QList<QRect>& named,
-                                 const QList<QRect>& spoken) {
+                                 const QList<QRect>& spoken, const std::optional<QPoint>& at) {
     if (!helper) return std::nullopt;
-    const QRect frame = framed(helper);
+    const QRect now = framed(helper);
+    const QRect frame = at ? now.translated(*at - now.topLeft()) : now;
     const QRect area = workArea(helper);
     const QWidget* front = front_window(helper);
     if (!front) return QRect(frame.topLeft(), frameSize);
@@ -381,7 +391,7 @@ std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, 
     // Its own buttons, by their distance from the frame's bottom (the button panel) or top.
     QList<QRect> own;
     for (const QRect& b : shownButtons(helper)) {
-        const QRect r = b.translated(-frame.topLeft());
+        const QRect r = b.translated(-now.topLeft());
         own << (r.top() > frame.height() / 2 ? r.translated(0, frameSize.height() - frame.height()) : r);
     }
     QList<QRect> others;
@@ -409,17 +419,20 @@ std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, 
     return chosen;
 }
 
-bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named, bool keepOffHelpers,
-                          const QList<QRect>& spoken) {
-    if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
-    if (!front || front == helper) return false;
+namespace {
+
+// Where move_off_controls_of puts the helper's frame; empty when it stays.
+std::optional<QRect> offControlsPlace(const QWidget* helper, QWidget* front, const QList<QRect>& named, bool keepOffHelpers,
+                                      const QList<QRect>& spoken) {
+    if (!helper || !helper->isWindow() || !helper->isVisible()) return std::nullopt;
+    if (!front || front == helper) return std::nullopt;
     front = front->window();
     QList<Control> controls = keptControls(helper, front, named, keepOffHelpers, spoken);
     const QRect frame = framed(helper);
     const QRect area = workArea(front);
     const Cost cost = keepOffHelpers ? placeCost(helper, front, controls) : Cost([&controls](const QRect& r) { return coverOf(r, controls); });
     qint64 best = cost(frame);
-    if (best == 0 && (area.isEmpty() || area.contains(frame))) return false;
+    if (best == 0 && (area.isEmpty() || area.contains(frame))) return std::nullopt;
     // A place partly off the screen is no place.
     if (!area.isEmpty() && !area.contains(frame)) best = std::numeric_limits<qint64>::max();
     const QRect f = framed(front);
@@ -439,9 +452,22 @@ bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& n
     }
     // Else anywhere on the screen: the least covered, the nearest of equals.
     if (best > 0) searchArea(frame, cost, area, chosen, best);
-    if (chosen == frame) return false;
-    helper->move(helper->pos() + (chosen.topLeft() - frame.topLeft()));
+    if (chosen == frame) return std::nullopt;
+    return chosen;
+}
+
+}  // namespace
+
+bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named, bool keepOffHelpers,
+                          const QList<QRect>& spoken) {
+    const std::optional<QRect> place = offControlsPlace(helper, front, named, keepOffHelpers, spoken);
+    if (!place) return false;
+    helper->move(helper->pos() + (place->topLeft() - framed(helper).topLeft()));
     return true;
+}
+
+std::optional<QRect> off_front_buttons_place(const QWidget* helper, const QList<QRect>& named, const QList<QRect>& spoken) {
+    return offControlsPlace(helper, front_window(helper), named, true, spoken);
 }
 
 int move_off_event_type() {

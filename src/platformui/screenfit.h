@@ -108,17 +108,24 @@ bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named = {}, con
 // Without keepOffHelpers, other helper windows up count for nothing (see make_room_for).
 bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named = {}, bool keepOffHelpers = true,
                           const QList<QRect>& spoken = {});
+// The frame move_off_front_buttons would give the helper, without moving it; empty when it stays.
+// A window system answers a shown window's changes late, one at a time: a helper that may change
+// again at once chooses first and changes once.
+std::optional<QRect> off_front_buttons_place(const QWidget* helper, const QList<QRect>& named = {},
+                                             const QList<QRect>& spoken = {});
 
 // Whether a shown helper stands on the screen's work area covering none of the buttons, title bars
 // and the field typed in of the window in front, none of the other
 // helpers' buttons, nothing it names and nothing it speaks of.
-bool stands_clear(const QWidget* helper, const QList<QRect>& named = {}, const QList<QRect>& spoken = {});
+// With `at`, whether its frame would, standing there.
+bool stands_clear(const QWidget* helper, const QList<QRect>& named = {}, const QList<QRect>& spoken = {},
+                  const std::optional<QRect>& at = {});
 // Where a frame of `frameSize` would stand clear as stands_clear says, the helper unmoved: the
-// place covering the least of the other controls, the nearest to the helper of equals; empty when
-// none. Lets a helper choose its size before it changes it (a window system answers a change of
-// a shown window's size late, one change at a time).
+// place covering the least of the other controls, the nearest to the helper (or to `at`, its
+// frame's top left there) of equals; empty when none. Lets a helper choose its size before it
+// changes it (a window system answers a change of a shown window's size late, one change at a time).
 std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, const QList<QRect>& named = {},
-                                 const QList<QRect>& spoken = {});
+                                 const QList<QRect>& spoken = {}, const std::optional<QPoint>& at = {});
 
 // The property by which a screen tells helpers what its controls are called in words: a control
 // whose property kNamedBy holds words (separated by "|") is spoken of by a helper text holding one
