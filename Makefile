@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-image-formats-plugins libqt6svg6 \
   qt6-translations-l10n libgtest-dev libgmock-dev libquazip1-qt6-dev libexif-dev libjpeg62-turbo-dev \
-  libtiff-dev libtiff-tools libdxflib-dev zip unzip fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth openbox x11-utils libxml2-utils libxml2-dev xsltproc poppler-utils
+  libtiff-dev libtiff-tools libdxflib-dev zip unzip fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth libxml2-utils libxml2-dev xsltproc poppler-utils
 
 .PHONY: deps build run test clean
 deps:
