@@ -10,6 +10,12 @@ namespace pe {
 
 using plat::delphi::round;
 
+int to_pixels(double v) {
+    constexpr double kMost = 10000000;
+    if (!(v > -kMost)) return v == v ? -int(kMost) : 0;
+    return v < kMost ? int(round(v)) : int(kMost);
+}
+
 static QString zoomText(double percent, bool capped) {
     QString s = QStringLiteral(" 拡大率") + QString::number(percent, 'f', 0).rightJustified(5);
     return s + (capped ? QStringLiteral("% max ") : QStringLiteral("% "));
@@ -86,10 +92,9 @@ bool PageView::makeup_form2(double leftt, double topp, double rightt, double bot
 QPoint PageView::convertmmtopixel(int view, double xx, double yy) const {
     if (view == -1) {
         const double ps = print.printpixelpermm;
-        return QPoint(int(round(xx * ps + 0.49)) + print.printoffsetx,
-                      int(round(yy * ps + 0.49)) + print.printoffsety);
+        return QPoint(to_pixels(xx * ps + 0.49) + print.printoffsetx, to_pixels(yy * ps + 0.49) + print.printoffsety);
     }
-    return QPoint(int(round((xx - originxmm) * bpixelpermm)), int(round((yy - originymm) * bpixelpermm)));
+    return QPoint(to_pixels((xx - originxmm) * bpixelpermm), to_pixels((yy - originymm) * bpixelpermm));
 }
 
 QPointF PageView::mmToPixelF(double xx, double yy) const {

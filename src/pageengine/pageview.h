@@ -9,6 +9,10 @@ namespace pe {
 
 class PageStore;
 
+// Device pixels of a length or place already scaled, rounded; a stored number beyond any page
+// (or not a number) is held to ±10,000,000 so the integer conversion cannot overflow.
+int to_pixels(double v);
+
 // Scale and offsets of the printer page (view -1), set by the page printing.
 struct PrintMapping {
     double printpixelpermm = 0;

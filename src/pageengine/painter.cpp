@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pe {
@@ -38,9 +39,10 @@ QPen solidPen(int color, int width) {
     return QPen(wincolor(color), std::max(width, 0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// A stored width beyond any page (or not a number) draws at most a pen as wide as a large page.
 int penWidth(double mm, double scale) {
-    const int w = int(round(mm * scale));
-    return w < 1 ? 1 : w;
+    const double w = mm * scale;
+    return std::clamp(to_pixels(w), 1, 100000);
 }
 
 // GDI-style box outline: covers x1..x2-1, y1..y2-1.
@@ -97,7 +99,7 @@ void draw_tline(QPainter& p, const DrawContext& dc, const tline& l, int color) {
         p.drawLine(a, b);
     }
     if ((l.flagyajirusi[1] || l.flagyajirusi[2]) && (l.yajirusino == 1 || l.yajirusino == 2)) {
-        p.setPen(solidPen(color, int(round(l.width * scale))));
+        p.setPen(solidPen(color, std::min(to_pixels(l.width * scale), 100000)));
         for (int end = 1; end <= 2; ++end) {
             if (!l.flagyajirusi[end]) continue;
             QPointF tip, w1, w2;
@@ -169,9 +171,9 @@ void draw_syamoji(QPainter& p, const DrawContext& dc, tsyamoji& s, int textColor
     const int L = int(s.text.size());
     if (L == 0) return;  // no character width to fit
     const double scale = dc.scale();
-    const int height = int(round(s.fontsizemm * scale));
-    const int w = int(round(s.widthmm * scale / L));
-    s.widthmmhyouji = L * w / scale;
+    const int height = std::min(to_pixels(s.fontsizemm * scale), 100000);
+    const int w = std::min(to_pixels(s.widthmm * scale / L), 100000);
+    s.widthmmhyouji = double(L) * w / scale;
     if (height <= 0 || w <= 0) return;
     p.save();
     QFont font;
@@ -185,10 +187,19 @@ void draw_syamoji(QPainter& p, const DrawContext& dc, tsyamoji& s, int textColor
     const QPoint o = dc.px(s.leftmm, s.topmm);
     p.translate(o);
     p.rotate(-s.kakudo);
-    if (natural > 0) p.scale(L * w / natural, 1);
+    const double stretch = natural > 0 ? L * double(w) / natural : 1;
+    p.scale(stretch, 1);
     p.setFont(font);
     p.setPen(wincolor(textColor));
-    p.drawText(QPointF(0, fm.ascent()), s.text);
+    if (stretch > 4 || height > 2048) {
+        // Qt caches a glyph as an image of its stretched size: a text stretched far (a wide box
+        // at a high zoom) is filled as an outline instead.
+        QPainterPath outline;
+        outline.addText(QPointF(0, fm.ascent()), font, s.text);
+        p.fillPath(outline, wincolor(textColor));
+    } else {
+        p.drawText(QPointF(0, fm.ascent()), s.text);
+    }
     p.restore();
     if (!is_marker_colour(outlineColor) && outlineColor >= 0 && dc.pageImage) {
         const QPolygonF poly = outline_of_syamoji(s);

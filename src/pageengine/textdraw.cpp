@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pe {
@@ -17,7 +18,8 @@ namespace pe {
 QFont make_element_font(const QString& fontname, double points, int styleno, bool underline) {
     QFont f;
     f.setFamilies(plat::fontFamilies(fontname));
-    f.setPointSizeF(points > 0 ? points : 1);
+    // A stored height beyond any page is drawn at most 100,000 points high.
+    f.setPointSizeF(points > 0 ? std::min(points, 100000.0) : 1);
     f.setItalic(styleno == 1 || styleno == 3);
     f.setBold(styleno == 2 || styleno == 3);
     f.setUnderline(underline);

@@ -388,3 +388,34 @@ TEST(LineSample, DashesAtFivePixelsAMillimetre) {
     EXPECT_EQ(strtofloatt(QString()), 0);
     EXPECT_EQ(strtofloatt(QStringLiteral(" 2.5")), 2.5);
 }
+
+// A stored page may hold numbers no dialog lets through (the page text takes up to ±1e9).
+TEST(Render, NumbersBeyondAnyPageDrawWithoutFailing) {
+    for (const double huge : {5e8, 1e9, -1e9}) {
+        SCOPED_TRACE(huge);
+        Engine e;
+        pefixture::fillEveryKind(e);
+        pefixture::layout(e, 400, 560);
+        Page& pg = *e.store.current();
+        tline* l = pg.line->ll(1).at(1);
+        l->width = std::abs(huge);
+        l->yalength = huge;
+        tline* far = pg.line->ll(1).append();
+        *far = *l;
+        far->startxmm = huge; far->endxmm = -huge; far->width = 0.5;
+        pg.moji->ll(2).at(1)->fontsizemm = std::abs(huge);
+        pg.moji->ll(2).at(1)->widthmm = huge;
+        pg.syamoji->ll(2).at(1)->fontsizemm = std::abs(huge);
+        pg.syamoji->ll(2).at(1)->widthmm = std::abs(huge);
+        thyou* h = pg.hyou->ll(4).at(1);
+        h->mojisizemm = std::abs(huge);
+        h->senmm = h->wakumm = std::abs(huge);
+        pg.rectangle->ll(1).at(1)->wakuwidthmm = std::abs(huge);
+        pg.ellipse->ll(1).at(1)->wakuwidthmm = std::abs(huge);
+        pefixture::MessageCatcher mc;
+        QImage img;
+        ASSERT_NO_THROW(img = pefixture::render(e));
+        EXPECT_EQ(img.size(), QSize(400, 560));
+        EXPECT_FALSE(mc.messages.join(u'\n').contains(QStringLiteral("Invalid floating point"))) << mc.messages.join(u'\n').toStdString();
+    }
+}
