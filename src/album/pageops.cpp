@@ -193,7 +193,7 @@ QString PageOps::checkInsertPages(const QString& start, const QString& count) co
             return QStringLiteral("この＜写真データ入力＞サブ画面のページ数は現在%1ページですので\r\"%2ページの前に・・・\"は受付られません。")
                 .arg(pages)
                 .arg(s);
-        if (pages + c > max_album_pages()) return fullMessage();
+        if (qint64(pages) + c > max_album_pages()) return fullMessage();
         return QString();
     });
 }
@@ -215,7 +215,7 @@ QString PageOps::checkDeletePages(const QString& start, const QString& count) co
             return QStringLiteral("半角整数でない入力値があります。修正してください。");
         if (s <= 0 || c <= 0) return QStringLiteral("0以下の数字は受付けられません。");
         const int pages = photos_.sdatasuu / 3;
-        if (s + c - 1 > pages)
+        if (qint64(s) + c - 1 > pages)
             return QStringLiteral("この＜写真データ入力＞サブ画面のページ数は現在%1ページ\rしかありませんので、この設定は受付られません。")
                 .arg(pages);
         return QString();

@@ -16,6 +16,9 @@ mainsettings currentsettings;
 namespace {
 
 const QString kKankyou = QStringLiteral("環境");
+// Widest zoom preview in pixels; largest reduced copy in units of 10,000 pixels.
+constexpr int kMostZoomWidth = 8000;
+constexpr int kMostPixelCount = 1000;
 const QString kGuide = QStringLiteral("ガイド");
 const QString kYes = QStringLiteral("要");
 const QString kNo = QStringLiteral("否");
@@ -108,8 +111,10 @@ void read_main_settings(mainsettings& s, const settingscontext& ctx) {
     for (int k = 0; k < 6; ++k) s.jidouflags[k] = k < s.syasindatajidou.size() && s.syasindatajidou[k] == QLatin1Char('1');
 
     s.kakudaihyouji = readPlainInt(ctx, QStringLiteral("写真拡大表示"), QStringLiteral("0"));
-    if (s.kakudaihyouji < 400) s.kakudaihyouji = ctx.screenwidth - 124;
+    // Beyond 8000 px the zoom window's picture alone would take hundreds of megabytes.
+    if (s.kakudaihyouji < 400 || s.kakudaihyouji > kMostZoomWidth) s.kakudaihyouji = ctx.screenwidth - 124;
     s.saisyougasosuu = readPlainInt(ctx, QStringLiteral("最小画素数"), QStringLiteral("3"));
+    if (s.saisyougasosuu < 1 || s.saisyougasosuu > kMostPixelCount) s.saisyougasosuu = 3;
     s.albummojisize = readPlainInt(ctx, QStringLiteral("アルバム内容表示文字サイズ"),
                                    ctx.mainfontheight == -15 ? QStringLiteral("2") : QStringLiteral("1"));
     s.albummojiiti = readPlainInt(ctx, QStringLiteral("アルバム内容表示文字位置"), QStringLiteral("2"));

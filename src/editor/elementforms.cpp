@@ -1134,6 +1134,8 @@ bool check_and_change_data(const OptionsForm& f, EditorOptions& o, bool& restart
     if (mx < 500 || mx > 5000)
         return refuse(QStringLiteral("入力エラー。最大拡大率は500～5000の範囲内の値でなければいけません。"));
     if (f.pixels < 1) return refuse(QStringLiteral("最小画素数は１万画素以下には設定できません"));
+    if (f.pixels > kMaxPixelCount)
+        return refuse(QStringLiteral("入力エラー。最小画素数は%1（%2万画素）以下の値でなければいけません。").arg(kMaxPixelCount).arg(kMaxPixelCount));
     const QString env = QStringLiteral("環境");
     const QString zoom = QStringLiteral("描画モード関係ファクター");
     if (f.pixels != o.minpixelcount) {

@@ -24,6 +24,8 @@ constexpr double kNoPatternDash = 0.02;
 constexpr double kMaxPositionMm = 1000;
 constexpr double kMaxLengthMm = 1000;
 constexpr double kMaxLineWidthMm = 100;
+// Reduced copies (最小画素数) in units of 10,000 pixels: at most ten million pixels a picture.
+constexpr int kMaxPixelCount = 1000;
 
 // A text that would break the page text it is stored in ("&$", "$%#", "$#&").
 bool has_pagetext_separator(const QString& text);

@@ -428,7 +428,7 @@ void TbyougaForm2::showTimerTimer() {
     change_flagphoto_false();
     int cols = settingAtLeastOne(QStringLiteral("retusuu"), QStringLiteral("2"));
     int rows = settingAtLeastOne(QStringLiteral("gyousuu"), QStringLiteral("3"));
-    if (rows * cols > 100) {
+    if (qint64(rows) * cols > 100) {
         // The grid holds at most 100 thumbnails: a larger setting falls back to 3 × 2.
         t4::program_dialogs().information(QStringLiteral("写真の数（行×列）は100までです。"));
         rows = 3;
@@ -804,7 +804,7 @@ void TbyougaForm2::spinChanged(QSpinBox* box) {
 
 void TbyougaForm2::change_retu_gyousuu() {
     const int rows = gyousuuSpinEdit2->value(), cols = retusuuSpinEdit2->value();
-    if (rows * cols > 100) {
+    if (qint64(rows) * cols > 100) {
         t4::program_dialogs().information(QStringLiteral("写真の数（行×列）は100までです。"));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "common/settingsfile.h"
 #include "common/userdialogs.h"
+#include "editor/elementforms.h"
 #include "editor/gridsnap.h"
 #include "pageengine/printing.h"
 #include "platform/atomicfile.h"
@@ -105,7 +106,7 @@ void read_startup_settings() {
     st.currentfilename = read_setting(QStringLiteral("環境設定"), QStringLiteral("currentfilename"), QString());
     st.printfontindex = readInt(env, QStringLiteral("printfontmei_index"), QStringLiteral("0"));
     st.minpixelcount = readInt(env, QStringLiteral("最小画素数"), QStringLiteral("5"));
-    if (st.minpixelcount < 1) st.minpixelcount = 5;
+    if (st.minpixelcount < 1 || st.minpixelcount > ed::kMaxPixelCount) st.minpixelcount = 5;
     st.flag_autoposition = readTrue(print, QStringLiteral("印刷位置自動調整"), QStringLiteral("true"));
     const double space = pe::kMaxPrintSpaceMm;
     st.leftspacemm = readRanged(print, QStringLiteral("左側スペース"), QStringLiteral("21.0"), 0, space);

@@ -143,6 +143,7 @@ TEST_F(PageOpsTest, SeveralPagesInsertChecksAndAppendAtTheEnd) {
         {"3", "1", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(ops.checkInsertPages(c.s, c.c), c.message) << c.s.toStdString();
+    EXPECT_FALSE(ops.checkInsertPages("1", "2147483647").isEmpty());  // no wrap past the album's limit
     ASSERT_TRUE(ops.insertPages(3, 2));
     EXPECT_EQ(photos.sdatasuu, 12);
     EXPECT_EQ(names(photos).mid(0, 4), QStringList({"a", "b", "c", "d"}));
@@ -156,6 +157,7 @@ TEST_F(PageOpsTest, SeveralPagesDeleteCheck) {
     EXPECT_EQ(ops.checkDeletePages("2", "3"),
               "この＜写真データ入力＞サブ画面のページ数は現在3ページ\rしかありませんので、この設定は受付られません。");
     EXPECT_TRUE(ops.checkDeletePages("2", "2").isEmpty());
+    EXPECT_FALSE(ops.checkDeletePages("2", "2147483647").isEmpty());  // no wrap past the last page
 }
 
 TEST_F(PageOpsTest, MultiPageMoveChecksInOrder) {

@@ -56,10 +56,20 @@ TEST_F(MainSettingsTest, LargeFontDefaultsToSizeTwo) {
 }
 
 TEST_F(MainSettingsTest, EnlargedViewWidth) {
-    const std::pair<const char*, int> cases[] = {{"350", 1280 - 124}, {"399", 1156}, {"400", 400}, {"800", 800}};
+    const std::pair<const char*, int> cases[] = {{"350", 1280 - 124}, {"399", 1156}, {"400", 400}, {"800", 800},
+                                                 {"8000", 8000}, {"8001", 1156}, {"2147483647", 1156}};
     for (const auto& [text, width] : cases) {
         t4::write_setting("環境", "写真拡大表示", text);
         EXPECT_EQ(readAll().kakudaihyouji, width) << text;
+    }
+}
+
+// The reduced copies' pixel budget drives an allocation: beyond ten million pixels it is the default.
+TEST_F(MainSettingsTest, PixelCountOutsideItsRangeTakesTheDefault) {
+    const std::pair<const char*, int> cases[] = {{"1", 1}, {"1000", 1000}, {"1001", 3}, {"0", 3}, {"-5", 3}, {"99999", 3}};
+    for (const auto& [text, count] : cases) {
+        t4::write_setting("環境", "最小画素数", text);
+        EXPECT_EQ(readAll().saisyougasosuu, count) << text;
     }
 }
 

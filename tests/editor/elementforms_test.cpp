@@ -412,6 +412,9 @@ TEST(EditorOptions, RangesAndRestart) {
     f.pixels = 0;
     EXPECT_FALSE(ed::check_and_change_data(f, o, restart));
     EXPECT_EQ(m.seen.last(), QStringLiteral("最小画素数は１万画素以下には設定できません"));
+    f.pixels = 1001;
+    EXPECT_FALSE(ed::check_and_change_data(f, o, restart));
+    EXPECT_EQ(m.seen.last(), QStringLiteral("入力エラー。最小画素数は1000（1000万画素）以下の値でなければいけません。"));
     f.pixels = 8;
     f.maxzoom = QStringLiteral("5001");
     EXPECT_FALSE(ed::check_and_change_data(f, o, restart));
