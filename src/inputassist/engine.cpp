@@ -255,8 +255,9 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     if (engine_suspended || !f || field_number(f) != cur_editno || cur_editno < 1) return;
     const QString t = trim_spaces(f->text());
     if (t.isEmpty()) return;
-    if (const QString why = typed_value_problem(t); !why.isEmpty()) {  // it would break the stored data
-        inform(why);
+    const tautoinput* named = field_rule(guideline_family(), cur_formno, cur_editno);
+    if (const QString why = typed_value_problem(t, named ? named->koumokumei.trimmed() : QString()); !why.isEmpty()) {
+        inform(why);  // it would break the stored data
         f->setText(cur_edit_oldvalue);
         return;
     }

@@ -213,8 +213,11 @@ bool apply_rule_edit(int family, int screen, int field, const RuleEditValues& v,
         }
     }
     // Texts are stored in the rules file line: its separators are refused.
-    for (const QString& t : {v.koumokumei, v.kinyuuhituyoudo, v.kinyuurei, v.sonota, v.gaiyou, v.bikou, v.yobi}) {
-        if (const QString why = typed_value_problem(t); !why.isEmpty()) {
+    const std::pair<const char16_t*, const QString*> texts[] = {
+        {u"項目名", &v.koumokumei}, {u"記入必要度", &v.kinyuuhituyoudo}, {u"記入例", &v.kinyuurei}, {u"その他", &v.sonota},
+        {u"概要", &v.gaiyou},       {u"備考", &v.bikou},                  {u"予備", &v.yobi}};
+    for (const auto& [name, t] : texts) {
+        if (const QString why = typed_value_problem(*t, QString::fromUtf16(name)); !why.isEmpty()) {
             if (dialogs) dialogs->information(why);
             return false;
         }

@@ -339,7 +339,7 @@ bool PhraseMasterEditor::register_phrases(const QString& group, const QStringLis
         for (const QString& l : lines) {
             const QString t = trim_spaces(l);
             if (t.isEmpty()) continue;
-            if (const QString why = typed_value_problem(t); !why.isEmpty()) {
+            if (const QString why = typed_value_problem(t, QStringLiteral("語句群「%1」の語句").arg(group)); !why.isEmpty()) {
                 inform(why);
                 return false;
             }

@@ -337,15 +337,21 @@ QString find_reserved_separator(const QString& text) {
     return QString();
 }
 
-QString reserved_separator_message(const QString& separator) {
-    return QStringLiteral("入力された値に区切り記号「") + separator +
+namespace {
+QString typedIn(const QString& field) {
+    return field.isEmpty() ? QStringLiteral("入力された値に") : QStringLiteral("「%1」に入力された値に").arg(field);
+}
+}  // namespace
+
+QString reserved_separator_message(const QString& separator, const QString& field) {
+    return typedIn(field) + QStringLiteral("区切り記号「") + separator +
            QStringLiteral("」が含まれています。\rこの記号の並びはデータの区切りに使われるため入力できません。");
 }
 
-QString typed_value_problem(const QString& text) {
-    if (plat::holdsLineBreak(text)) return QStringLiteral("入力された値に改行が含まれています。\r改行は入力できません。");
+QString typed_value_problem(const QString& text, const QString& field) {
+    if (plat::holdsLineBreak(text)) return typedIn(field) + QStringLiteral("改行が含まれています。\r改行は入力できません。");
     const QString sep = find_reserved_separator(text);
-    return sep.isEmpty() ? QString() : reserved_separator_message(sep);
+    return sep.isEmpty() ? QString() : reserved_separator_message(sep, field);
 }
 
 QString rules_file_value_problem() {

@@ -58,9 +58,10 @@ bool line_to_rule(const QString& line, class tautoinput& r, QString* bad_count =
 // Separators of the rules file and of the entered-data strings; values holding one of them are
 // refused at entry. Returns the first separator found, or an empty string.
 QString find_reserved_separator(const QString& text);
-QString reserved_separator_message(const QString& separator);
+QString reserved_separator_message(const QString& separator, const QString& field = QString());
 // Why a typed value is refused at entry: a line break or a reserved separator; empty when none.
-QString typed_value_problem(const QString& text);
+// With `field`, the message names the field it was typed in.
+QString typed_value_problem(const QString& text, const QString& field = QString());
 // The first value of the rule tables or screen styles that would split its line or field of the
 // rules file, named; empty when every value can be written. write_siyoujyouken refuses then.
 QString rules_file_value_problem();

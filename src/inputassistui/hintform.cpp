@@ -378,7 +378,7 @@ void TgokuhensyuuForm::Button1Click() {
         if (t.isEmpty()) continue;
         const QString sep = find_reserved_separator(t);
         if (!sep.isEmpty()) {
-            if (dialogs_) dialogs_->information(reserved_separator_message(sep));
+            if (dialogs_) dialogs_->information(reserved_separator_message(sep, QStringLiteral("語句")));
             return;
         }
         phrases << t;

@@ -228,6 +228,7 @@ TEST_F(EngineTest, SeparatorsAndLineBreaksInTypedValuesAreRefused) {
         const char* typed;
         const char* told;
     } cases[] = {{"a#$b", "#$"}, {"a\r\nb", "改行"}, {"a\nb", "改行"}, {"a%&b", "%&"}};
+    R(11, 3).koumokumei = "工種";
     for (const auto& c : cases) {
         forms.clear();
         openScreen(11);
@@ -238,6 +239,7 @@ TEST_F(EngineTest, SeparatorsAndLineBreaksInTypedValuesAreRefused) {
         EXPECT_EQ(F(3).value, "前") << c.typed;
         ASSERT_EQ(forms.size(), 1) << c.typed;
         EXPECT_TRUE(forms[0].contains(QString::fromUtf8(c.told))) << forms[0].toStdString();
+        EXPECT_TRUE(forms[0].startsWith(QStringLiteral("「工種」に"))) << forms[0].toStdString();
         EXPECT_FALSE(R(11, 3).datalist.contains(QString::fromUtf8(c.typed))) << c.typed;
     }
 }
