@@ -8,16 +8,15 @@
 #include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -241,8 +240,7 @@ void Tsyasingazou_findnewDlg::sgMouseMove(const QPoint& pos) {
     const int w = hintForm2->Label1->fontMetrics().horizontalAdvance(text) + 10 +
                   hintForm2->Label1->fontMetrics().horizontalAdvance(QLatin1Char(' '));
     const QPoint g = sg->viewport()->mapToGlobal(pos) + QPoint(30, 50);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int right = screen ? screen->geometry().right() + 1 : 1024;
+    const int right = plat::screen_geometry(this).right() + 1;
     int left = g.x();
     if (left + w > right) left = right - w;
     hintForm2->setGeometry(left, g.y(), w, hintForm2->Label1->height() + 4);

@@ -7,7 +7,7 @@ namespace house {
 QStringList screenStandIns(const std::vector<SourceFile>& files) {
     // A screen's geometry (or one of its sizes) with a made-up one behind the ':' of a conditional.
     static const QRegularExpression fallback(
-        QStringLiteral(R"((?:availableGeometry|->geometry)\(\)(?:\.\w+\(\))?\s*:\s*(?:QRect|\d))"));
+        QStringLiteral(R"((?:availableGeometry|->geometry)\(\)(?:\.\w+\(\))?(?:\s*[-+]\s*\d+)?\s*:\s*(?:QRect|\d))"));
     // A rectangle at the origin as large as a screen (640 x 480 and up).
     static const QRegularExpression screenRect(
         QStringLiteral(R"(QRect(?:\s+\w+)?\s*[({]\s*0\s*,\s*0\s*,\s*(\d+)\s*,\s*(\d+)\s*[)}])"));

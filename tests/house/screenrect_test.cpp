@@ -28,6 +28,8 @@ TEST(ScreenStandIns, ScannerFindsMadeUpScreensOnly) {
          {"x.cpp:2: return s ? s->geometry() : QRect();"}},
         {"a size of the screen with a stand-in", "const int sw = scr ? scr->geometry().width() : 1024;\n",
          {"x.cpp:1: const int sw = scr ? scr->geometry().width() : 1024;"}},
+        {"an edge of the screen with a stand-in", "const int right = s ? s->geometry().right() + 1 : 1024;\n",
+         {"x.cpp:1: const int right = s ? s->geometry().right() + 1 : 1024;"}},
         {"a screen spelt out", "QRect screen(0, 0, 1024, 768);\nscreen = QRect{0, 0, 800, 600};\n",
          {"x.cpp:1: QRect screen(0, 0, 1024, 768);", "x.cpp:2: screen = QRect{0, 0, 800, 600};"}},
         {"small rectangles and the house's own calls",
