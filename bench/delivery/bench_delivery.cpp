@@ -15,6 +15,9 @@
 //   bench_delivery 2000 290000 5 -1 repeat       after a first one  1.35x / 1.76x  (521 / 437 ms, load 20)
 //                                                                   1.67x / 1.8x   (620 / 386 ms, load 19;
 //                                                the first one 6.3 s wall, 8.7 s CPU)
+// After each photo is looked up once (its stamp taken from that look-up), 2026-12-17 12:40 UTC, load 5-9:
+//   bench_delivery 2000 290000 5                 judged at intake   0.63x / 1.33x  (171 / 317 ms)
+//                                                                   0.77x / 1.0x   (163 / 250 ms)
 // A judged delivery's time beyond the copies: the process start with the photos' look-ups
 // (160-230 ms before the checks; a quarter of it loading libraries), the checks' stats (about
 // 35 ms) and the swap's seven fsyncs (40-90 ms); per photo it makes the system calls cp makes.
