@@ -105,7 +105,12 @@ bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, con
         }
         const double P = double(full.width()) * full.height();
         if (x * 10000.0 <= P) {
-            const QImage img = plat::readShrunkPicture(reader, x);
+            bool resizeFailed = false;
+            const QImage img = plat::readShrunkPicture(reader, x, &resizeFailed);
+            if (img.isNull() && resizeFailed) {
+                tell(ctx, QStringLiteral("#4506"));
+                return false;
+            }
             if (img.isNull()) {
                 tell(ctx, QStringLiteral("error #4913\r下記のファイルは読み込めない画像形式です。\r   ") + src);
                 return false;

@@ -33,7 +33,8 @@ QString cell_cache_name(const QString& cachefolder, const QString& resolvedPath)
 QString album_cell_image(const QString& stored, const CellImageContext& ctx);
 // Makes the reduced-pixel copy of src at dst (about minpixelcount × 10,000 pixels).
 bool make_cell_copy(const QString& src, const QString& dst, const CellImageContext& ctx);
-// Puts the photo into dst at a budget of x × 10,000 pixels (delivery writer).
+// Puts the photo into dst at a budget of x × 10,000 pixels (delivery writer). A photo that reads
+// but cannot be resized is told "#4506" and not put; one that does not read, "error #4913".
 bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, const CellImageContext& ctx);
 
 // Loads what album_cell_image returned for showing: the EXIF thumbnail of a photo that has one,

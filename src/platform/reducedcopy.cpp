@@ -64,7 +64,8 @@ QSize shrunkPictureSize(QSize size, double pixels10k) {
     return QSize(std::max(1, int(size.width() * d)), std::max(1, int(size.height() * d)));
 }
 
-QImage readShrunkPicture(QImageReader& reader, double pixels10k) {
+QImage readShrunkPicture(QImageReader& reader, double pixels10k, bool* resizeFailed) {
+    if (resizeFailed) *resizeFailed = false;
     const QSize full = reader.size();
     if (!full.isValid()) return QImage();
     const QSize target = shrunkPictureSize(full, pixels10k);
@@ -73,8 +74,10 @@ QImage readShrunkPicture(QImageReader& reader, double pixels10k) {
     // A turned photograph comes out with its sides exchanged.
     const QSize want = reader.autoTransform() && (reader.transformation() & QImageIOHandler::TransformationRotate90)
                            ? target.transposed() : target;
-    if (!img.isNull() && target != full && img.size() != want)
+    if (!img.isNull() && target != full && img.size() != want) {
         img = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (img.isNull() && resizeFailed) *resizeFailed = true;
+    }
     return img;
 }
 

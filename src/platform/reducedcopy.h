@@ -36,8 +36,8 @@ QString reducedCopyPath(const QString& folder, const QString& source);
 QSize shrunkPictureSize(QSize size, double pixels10k);
 // Reads the picture from the reader shrunk to shrunkPictureSize of its size; the result is
 // scaled to exactly that size when the reader delivers another one. A null image when the
-// picture cannot be read.
-QImage readShrunkPicture(QImageReader& reader, double pixels10k);
+// picture cannot be read, or when that scaling fails after a good read (*resizeFailed set).
+QImage readShrunkPicture(QImageReader& reader, double pixels10k, bool* resizeFailed = nullptr);
 
 // A copy that may be shown again: a file no older than its source (any copy of a source dated
 // ahead of the clock).

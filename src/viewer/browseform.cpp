@@ -645,7 +645,7 @@ QImage missing_photo_picture(const QSize& size, const QString& name) {
 
 QString missing_photos_message(const QStringList& names) {
     constexpr int kListed = 20;
-    QString text = QStringLiteral("次の写真ファイルが電子納品の中に見つかりません（%1個）。その欄には写真が表示されません。").arg(names.size());
+    QString text = QStringLiteral("error #333e-3\r次の写真ファイルが電子納品の中に見つかりません（%1個）。その欄には写真が表示されません。").arg(names.size());
     for (int i = 0; i < std::min(kListed, int(names.size())); ++i) text += QStringLiteral("\r　") + names[i];
     if (names.size() > kListed) text += QStringLiteral("\r　ほか%1個").arg(names.size() - kListed);
     return text;

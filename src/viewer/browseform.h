@@ -101,7 +101,7 @@ private:
 
 // The frame of a photo whose file is missing: "写真ファイルがありません" and its name.
 QImage missing_photo_picture(const QSize& size, const QString& name);
-// One message listing missing photo files (the first twenty, then a count).
+// One message, "error #333e-3" first, listing missing photo files (the first twenty, then a count).
 QString missing_photos_message(const QStringList& names);
 // The photo files of the delivery that cannot be found, each once, in the delivery's order.
 QStringList missing_photo_files(const deliverystate& d);

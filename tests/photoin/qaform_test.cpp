@@ -2,7 +2,10 @@
 #include "common/paths.h"
 #include "commonui/weblink.h"
 #include "photoin/qaform.h"
+#include "platform/errorchain.h"
 #include "settingsfixture.h"
+
+#include <QScopeGuard>
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,6 +23,8 @@ TEST_F(QaForm, ShippedPagesAndReferenceButtons) {
         opened << url;
         return true;
     });
+    form.PageControl1->setCurrentIndex(3);
+    form.show();
     ASSERT_EQ(form.PageControl1->count(), 5);
     EXPECT_EQ(form.PageControl1->currentIndex(), 0);
     for (int i = 1; i <= 5; ++i) {
@@ -37,4 +42,26 @@ TEST_F(QaForm, ShippedPagesAndReferenceButtons) {
     form.findChild<QPushButton*>(QStringLiteral("MakatiButton4"))->click();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("https://www.nilim.go.jp/"), QStringLiteral("https://www.nilim.go.jp/"),
                                    QStringLiteral("https://www.nilim.go.jp/"), QStringLiteral("https://www.cals-ed.go.jp/")}));
+}
+
+// A failure in a reference button's handler reaches the user with that button's number.
+TEST_F(QaForm, ReferenceButtonFailureCarriesItsNumber) {
+    QStringList shown;
+    plat::setTopLevelSink([&](const QString& m) { shown << m; });
+    const auto reset = qScopeGuard([] { plat::setTopLevelSink(nullptr); });
+    Tq_aForm form(nullptr, [](const QString&) -> bool { plat::fail(QStringLiteral("起動できません")); });
+    const struct {
+        const char* button;
+        const char* message;
+    } cases[] = {{"MakatiButton1", "Error #11065\r起動できません"},
+                 {"MakatiButton2", "Error #11066\r起動できません"},
+                 {"MakatiButton3", "Error #11067\r起動できません"},
+                 {"MakatiButton4", "Error #11068\r起動できません"}};
+    for (const auto& c : cases) {
+        shown.clear();
+        auto* b = form.findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(b, nullptr) << c.button;
+        b->click();
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.message)}) << c.button;
+    }
 }

@@ -71,13 +71,18 @@ TEST(ReducedCopy, ReadsAtTheShrunkSize) {
     buffer.close();
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     QImageReader reader(&buffer, "png");
-    const QImage img = plat::readShrunkPicture(reader, 3);
+    bool resizeFailed = true;
+    const QImage img = plat::readShrunkPicture(reader, 3, &resizeFailed);
     EXPECT_EQ(img.size(), QSize(200, 150));
+    EXPECT_FALSE(resizeFailed);
 
+    // A picture that does not read is no failed resize.
     QBuffer empty;
     empty.open(QIODevice::ReadOnly);
     QImageReader none(&empty, "png");
-    EXPECT_TRUE(plat::readShrunkPicture(none, 3).isNull());
+    resizeFailed = true;
+    EXPECT_TRUE(plat::readShrunkPicture(none, 3, &resizeFailed).isNull());
+    EXPECT_FALSE(resizeFailed);
 }
 
 TEST(ReducedCopy, CurrentOnlyWhenNotOlderThanItsSource) {

@@ -221,7 +221,9 @@ TEST(ViewerStart, MissingPhotoFilesAreShownInTheirFramesAndListedOnce) {
     EXPECT_TRUE(missing[0].contains(QStringLiteral("P0000002.JPG")) && missing[0].contains(QStringLiteral("P0000004.JPG")));
     EXPECT_TRUE(missing[0].contains(QStringLiteral("（3個）")) && missing[0].contains(QStringLiteral("P0000006.JPG")))
         << missing[0].toStdString();
-    EXPECT_FALSE(boxes.join(' ').contains(QStringLiteral("error #333e")));
+    EXPECT_TRUE(missing[0].startsWith(QStringLiteral("error #333e-3"))) << missing[0].toStdString();
+    // No box of its own per missing file.
+    EXPECT_EQ(boxes.filter(QStringLiteral("error #333e")).size(), 1) << boxes.join('\n').toStdString();
     // Every slot has a picture: the missing ones say so; the data lines of all five are there.
     for (size_t k = 0; k < 5; ++k) EXPECT_FALSE(b->image1->pictures[k].isNull()) << k;
     EXPECT_EQ(b->image1->pictures[1], missing_photo_picture(b->image1->slot_pixels(2).size(), QStringLiteral("P0000002.JPG")));
