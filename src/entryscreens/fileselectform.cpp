@@ -76,6 +76,35 @@ QString join_path(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
+// The data screen of a kind, one at a time for the program, and the box told when one of it is
+// still open on entering data-input mode. The drawing kinds share one screen; FACILITY's screen is
+// built as PLAN's and tells PLAN's number.
+template <int Kind>
+struct tdatascreen_tag {};
+
+struct tdatascreen_kind {
+    DialogKind& kind;
+    QString told;
+};
+
+tdatascreen_kind datascreen_kind(int kind) {
+    switch (kind) {
+    case kReportKind: return {dialog_kind<tdatascreen_tag<kReportKind>>(), QStringLiteral("error #1724")};
+    case kMeetKind: return {dialog_kind<tdatascreen_tag<kMeetKind>>(), QStringLiteral("error #1294")};
+    case kPlanKind: return {dialog_kind<tdatascreen_tag<kPlanKind>>(), QStringLiteral("error #1324")};
+    case kOthrsKind: return {dialog_kind<tdatascreen_tag<kOthrsKind>>(), QStringLiteral("error #1624")};
+    case kFacilityKind: return {dialog_kind<tdatascreen_tag<kFacilityKind>>(), QStringLiteral("error #1324")};
+    default: return {dialog_kind<Txml_drawingForm>(), QStringLiteral("error #1524")};
+    }
+}
+
+// Holds a data screen's kind for as long as the screen lives.
+class tdatascreen_held : public QObject {
+public:
+    explicit tdatascreen_held(DialogKind& kind) : one(kind) {}
+    const OneAtATime one;
+};
+
 }  // namespace
 
 // ---- drop list ----
@@ -1045,7 +1074,9 @@ void TfileselectForm::MakatiButton2Click() {
             }
         }
         syorui_numbering();
-        if (dataScreen_) host_.plain(QStringLiteral("error #1724"));
+        const tdatascreen_kind of = datascreen_kind(kind_);
+        auto held = std::make_unique<tdatascreen_held>(of.kind);
+        if (held->one.another()) host_.plain(of.told);
         datamode_ = true;
         setModeColours(true);
         for (QWidget* w : {static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(Button2),
@@ -1077,6 +1108,7 @@ void TfileselectForm::MakatiButton2Click() {
                 ListBox3->setCurrentRow(0);
             }
         }
+        held.release()->setParent(screen);
         connect(screen, &TdataScreen::modified, this, &TfileselectForm::modified);
         dataScreen_ = screen;
         placeSideBySide();
