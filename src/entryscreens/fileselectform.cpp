@@ -1,5 +1,6 @@
 #include "entryscreens/fileselectform.h"
 #include "platformui/screenfit.h"
+#include "entryscreens/datascreenkind.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/indexdatasource.h"
 #include "platformui/screenfit.h"
@@ -75,35 +76,6 @@ QString without_trailing_slash(QString folder) {
 QString join_path(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
-
-// The data screen of a kind, one at a time for the program, and the box told when one of it is
-// still open on entering data-input mode. The drawing kinds share one screen; FACILITY's screen is
-// built as PLAN's and tells PLAN's number.
-template <int Kind>
-struct tdatascreen_tag {};
-
-struct tdatascreen_kind {
-    DialogKind& kind;
-    QString told;
-};
-
-tdatascreen_kind datascreen_kind(int kind) {
-    switch (kind) {
-    case kReportKind: return {dialog_kind<tdatascreen_tag<kReportKind>>(), QStringLiteral("error #1724")};
-    case kMeetKind: return {dialog_kind<tdatascreen_tag<kMeetKind>>(), QStringLiteral("error #1294")};
-    case kPlanKind: return {dialog_kind<tdatascreen_tag<kPlanKind>>(), QStringLiteral("error #1324")};
-    case kOthrsKind: return {dialog_kind<tdatascreen_tag<kOthrsKind>>(), QStringLiteral("error #1624")};
-    case kFacilityKind: return {dialog_kind<tdatascreen_tag<kFacilityKind>>(), QStringLiteral("error #1324")};
-    default: return {dialog_kind<Txml_drawingForm>(), QStringLiteral("error #1524")};
-    }
-}
-
-// Holds a data screen's kind for as long as the screen lives.
-class tdatascreen_held : public QObject {
-public:
-    explicit tdatascreen_held(DialogKind& kind) : one(kind) {}
-    const OneAtATime one;
-};
 
 }  // namespace
 
@@ -1074,9 +1046,9 @@ void TfileselectForm::MakatiButton2Click() {
             }
         }
         syorui_numbering();
-        const tdatascreen_kind of = datascreen_kind(kind_);
-        auto held = std::make_unique<tdatascreen_held>(of.kind);
-        if (held->one.another()) host_.plain(of.told);
+        QString told;
+        std::unique_ptr<QObject> held = hold_datascreen_kind(kind_, &told);
+        if (!told.isEmpty()) host_.plain(told);
         datamode_ = true;
         setModeColours(true);
         for (QWidget* w : {static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(Button2),
