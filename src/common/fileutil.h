@@ -76,7 +76,7 @@ QString refuse_delete_reason(const QString& folder, const DeleteLimits& limits);
 bool delete_tree_guarded(const QString& folder, const DeleteLimits& limits, QString* refused = nullptr,
                          QString* failed = nullptr);
 
-// --- level-by-level deletion: the main program's and the viewer's one way of deleting a tree
+// --- level-by-level deletion: the one way the programs delete a tree
 // A tree as list_foldertree gives it: the folder first, then every folder and file below it.
 struct FolderListing {
     QStringList folders;

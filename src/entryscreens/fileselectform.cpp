@@ -1,5 +1,6 @@
 #include "entryscreens/fileselectform.h"
 #include "platformui/screenfit.h"
+#include "entryscreens/datascreenkind.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/indexdatasource.h"
 #include "platformui/screenfit.h"
@@ -1045,7 +1046,9 @@ void TfileselectForm::MakatiButton2Click() {
             }
         }
         syorui_numbering();
-        if (dataScreen_) host_.plain(QStringLiteral("error #1724"));
+        QString told;
+        std::unique_ptr<QObject> held = hold_datascreen_kind(kind_, &told);
+        if (!told.isEmpty()) host_.plain(told);
         datamode_ = true;
         setModeColours(true);
         for (QWidget* w : {static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(Button2),
@@ -1077,6 +1080,7 @@ void TfileselectForm::MakatiButton2Click() {
                 ListBox3->setCurrentRow(0);
             }
         }
+        held.release()->setParent(screen);
         connect(screen, &TdataScreen::modified, this, &TfileselectForm::modified);
         dataScreen_ = screen;
         placeSideBySide();

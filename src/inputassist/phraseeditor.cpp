@@ -406,9 +406,6 @@ bool PhraseMasterEditor::ok(const QString& current) {
 }
 
 bool register_photo_phrase(int family, int k, const QString& x, const QString& setname, QString* error) {
-    for (int f : {k, 10 + k, 20 + k})
-        if (tautoinput* r = autoinput_tables().edit(family, 4, f)) r->datalist.append(x);
-    rules_changed = true;
     const QString setFile = phrase_folder() + u'/' + setname + QStringLiteral(".txt");
     bool ok = false;
     const QStringList groups = is_safe_name(setname) ? plat::readCp932Lines(setFile, &ok) : QStringList();
@@ -417,21 +414,33 @@ bool register_photo_phrase(int family, int k, const QString& x, const QString& s
         return false;
     }
     const QString group = groups.value(k - 1);
-    const QString groupFile = phrase_group_folder() + u'/' + group + QStringLiteral(".txt");
+    const QString groupFile = group_path(group);
     if (!is_safe_name(group) || !QFileInfo::exists(groupFile)) {
         if (error) *error = QStringLiteral("error#8888-2");
         return false;
     }
-    QStringList lines = plat::readCp932Lines(groupFile, &ok);
+    // A group file that cannot be read whole is never written over.
+    const plat::Cp932Read read = plat::readCp932Checked(groupFile, true);
+    if (!read.ok()) {
+        if (error)
+            *error = unreadable_phrase_file_message(groupFile, read.fault.isEmpty() ? QStringLiteral("ファイルがありません") : read.fault,
+                                                    QStringLiteral("この語句は登録しません。"));
+        return false;
+    }
+    QStringList lines = read.lines();
     // The list ends at its first empty line: the new phrase goes before it.
     const qsizetype end = lines.indexOf(QString());
     if (end >= 0) lines.insert(end, x);
     else lines.append(x);
     QString why;
-    if (!ok || !plat::writeCp932Lines(groupFile, lines, &why)) {
+    if (!plat::writeCp932Lines(groupFile, lines, &why)) {
         if (error) *error = QStringLiteral("error#8888-2 ") + why;
         return false;
     }
+    // The rules take the phrase once its group file holds it.
+    for (int f : {k, 10 + k, 20 + k})
+        if (tautoinput* r = autoinput_tables().edit(family, 4, f)) r->datalist.append(x);
+    rules_changed = true;
     return true;
 }
 

@@ -82,7 +82,9 @@ QString phrase_master_lists_fault();
 
 // Registers phrase x for field kind k: the rules of fields k, 10 + k and 20 + k of the photo
 // input screen (guideline family `family`) and the phrase group file that line k of the set
-// file <phrase folder>/<setname>.txt names. False with the "error" text when a file is missing.
+// file <phrase folder>/<setname>.txt names. The rules take it only once the group file was
+// written. False with the "error" text when a file is missing, the group file cannot be read
+// whole (the file and the reason named; the file is left as it was) or cannot be written.
 bool register_photo_phrase(int family, int k, const QString& x, const QString& setname, QString* error);
 
 }  // namespace t4

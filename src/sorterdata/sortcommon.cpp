@@ -169,30 +169,41 @@ QString trim_spaces(const QString& text) {
 void set_deletable_roots(const QStringList& roots) { g_deletableRoots = roots; }
 QStringList deletable_roots() { return g_deletableRoots; }
 
-bool deleteall_foldertree(int enterno, const QString& folder) {
+bool deleteall_foldertree(int enterno, const QString& folder, const t4::FolderListing* listed) {
     return plat::guarded(10376, [&] {
         const QFileInfo fi(folder);
         if (!fi.exists() && !fi.isSymLink()) return false;
-        QString refused, failed;
-        if (!fi.isDir() || !t4::refuse_delete_reason(folder, {g_deletableRoots, QString()}).isEmpty()) {
+        const t4::DeleteLimits limits{g_deletableRoots, QString()};
+        if (!fi.isDir() || !t4::refuse_delete_reason(folder, limits).isEmpty()) {
             t4::program_dialogs().plain(QStringLiteral("error #7743 adirectory=") + folder);
             return false;
         }
         append_log(QStringLiteral("deleteall enterno=%1 dir=%2").arg(enterno).arg(folder));
+        t4::FolderListing now;
+        if (!listed) {
+            list_foldertree(folder, now.folders, now.files);
+            listed = &now;
+        }
         if (is_developer_folder()) {
-            QStringList folders, files;
-            list_foldertree(folder, folders, files);
             // The sorter's part of each file's deletion: its trace line.
-            for (const QString& f : files)
+            for (const QString& f : listed->files)
                 guardedText(QStringLiteral("Error #commom25"),
                             [&] { append_log(QStringLiteral("deletefileeee enterno=11 afilename:=") + f); });
         }
-        if (t4::delete_tree_guarded(folder, {g_deletableRoots, QString()}, &refused, &failed)) return true;
-        t4::program_dialogs().information(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + failed +
-                  QStringLiteral("\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"
-                                 "\rこのエラーが繰り返し起きたら、お手数ですがパソコンを再起動してください。"));
-        append_log(QStringLiteral("error #3439 フォルダ削除失敗 foldername=") + failed);
-        return false;
+        t4::UserDialogs& boxes = t4::program_dialogs();
+        const t4::TreeDeletion r = t4::delete_tree_by_levels(folder, limits, boxes, listed);
+        if (r.stopped()) return false;
+        if (!r.unremovedFolders.isEmpty()) {
+            const QString failed = r.unremovedFolders.front();
+            boxes.information(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + failed +
+                              QStringLiteral("\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"
+                                             "\rこのエラーが繰り返し起きたら、お手数ですがパソコンを再起動してください。"));
+            append_log(QStringLiteral("error #3439 フォルダ削除失敗 foldername=") + failed);
+            return false;
+        }
+        if (!r.leftFiles.isEmpty()) boxes.information(t4::paths_box_text(QStringLiteral("error #2221"), r.leftFiles));
+        for (const QString& f : r.leftFolders) boxes.information(QStringLiteral("error #2e221 ") + f);
+        return true;
     });
 }
 

@@ -113,9 +113,12 @@ void list_subfolders(const QString& folder, QStringList& folders);
 // Folders below which deletions are allowed (the destination root and the working folder).
 void set_deletable_roots(const QStringList& roots);
 QStringList deletable_roots();
-// Deletes the folder and everything below it through the shared guarded delete, limited to
-// the deletable roots; a refusal shows "error #7743".
-bool deleteall_foldertree(int enterno, const QString& folder);
+// Deletes the folder and everything below it level by level (t4::delete_tree_by_levels), limited
+// to the deletable roots; a refusal shows "error #7743". A folder that stays is shown ("error
+// #3431", the deepest one) and gives false; files and folders no level took are shown ("error
+// #2221", "error #2e221") and the result is true. `listed`: the tree as listed before (null:
+// listed now).
+bool deleteall_foldertree(int enterno, const QString& folder, const t4::FolderListing* listed = nullptr);
 
 // Copies with the source's modification time, through the working folder. Raises on failure.
 bool copyfile_keepdate(const QString& source, const QString& target);

@@ -67,8 +67,13 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     // The size is the window's with its frame: the frame stands at the work area's top left.
     plat::place_inside_screen(this, size.shrunkBy(plat::frame_margins(this)));
 
-    const QString rootMessage = root_install_message(d.programfolder);
-    if (!rootMessage.isEmpty()) {
+    // The program runs from a fixed drive only, and not from its root.
+    const QString driveMessage = not_fixed_drive_message(drive_of(d.programfolder));
+    const QString rootMessage = driveMessage.isEmpty() ? root_install_message(d.programfolder) : QString();
+    if (!driveMessage.isEmpty()) {
+        t4::program_dialogs().plain(driveMessage);
+        flag_closing = true;
+    } else if (!rootMessage.isEmpty()) {
         t4::program_dialogs().information(rootMessage);
         flag_closing = true;
     }

@@ -26,6 +26,18 @@ QString version_box_text(const QString& label = kVersionLabel);
 // Message shown when the program lies in the root of a file system; empty when it does not.
 QString root_install_message(const QString& programfolder);
 
+// The drive holding a folder: its file system type, its device and whether its medium can be
+// taken out.
+struct tprogramdrive {
+    QString filesystem;
+    QString device;
+    bool removable = false;
+};
+tprogramdrive drive_of(const QString& folder);
+// "error #4873 " when the program's drive is not a fixed one (a CD or DVD, a removable medium, a
+// network share); empty when it is.
+QString not_fixed_drive_message(const tprogramdrive& drive);
+
 // Help topic of the whole help file.
 inline constexpr int kHelpContents = 1;
 // Help topic of the file chooser of the delivery's index file.

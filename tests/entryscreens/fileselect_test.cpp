@@ -915,3 +915,56 @@ TEST_F(FileSelect, SecondSelectionScreenIsToldAndShown) {
     EXPECT_TRUE(plains.isEmpty());
     EXPECT_EQ(shown.size(), 2);
 }
+
+// A data screen of the kind still open when another selection screen enters data-input mode is
+// told by the kind's own number; the new screen opens all the same. Another kind's is no bar.
+TEST_F(FileSelect, ADataScreenOfTheKindStillOpenIsToldByTheKindsNumber) {
+    const auto intoDataMode = [&](int kind) {
+        auto form = open(kind);
+        if (form->ListBox2->count() == 0 && form->ListBox3->count() == 0) {
+            if (is_drawing_kind(kind)) {
+                selectOnly(form->ListBox1, {"report.pdf"});
+                form->dropOnListBox2(form->ListBox1, 0);
+            } else {
+                addDocument(*form, QStringLiteral("書類"), {"report.pdf"});
+            }
+        }
+        form->MakatiButton2Click();
+        EXPECT_TRUE(form->inDataMode());
+        EXPECT_NE(form->dataScreen(), nullptr);
+        return form;
+    };
+    const std::pair<int, const char*> cases[] = {
+        {kReportKind, "error #1724"},   {kDrawingKind, "error #1524"}, {kDrawingsKind, "error #1524"},
+        {kDrawingfKind, "error #1524"}, {kMeetKind, "error #1294"},    {kPlanKind, "error #1324"},
+        {kOthrsKind, "error #1624"},    {kFacilityKind, "error #1324"},
+    };
+    for (const auto& [kind, told] : cases) {
+        SCOPED_TRACE(kind);
+        auto first = intoDataMode(kind);
+        plains.clear();
+        auto second = intoDataMode(kind);
+        EXPECT_EQ(plains, QStringList{QString::fromUtf8(told)});
+    }
+    // The drawing kinds share one screen; the document kinds have one each.
+    plains.clear();
+    {
+        auto drawing = intoDataMode(kDrawingKind);
+        auto drawingf = intoDataMode(kDrawingfKind);
+        EXPECT_EQ(plains, QStringList{"error #1524"});
+    }
+    plains.clear();
+    {
+        auto plan = intoDataMode(kPlanKind);
+        auto facility = intoDataMode(kFacilityKind);
+        auto meet = intoDataMode(kMeetKind);
+        EXPECT_TRUE(plains.isEmpty()) << plains.join(u'|').toStdString();
+    }
+    // A screen given back on leaving data-input mode is no bar either.
+    auto first = intoDataMode(kMeetKind);
+    first->MakatiButton1Click();
+    ASSERT_FALSE(first->inDataMode());
+    plains.clear();
+    auto second = intoDataMode(kMeetKind);
+    EXPECT_TRUE(plains.isEmpty()) << plains.join(u'|').toStdString();
+}

@@ -1,3 +1,4 @@
+#include "fileflags.h"
 #include "inputassist/phraseeditor.h"
 #include "inputassist/rulesfile.h"
 #include "platform/cp932.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <functional>
 #include <vector>
 
@@ -156,13 +158,16 @@ TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseWritesItsGroupFile) {
         SCOPED_TRACE((c.set + " " + QString::number(c.k)).toStdString());
         rules_changed = false;
         QString error;
+        for (int f : {c.k, 10 + c.k, 20 + c.k})
+            if (tautoinput* r = autoinput_tables().edit(0, 4, f)) r->datalist.removeAll("新語句");
         EXPECT_EQ(register_photo_phrase(0, c.k, "新語句", c.set, &error), c.error.isEmpty());
         EXPECT_EQ(error, c.error);
-        EXPECT_TRUE(rules_changed);
+        // The rules take the phrase only when its group file took it.
+        EXPECT_EQ(rules_changed, c.error.isEmpty());
         for (int f : {c.k, 10 + c.k, 20 + c.k}) {
             const tautoinput* r = autoinput_tables().edit(0, 4, f);
             ASSERT_NE(r, nullptr) << f;
-            EXPECT_TRUE(r->datalist.contains("新語句")) << f;
+            EXPECT_EQ(r->datalist.contains("新語句"), c.error.isEmpty()) << f;
         }
         if (!c.group.isEmpty()) {
             EXPECT_EQ(lines(phrase_group_folder() + "/" + c.group + ".txt"), c.lines);
@@ -288,4 +293,46 @@ TEST_F(PhraseEditorTest, UnreadableClassificationAndGroupFilesAreNeverWrittenOve
             if (QFileInfo(p).isDir()) QDir(p).removeRecursively();
         }
     }
+}
+
+// A group file that cannot be read whole, or its folder not written, refuses the phrase: the file
+// stays as it was, the rules do not take the phrase, and an unreadable file is named with why.
+TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseNeverWritesOverAnUnreadableGroupFile) {
+    const QString grp = phrase_group_folder() + "/g1.txt";
+    const auto refused = [&](const char* why) {
+        SCOPED_TRACE(why);
+        for (int f : {1, 11, 21})
+            if (tautoinput* r = autoinput_tables().edit(0, 4, f)) r->datalist.removeAll("新語句");
+        rules_changed = false;
+        const QByteArray before = state(grp);
+        QString error;
+        EXPECT_FALSE(register_photo_phrase(0, 1, "新語句", "土木", &error));
+        EXPECT_FALSE(rules_changed);
+        for (int f : {1, 11, 21}) {
+            const tautoinput* r = autoinput_tables().edit(0, 4, f);
+            EXPECT_TRUE(!r || !r->datalist.contains("新語句")) << f;
+        }
+        EXPECT_EQ(state(grp), before);
+        return error;
+    };
+    for (const Unreadable& u : unreadableKinds()) {
+        SetUp();
+        if (!u.make(grp)) continue;
+        const QString error = refused(u.name);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(u.reason))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(grp))) << error.toStdString();
+        EXPECT_TRUE(error.contains("この語句は登録しません。")) << error.toStdString();
+        if (QFileInfo(grp).isDir()) QDir(grp).removeRecursively();
+    }
+    // Read but not written: the folder takes no new file.
+    SetUp();
+    const QString folder = phrase_group_folder();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool immutable = ::geteuid() == 0 && testsupport::setImmutable(folder, true);
+    const auto restore = qScopeGuard([&] {
+        if (immutable) testsupport::setImmutable(folder, false);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (::geteuid() == 0 && !immutable) GTEST_SKIP() << "nothing stops root from writing here";
+    EXPECT_TRUE(refused("a folder not written").startsWith("error#8888-2 "));
 }

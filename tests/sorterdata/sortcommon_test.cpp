@@ -1,3 +1,4 @@
+#include "fileflags.h"
 #include "platform/cp932.h"
 #include "recordingui.h"
 #include "sorterdata/sortcommon.h"
@@ -5,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace sorter;
@@ -233,4 +235,56 @@ TEST_F(SortFiles, DeleteTreeRemovesLinksInsideWithoutFollowing) {
     EXPECT_TRUE(deleteall_foldertree(202, root + "/leaf"));
     EXPECT_FALSE(QFileInfo::exists(root + "/leaf"));
     EXPECT_TRUE(QFileInfo::exists(outside + "/keep.jpg"));
+}
+
+// A folder that stays is shown by the deepest one and gives false; the rest of the tree goes all
+// the same, level by level.
+TEST_F(SortFiles, DeleteTreeShowsTheFolderThatStaysAndDeletesTheRest) {
+    const QString root = tmp.file("R"), tree = root + "/T";
+    QDir().mkpath(tree + "/a/b");
+    QDir().mkpath(tree + "/c");
+    const QString kept = tree + "/a/b/keep.jpg";
+    testsupport::writeBytes(kept, "k");
+    testsupport::writeBytes(tree + "/a/mid.jpg", "m");
+    testsupport::writeBytes(tree + "/c/other.jpg", "o");
+    testsupport::writeBytes(env().logfilename, {});
+    set_deletable_roots({root});
+    const QString locked = tree + "/a/b";
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool immutable = ::geteuid() == 0 && testsupport::setImmutable(kept, true);
+    const auto restore = qScopeGuard([&] {
+        if (immutable) testsupport::setImmutable(kept, false);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (::geteuid() == 0 && !immutable) GTEST_SKIP() << "nothing stops root from removing a file here";
+    EXPECT_FALSE(deleteall_foldertree(202, tree));
+    ASSERT_EQ(ui.infos.size(), 1);
+    EXPECT_EQ(ui.infos[0], "error #3431 フォルダ削除失敗 foldername=" + locked +
+                               "\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"
+                               "\rこのエラーが繰り返し起きたら、お手数ですがパソコンを再起動してください。");
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_FALSE(QFileInfo::exists(tree + "/a/mid.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(tree + "/c"));
+    EXPECT_TRUE(plat::readCp932File(env().logfilename).contains("error #3439 フォルダ削除失敗 foldername=" + locked + "\r\n"));
+}
+
+// What no level takes (a listed entry outside the folder) is shown, and the deletion is whole.
+TEST_F(SortFiles, DeleteTreeShowsWhatNoLevelTakes) {
+    const QString root = tmp.file("R"), tree = root + "/T";
+    QDir().mkpath(tree + "/sub");
+    QDir().mkpath(root + "/other");
+    testsupport::writeBytes(root + "/beside.jpg", "b");
+    set_deletable_roots({root});
+    const int top = t4::count_backslashes(tree);
+    const t4::FolderListing listed{{tree, tree + "/sub", root + "/other"}, {root + "/beside.jpg"}};
+    EXPECT_TRUE(deleteall_foldertree(202, tree, &listed));
+    EXPECT_EQ(ui.infos, (QStringList{
+                            QStringLiteral("error #66129 adirectory=%1 max=%2  min=%3 k=%3 filelsit[i]=%4")
+                                .arg(tree).arg(top + 1).arg(top).arg(root + "/beside.jpg"),
+                            "error #2221\r" + root + "/beside.jpg",
+                            "error #2e221 " + root + "/other",
+                        }));
+    EXPECT_FALSE(QFileInfo::exists(tree));
+    EXPECT_TRUE(QFileInfo::exists(root + "/beside.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/other"));
 }
