@@ -273,14 +273,8 @@ TEST_F(Folders, DeleteAllNamesWhatStaysAndDeletesTheRest) {
     const QString kept = locked + "/deep.jpg";
     QStringList infos;
     dialogs_.onInformation = [&infos](const QString& t) { infos << t; };
-    // Another user is stopped by the folder's permissions, root by the file's immutable flag.
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool immutable = ::geteuid() == 0 && testsupport::setImmutable(kept, true);
-    const auto restore = qScopeGuard([&] {
-        if (immutable) testsupport::setImmutable(kept, false);
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    });
-    if (::geteuid() == 0 && !immutable) GTEST_SKIP() << "nothing stops root from removing a file here";
+    const testsupport::ReadOnlyFolder held(locked, kept);
+    if (!held.holds()) GTEST_SKIP() << "nothing stops root from removing a file here";
     EXPECT_FALSE(t4::deleteall_foldertree(9, root()));
     EXPECT_TRUE(QFileInfo::exists(kept));
     for (const char* gone : {"/a/mid.jpg", "/a/.hidden", "/top.txt", "/c"}) EXPECT_FALSE(QFileInfo::exists(root() + gone)) << gone;

@@ -327,12 +327,7 @@ TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseNeverWritesOverAnUnreadableGroup
     // Read but not written: the folder takes no new file.
     SetUp();
     const QString folder = phrase_group_folder();
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool immutable = ::geteuid() == 0 && testsupport::setImmutable(folder, true);
-    const auto restore = qScopeGuard([&] {
-        if (immutable) testsupport::setImmutable(folder, false);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    });
-    if (::geteuid() == 0 && !immutable) GTEST_SKIP() << "nothing stops root from writing here";
+    const testsupport::ReadOnlyFolder held(folder, folder);
+    if (!held.holds()) GTEST_SKIP() << "nothing stops root from writing here";
     EXPECT_TRUE(refused("a folder not written").startsWith("error#8888-2 "));
 }

@@ -250,13 +250,8 @@ TEST_F(SortFiles, DeleteTreeShowsTheFolderThatStaysAndDeletesTheRest) {
     testsupport::writeBytes(env().logfilename, {});
     set_deletable_roots({root});
     const QString locked = tree + "/a/b";
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool immutable = ::geteuid() == 0 && testsupport::setImmutable(kept, true);
-    const auto restore = qScopeGuard([&] {
-        if (immutable) testsupport::setImmutable(kept, false);
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    });
-    if (::geteuid() == 0 && !immutable) GTEST_SKIP() << "nothing stops root from removing a file here";
+    const testsupport::ReadOnlyFolder held(locked, kept);
+    if (!held.holds()) GTEST_SKIP() << "nothing stops root from removing a file here";
     EXPECT_FALSE(deleteall_foldertree(202, tree));
     ASSERT_EQ(ui.infos.size(), 1);
     EXPECT_EQ(ui.infos[0], "error #3431 フォルダ削除失敗 foldername=" + locked +

@@ -26,4 +26,26 @@ inline bool setImmutable(const QString& path, bool on) {
     return ok;
 }
 
+// Keeps a folder from changes while it lives: its permissions stop another user, the immutable
+// flag of `pinned` (an entry in it, or the folder itself) stops root. holds() is false when
+// nothing here stops this user.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder(const QString& folder, const QString& pinned) : folder_(folder), pinned_(pinned) {
+        QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        immutable_ = ::geteuid() == 0 && setImmutable(pinned_, true);
+    }
+    ~ReadOnlyFolder() {
+        if (immutable_) setImmutable(pinned_, false);
+        QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool holds() const { return ::geteuid() != 0 || immutable_; }
+
+private:
+    QString folder_, pinned_;
+    bool immutable_ = false;
+};
+
 }  // namespace testsupport

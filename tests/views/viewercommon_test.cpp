@@ -158,8 +158,6 @@ TEST(DeleteFolderContents, RefusesWhatTheRootsDoNotAllowAndSaysWhich) {
     EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/b.jpg")));
 }
 
-using testsupport::setImmutable;
-
 // An entry that cannot be removed is named, and the result says the folder is not gone.
 TEST(DeleteFolderContents, WhatCannotBeRemovedIsNamedAndGivesFalse) {
     testsupport::TempDir dir;
@@ -169,14 +167,8 @@ TEST(DeleteFolderContents, WhatCannotBeRemovedIsNamedAndGivesFalse) {
     const QString kept = locked + QStringLiteral("/kept.jpg");
     put(kept);
     put(store + QStringLiteral("/free.jpg"));
-    // Another user is stopped by the folder's permissions, root by the file's immutable flag.
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool immutable = ::geteuid() == 0 && setImmutable(kept, true);
-    const auto restore = qScopeGuard([&] {
-        if (immutable) setImmutable(kept, false);
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    });
-    if (::geteuid() == 0 && !immutable) GTEST_SKIP() << "nothing stops root from removing a file here";
+    const testsupport::ReadOnlyFolder held(locked, kept);
+    if (!held.holds()) GTEST_SKIP() << "nothing stops root from removing a file here";
     testsupport::ProgramScriptedDialogs boxes;
     EXPECT_FALSE(delete_folder_contents(store, {root}));
     EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("/free.jpg")));
