@@ -255,13 +255,12 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     if (engine_suspended || !f || field_number(f) != cur_editno || cur_editno < 1) return;
     const QString t = trim_spaces(f->text());
     if (t.isEmpty()) return;
-    const tautoinput* named = field_rule(guideline_family(), cur_formno, cur_editno);
-    if (const QString why = typed_value_problem(t, named ? named->koumokumei.trimmed() : QString()); !why.isEmpty()) {
+    tautoinput* r = field_rule(guideline_family(), cur_formno, cur_editno);
+    if (const QString why = typed_value_problem(t, r ? r->koumokumei.trimmed() : QString()); !why.isEmpty()) {
         inform(why);  // it would break the stored data
         f->setText(cur_edit_oldvalue);
         return;
     }
-    tautoinput* r = field_rule(guideline_family(), cur_formno, cur_editno);
     if (!r) return;
     for (const QString& p : r->datalist) {
         const QString cmp = (cur_formno == 3 && cur_editno == 9) ? p : strip_phrase_annotation(p);

@@ -139,6 +139,25 @@ protected:
         PhotoWorkFixture::TearDown();
     }
 
+    // The start dialog's answers for a new construction work at `where`, each dialog checked first
+    // under its own step name.
+    void scriptNewWork(ModalScript& script, const QString& where, const QString& startStep, const QString& placeStep,
+                       int placePause) {
+        script.then<TstartDlg>([this, startStep](TstartDlg* d) {
+                  wait(600);
+                  check(startStep);
+                  d->RadioButton3MouseDown();
+                  d->selectGuideline(1);
+                  d->nextButton->click();
+              })
+            .then<ThozonbasyoDlg>([this, where, placeStep, placePause](ThozonbasyoDlg* d) {
+                wait(placePause);
+                check(placeStep);
+                d->hozonbasyoEdit->setText(where);
+                d->OKBtn->click();
+            });
+    }
+
     // The window the user works in now: the dialog in front, else the main window.
     QWidget* front() const {
         if (QWidget* m = QApplication::activeModalWidget()) return m->window();
@@ -298,19 +317,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     guide::set_noshow_flags(QString());
     const QString where = place(QStringLiteral("工事R"));
     ModalScript start;
-    start.then<TstartDlg>([&](TstartDlg* d) {
-             wait(600);
-             check(QStringLiteral("1 スタート"));
-             d->RadioButton3MouseDown();
-             d->selectGuideline(1);
-             d->nextButton->click();
-         })
-        .then<ThozonbasyoDlg>([&](ThozonbasyoDlg* d) {
-            wait(600);
-            check(QStringLiteral("2 保存場所"));
-            d->hozonbasyoEdit->setText(where);
-            d->OKBtn->click();
-        });
+    scriptNewWork(start, where, QStringLiteral("1 スタート"), QStringLiteral("2 保存場所"), 600);
     start.start();
     ASSERT_TRUE(w->start_syori());
     ASSERT_TRUE(start.done());
@@ -928,19 +935,7 @@ TEST_F(RoadTour, AfterRestartNoGuideStandsOverTheWelcomeWindowsText) {
     };
     const QString where = place(QStringLiteral("工事S2"));
     ModalScript start;
-    start.then<TstartDlg>([&](TstartDlg* d) {
-             wait(600);
-             check(QStringLiteral("再スタート スタート"));
-             d->RadioButton3MouseDown();
-             d->selectGuideline(1);
-             d->nextButton->click();
-         })
-        .then<ThozonbasyoDlg>([&](ThozonbasyoDlg* d) {
-            wait(300);
-            check(QStringLiteral("再スタート 保存場所"));
-            d->hozonbasyoEdit->setText(where);
-            d->OKBtn->click();
-        });
+    scriptNewWork(start, where, QStringLiteral("再スタート スタート"), QStringLiteral("再スタート 保存場所"), 300);
     start.start();
     w->restartbtnCClick();
     EXPECT_TRUE(start.done());
