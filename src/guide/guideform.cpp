@@ -217,27 +217,20 @@ void TzguideForm::zshowguideform(int n) {
         notice(QStringLiteral("error #3333-4"));
         return;
     }
-    if (s.authoring) {
-        if (s.zcno > kCourseCapacity) {
-            // The file holds 300 courses; more could not be read back.
-            notice(QStringLiteral("error #3333-4"));
-            return;
-        }
-        s.table().ensure(s.zcno, n);
-    } else if (s.zcno == kLinkCourse && !s.table().has(s.zcno, n)) {
-        // A link word without its text yet opens a window of its own: the word as its title, an
-        // empty text and the button back.
-        s.table().ensure(s.zcno, n);
-    } else if (!s.table().has(s.zcno, n)) {
-        // Outside authoring a missing guide of the other courses is not made up: nothing shows, as
-        // for a missing guide file. Made up, it would be an empty window whose 次へ makes the next.
-        glog(QStringLiteral("zshowguideform: no guide %1 in course %2 (courses %3)")
-                 .arg(n)
-                 .arg(s.zcno)
-                 .arg(s.table().courseCount()));
+    if (!s.authoring && s.table().courseCount() == 0) {
+        // No guide file, or a damaged one: no guide shows.
+        glog(QStringLiteral("zshowguideform: no guide table for guide %1 of course %2").arg(n).arg(s.zcno));
         hide();
         return;
     }
+    if (s.zcno > kCourseCapacity) {
+        // The table holds 300 courses; more could not be written or read back.
+        notice(QStringLiteral("error #3333-4"));
+        return;
+    }
+    // A missing course or guide is made with the fields of a new guide (a link word without its
+    // text yet: its own window, the word as its title, an empty text and the button back).
+    s.table().ensure(s.zcno, n);
     const QStringList f = s.table().fields(s.zcno, n);
     baseSize = measureBaseSize();
 

@@ -502,16 +502,49 @@ TEST_F(GuideServiceTest, WithoutServicesLinksAndNoticesAreLogged) {
     EXPECT_TRUE(notices.isEmpty());
 }
 
-TEST_F(GuideServiceTest, MissingGuideOrCourseShowsNothing) {
+// A guide or course missing from the table is made with the fields of a new guide and shown: an
+// empty window whose 次へ goes on to the next; the table is only held in memory.
+TEST_F(GuideServiceTest, MissingGuideOrCourseIsMadeWithTheNewGuideFields) {
+    GuideState& s = guide_state();
     zshow_guide(150);
-    EXPECT_FALSE(zis_guideform_visible());
-    guide_state().zcno = 350;
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->guideno(), 150);
+    EXPECT_EQ(s.table().highest(1), 150);
+    EXPECT_EQ(s.table().fields(1, 150), newGuideFields(1));
+    EXPECT_EQ(s.table().fields(1, 121), newGuideFields(1));
+    EXPECT_EQ(shown()->windowTitle(), QStringLiteral("ガイド　No. 150"));
+    EXPECT_EQ(shown()->guideButton->text(), QStringLiteral("次へ"));
+    EXPECT_TRUE(shown()->RichEdit1->toPlainText().isEmpty());
+    shown()->guideButton->click();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->guideno(), 151);
+    EXPECT_EQ(s.table().highest(1), 151);
+    run_deferred(Deferred::Close);
+
+    // An older course not in the table: the courses up to it are made, each with an empty guide 0.
+    s.zcno = 7;
+    zshow_course_guide(0, 2);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(s.table().courseCount(), 200);
+    EXPECT_EQ(s.table().highest(7), 2);
+    EXPECT_EQ(s.table().highest(6), 0);
+    EXPECT_EQ(shown()->windowTitle(), QStringLiteral("旧ガイド  ｺｰｽNo. 7   ｶﾞｲﾄﾞNo. 2"));
+    EXPECT_EQ(shown()->guideButton->text(), QStringLiteral("次へ"));
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_FALSE(QFile::exists(s.exefolder + "/_zguidestring.txt"));
+    run_deferred(Deferred::Close);
+
+    // The table holds 300 courses; a guide number above 400 is refused.
+    s.zcno = 350;
     zshow_course_guide(0, 1);
+    EXPECT_EQ(notices, QStringList{QStringLiteral("error #3333-4")});
     EXPECT_FALSE(zis_guideform_visible());
-    guide_state().zcno = 1;
-    guide_state().zguideno = 0;
+    EXPECT_EQ(s.table().courseCount(), 200);
+    notices.clear();
+    s.zcno = 1;
+    s.zguideno = 0;
     zshow_course_guide(0, 401);
-    EXPECT_TRUE(notices.contains(QStringLiteral("error #3333-4")));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("error #3333-4")});
     EXPECT_FALSE(zis_guideform_visible());
 }
 
