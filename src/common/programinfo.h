@@ -1,4 +1,4 @@
-// Names of the three programs as the user sees them.
+// Names of the four programs and their folders as the user sees them.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,4 @@
-// The one writer of settings files and trace logs for all three programs: INI files and logs in
+// The one writer of settings files and trace logs for all four programs: INI files and logs in
 // CP932 with CR LF. No widgets here.
 #pragma once
 

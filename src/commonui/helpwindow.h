@@ -1,4 +1,4 @@
-// The help window of all three programs: shipped HTML topic pages by context number, shown in one
+// The help window of all four programs: shipped HTML topic pages by context number, shown in one
 // window per program, placed in screen pixels and logged in 1024-unit help coordinates. The window
 // has a contents button, back and forward, and a search box over all pages of the program.
 #pragma once

@@ -1,5 +1,5 @@
 // Push button with several caption lines, caption alignment and offsets, its own frame looks
-// and mouse enter/leave events. Used on the forms of all three programs.
+// and mouse enter/leave events. Used on the forms of all four programs.
 #pragma once
 
 #include "common/makatipaint.h"

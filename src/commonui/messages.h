@@ -1,5 +1,5 @@
 // The program's own message windows: the information box, the question box, the guide notice,
-// the printing progress window and the self-closing notice. Shared by all three programs; what
+// the printing progress window and the self-closing notice. Shared by all four programs; what
 // the boxes need of the program around them comes in a MessageBoxHost.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The ledger file (成果元帳, .moto / .motoe): one Shift_JIS text file with CR LF line ends
-// that holds everything entered for one work.
+// The ledger file (成果元帳, .moto / .motoe; a .motok is opened too): one Shift_JIS text file
+// with CR LF line ends that holds everything entered for one work.
 #pragma once
 
 #include <QString>

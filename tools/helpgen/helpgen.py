@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the help pages of the three programs from the topic tables in topics_*.py:
+"""Writes the help pages of the programs (the editor shares the viewer's) from topics_*.py:
 one UTF-8 HTML page per help context number, the contents page index.html and the shared
 style sheet help.css, into data/<program>/help/.
 
