@@ -238,10 +238,8 @@ bool Tkankyousetteidlg::check_and_change_data() {
         dialogs_.plain(kBackupNumberMessage);
         return false;
     }
-    if (cycle < 1 || most < 1) {
-        dialogs_.plain(kBackupRangeMessage);
-        return false;
-    }
+    // Any whole number is taken as typed: the backup clock counts a cycle below one minute as one
+    // minute, and a most of 0 or less keeps every backup.
 
     for (int i = 0; i < 6; ++i) {
         s.filegentei[i] = extEdit[i]->text();

@@ -14,7 +14,7 @@ QString kinsidrive_letters(const QString& stored);
 bool parse_kinsidrive(const QString& field, QString& stored);
 // A file filter field: the unset text, or "*.X" items separated by ",".
 bool is_valid_file_filter(const QString& field);
-// A backup number: a whole number of at least 1.
+// A backup number: any whole number (blanks around it allowed).
 bool parse_backup_number(const QString& field, int& value);
 
 inline const QString kDriveFieldMessage = QStringLiteral(
@@ -29,7 +29,5 @@ inline const QString kFolderMissingMessage =
 QString filter_error_message(const QString& field);
 inline const QString kBackupNumberMessage =
     QStringLiteral("入力エラー　元帳のﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ作成条件の所で半角整数でない所があります。");
-inline const QString kBackupRangeMessage =
-    QStringLiteral("入力エラー　元帳のﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ作成条件の所には1以上の整数を入力してください。");
 
 }  // namespace t4

@@ -5,6 +5,7 @@
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/kankyoudlg.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/options.h"
 #include "mainwindow/openkizondlg.h"
 #include "mainwindow/startdlg.h"
 #include "mainwindow/startup.h"
@@ -457,21 +458,32 @@ TEST_F(MainFormTest, BackupTimerWritesWhenDueAndNotASecondEarlier) {
     w.close();
 }
 
-TEST_F(MainFormTest, OptionsRefuseBackupNumbersBelowOne) {
+// Backup numbers need only be whole numbers: -3 is taken and stored as -3, "5分" is refused and
+// leaves the stored value as it was.
+TEST_F(MainFormTest, OptionsTakeAnyWholeBackupNumber) {
     Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     Tkankyousetteidlg d(dialogs_, w.pickerStart);
     d.hyoujunhozonbasyoEdit->setText(place(QStringLiteral("標準")));
-    struct Case { const char* cycle; const char* most; bool ok; };
-    for (const Case& c : {Case{"0", "50", false}, Case{"5", "-3", false}, Case{"5分", "50", false}, Case{"7", "40", true}}) {
+    const QString cycleKey = QStringLiteral("元帳ﾊﾞｯｸｱｯﾌﾟｻｲｸﾙ");
+    const QString mostKey = QStringLiteral("元帳ﾊﾞｯｸｱｯﾌﾟ保存最大数");
+    struct Case { const char* cycle; const char* most; bool ok; int storedCycle; int storedMost; };
+    for (const Case& c : {Case{"-3", "50", true, -3, 50}, Case{"5", "0", true, 5, 0}, Case{"5分", "50", false, 5, 0},
+                          Case{"5", "-3", true, 5, -3}, Case{"7", "4.5", false, 5, -3}, Case{"  -3", "40", true, -3, 40}}) {
         plain_.clear();
         d.backupcycleEdit->setText(QString::fromUtf8(c.cycle));
         d.backupfilesuumaxEdit->setText(QString::fromUtf8(c.most));
         EXPECT_EQ(d.check_and_change_data(), c.ok) << c.cycle << " " << c.most;
-        EXPECT_EQ(plain_.isEmpty(), c.ok);
+        EXPECT_EQ(plain_, c.ok ? QStringList() : QStringList{kBackupNumberMessage}) << c.cycle << " " << c.most;
+        EXPECT_EQ(read_setting(QStringLiteral("環境"), cycleKey, QString()), QString::number(c.storedCycle)) << c.cycle;
+        EXPECT_EQ(read_setting(QStringLiteral("環境"), mostKey, QString()), QString::number(c.storedMost)) << c.most;
+        EXPECT_EQ(currentsettings.backupcycle, c.storedCycle) << c.cycle;
+        EXPECT_EQ(currentsettings.backupmax, c.storedMost) << c.most;
     }
-    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("元帳ﾊﾞｯｸｱｯﾌﾟｻｲｸﾙ"), QString()), QStringLiteral("7"));
-    EXPECT_EQ(currentsettings.backupmax, 40);
+    // Shown again as stored, right-aligned in four characters.
+    d.set_kankyoudlg_parameter();
+    EXPECT_EQ(d.backupcycleEdit->text(), QStringLiteral("  -3"));
+    EXPECT_EQ(d.backupfilesuumaxEdit->text(), QStringLiteral("  40"));
 
     d.sg->item(4, 0)->setText(QStringLiteral("0"));
     d.kinsidriveEdit->setText(QStringLiteral("e,g"));
