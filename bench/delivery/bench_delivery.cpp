@@ -407,10 +407,15 @@ int cache_bench(int entries, int rounds) {
         sidebyside::print(what, QStringLiteral("%1 kept").arg(entries).toStdString(), "2000 kept", r);
         return r.ok;
     };
-    bool ok = one("open and ask of one photo", [&](const QString& store) {
+    // One photo of a folder of 200 verdicts kept, one of a folder of none.
+    const QString earlier = QStringLiteral("/home/user/写真/工事0000/IMG_00007.JPG");
+    bool ok = one("open and ask of two photos", [&](const QString& store) {
         PhotoChecks c(store, 0);
+        plat::FileStamp s;
+        s.size = 1;
+        (void)c.known(earlier, s, plat::PictureDepth::decoded);
         (void)c.known(known, plat::fileStamp(known), plat::PictureDepth::decoded);
-        return true;
+        return c.size() == 200;
     });
     ok = ok && one("keep one verdict and save", [&](const QString& store) {
         const QString p = fresh();
