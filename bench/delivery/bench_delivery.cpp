@@ -23,6 +23,16 @@
 // A judged delivery's time beyond the copies: the process start with the photos' look-ups
 // (160-230 ms before the checks; a quarter of it loading libraries), the checks' stats (about
 // 35 ms) and the swap's seven fsyncs (40-90 ms); per photo it makes the system calls cp makes.
+// The verdict store at 200,000 verdicts (1,000 folders of 200) beside 2,000, medians of 5 alternating
+// rounds, wall unpinned (CPU); before: one cache file read whole and rewritten whole at each save
+// (2026-12-17 15:20-15:32 UTC, load 27-35); after: one file per photo folder (16:00-16:05, load 9-15):
+//                                          before, 200,000 / 2,000 kept        after, 200,000 / 2,000 kept
+//   open and ask                           768 / 27 ms (CPU 385 / 12 ms)       0.5 / 0.5 ms (0.99x)
+//   keep one verdict and save              7.5 s / 64 ms (CPU 1.9 s / 14 ms)   1.4 / 1.2 ms (CPU 0.8 / 0.7 ms)
+//   one-photo drop                         13.1 s / 178 ms (CPU 2.8 s / 22 ms) 8.5 / 8.9 ms (CPU 6.1 / 5.9 ms)
+//   bench_delivery 2000 290000 5 -1 kept 200000, beside the row at 2,000 kept (tessel / cp -r, CPU):
+//     before  200,000 kept 4036 / 1840 ms 1.97x (CPU 1179 ms); 2,000 kept 637 / 542 ms 1.16x (CPU 611 ms)
+//     after   200,000 kept  349 /  511 ms 0.66x (CPU 555 ms);  2,000 kept 372 / 475 ms 0.68x (CPU 592 ms)
 // bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
 // document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
