@@ -1,11 +1,13 @@
 // Writes a construction delivery of real JPEGs with EXIF as a whole process beside `cp -r` of the
 // same photos: 2000 of about 290 KB and 200 of about 5.5 MB, in alternating rounds, unpinned and
 // both pinned to the same cores, with wall and CPU time and peak RSS of each child.
-// The photos are checked as the intake checks them (decoded, verdicts kept in a cache file the
+// The photos are checked as the intake checks them (decoded, verdicts kept in the store the
 // delivery reads), as a user's photos are; "unchecked" leaves them to the delivery, which decodes
-// every one in every round (no cache file kept); "repeat" times deliveries after a first one that
-// decoded them and kept their verdicts in the cache file.
-// Usage: bench_delivery [photos bytes-per-photo [rounds [copy threads, -1 by the machine [unchecked|repeat]]]]
+// every one in every round (no store kept); "repeat" times deliveries after a first one that
+// decoded them and kept their verdicts in the store.
+// Usage: bench_delivery [photos bytes-per-photo [rounds [copy threads, -1 by the machine [unchecked|repeat|kept N]]]]
+// "kept N": checked when taken in, among N verdicts of earlier works kept in the store.
+// bench_delivery cache [verdicts [rounds]]: the store's own costs at that many verdicts beside 2000.
 // Figures of 2026-12-16 16:24-16:31 UTC (8 cores shared, load average 12-20 by other work),
 // medians of 5 alternating rounds, wall unpinned / pinned on two cores, tessel / cp -r:
 //   bench_delivery 2000 290000 5                 judged at intake   1.26x / 2.1x   (383 / 325 ms, load 12)
@@ -21,6 +23,16 @@
 // A judged delivery's time beyond the copies: the process start with the photos' look-ups
 // (160-230 ms before the checks; a quarter of it loading libraries), the checks' stats (about
 // 35 ms) and the swap's seven fsyncs (40-90 ms); per photo it makes the system calls cp makes.
+// The verdict store at 200,000 verdicts (1,000 folders of 200) beside 2,000, medians of 5 alternating
+// rounds, wall unpinned (CPU); before: one cache file read whole and rewritten whole at each save
+// (2026-12-17 15:20-15:32 UTC, load 27-35); after: one file per photo folder (16:00-16:05, load 9-15):
+//                                          before, 200,000 / 2,000 kept        after, 200,000 / 2,000 kept
+//   open and ask                           768 / 27 ms (CPU 385 / 12 ms)       0.5 / 0.5 ms (0.99x)
+//   keep one verdict and save              7.5 s / 64 ms (CPU 1.9 s / 14 ms)   1.4 / 1.2 ms (CPU 0.8 / 0.7 ms)
+//   one-photo drop                         13.1 s / 178 ms (CPU 2.8 s / 22 ms) 8.5 / 8.9 ms (CPU 6.1 / 5.9 ms)
+//   bench_delivery 2000 290000 5 -1 kept 200000, beside the row at 2,000 kept (tessel / cp -r, CPU):
+//     before  200,000 kept 4036 / 1840 ms 1.97x (CPU 1179 ms); 2,000 kept 637 / 542 ms 1.16x (CPU 611 ms)
+//     after   200,000 kept  349 /  511 ms 0.66x (CPU 555 ms);  2,000 kept 372 / 475 ms 0.68x (CPU 592 ms)
 // bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
 // document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
@@ -35,6 +47,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -265,7 +278,32 @@ enum class Judged { atIntake, never, byFirstDelivery };
 
 // Real JPEGs with EXIF; the delivery runs as a whole process, as cp -r does, each after a sync
 // (not timed); rounds alternate.
-int photos_bench(int count, qint64 bytes, int rounds, int copythreads, Judged judged) {
+// Verdicts of `entries` photos of earlier works kept in the store `checks` (files that need not
+// exist: the store never looks at them unless asked of them), in folders of 200 as a
+// contractor's works and days spread them.
+bool fill_cache(const QString& checks, int entries) {
+    PhotoChecks earlier(checks, 0);
+    const qint64 longAgo = QDateTime::currentMSecsSinceEpoch() * 1000000 - 400LL * 86400 * 1000000000;
+    for (int i = 0; i < entries; ++i) {
+        const QString path = QStringLiteral("/home/user/写真/工事%1/IMG_%2.JPG").arg(i / 200, 4, 10, QLatin1Char('0')).arg(i % 200, 5, 10, QLatin1Char('0'));
+        plat::FileStamp s;
+        s.device = 2049;
+        s.inode = quint64(1000000 + i);
+        s.size = 290000 + i % 977;
+        s.modifiedNs = longAgo + qint64(i) * 1000000000;
+        s.changedNs = s.modifiedNs;
+        plat::PictureCheck c;
+        if (i % 100 == 7) {
+            c.fault = plat::PictureFault::corruptData;
+            c.format = QStringLiteral("JPEG");
+            c.at = 123456;
+        }
+        earlier.remember(path, s, plat::PictureDepth::decoded, c);
+    }
+    return earlier.save();
+}
+
+int photos_bench(int count, qint64 bytes, int rounds, int copythreads, Judged judged, int cached = 0) {
     const bool checked = judged != Judged::never;
     QTemporaryDir tmp;
     // TESSEL_BENCH_KEEP=1 keeps the photos, to profile
@@ -290,6 +328,7 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads, Judged ju
     }
     // Taken in: every photo decoded once and its verdict kept (not timed).
     const QString checks = checked ? tmp.filePath("photochecks.txt") : QString();
+    if (cached > count && !fill_cache(checks, cached - count)) return 1;
     if (judged == Judged::atIntake) {
         QStringList paths;
         for (const tphotoxml_record& r : photo_records(photos, count)) paths << r.filename;
@@ -309,7 +348,9 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads, Judged ju
             {});
         QDir(first).removeRecursively();
         PhotoChecks kept(checks);
-        (void)kept.known(QString(), {}, plat::PictureDepth::structure);  // reads the file
+        QStringList paths;
+        for (const tphotoxml_record& r : photo_records(photos, count)) paths << r.filename;
+        kept.prepare(paths);  // reads the store's files of their folders
         if (!s.ok || kept.size() != count) {
             std::fprintf(stderr, "the first delivery kept %d verdicts of %d\n", kept.size(), count);
             return 1;
@@ -318,8 +359,8 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads, Judged ju
     }
     const char* const judgedText[] = {"checked when taken in", "never checked before (decoded by each delivery)",
                                       "checked by a first delivery"};
-    std::printf("%d real JPEGs with EXIF, %.1f MB in all, copy threads %d, %s\n", count, double(total) / 1e6,
-                copythreads, judgedText[int(judged)]);
+    std::printf("%d real JPEGs with EXIF, %.1f MB in all, copy threads %d, %s, %d verdicts kept\n", count,
+                double(total) / 1e6, copythreads, judgedText[int(judged)], std::max(cached, count));
     sidebyside::printHeader(rounds);
     const sidebyside::Result r = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
         const QString out = target(side == 0 ? "out" : "cp");
@@ -336,13 +377,72 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads, Judged ju
     sidebyside::print(QStringLiteral("delivery %1 x %2 KB%3, whole process")
                           .arg(count)
                           .arg(total / count / 1000)
-                          .arg(judged == Judged::atIntake ? QString()
+                          .arg(judged == Judged::atIntake ? (cached > count ? QStringLiteral(", %1 kept").arg(cached) : QString())
                                : judged == Judged::never  ? QStringLiteral(", never judged")
                                                           : QStringLiteral(", repeated"))
                           .toStdString(),
                       "tessel", "cp -r", r);
     if (!r.ok) return 2;
     return 0;
+}
+
+// The store's own costs at `entries` verdicts beside the same at 2000 (the reference), in this
+// process, alternating: opening it and asking of one photo; keeping one verdict and saving; and a
+// one-photo drop as the photo screen makes it (the photo decoded, its verdict saved, its copy's
+// verdict saved).
+int cache_bench(int entries, int rounds) {
+    QTemporaryDir tmp;
+    const QString photos = tmp.filePath("カード"), work = tmp.filePath("工事写真");
+    QDir().mkpath(photos);
+    QDir().mkpath(work);
+    const QByteArray jpg = real_jpeg(290000, 1);
+    const QString stores[2] = {tmp.filePath("large/photochecks"), tmp.filePath("small/photochecks")};
+    if (!fill_cache(stores[0], entries) || !fill_cache(stores[1], 2000)) return 1;
+    std::printf("photo verdict store of %d verdicts beside one of 2000, in-process\n", entries);
+    int n = 0;
+    const auto fresh = [&] {
+        const QString p = photos + QStringLiteral("/IMG_%1.JPG").arg(n++, 5, 10, QLatin1Char('0'));
+        QFile f(p);
+        if (!f.open(QIODevice::WriteOnly) || f.write(jpg) != jpg.size() || !f.flush() ||
+            !f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime))
+            return QString();
+        return p;
+    };
+    const QString known = fresh();
+    const auto one = [&](const char* what, const std::function<bool(const QString& store)>& op) {
+        sidebyside::printHeader(rounds);
+        const sidebyside::Result r = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
+            return sidebyside::runHere([&] { return op(stores[side]); }, cores);
+        });
+        sidebyside::print(what, QStringLiteral("%1 kept").arg(entries).toStdString(), "2000 kept", r);
+        return r.ok;
+    };
+    // One photo of a folder of 200 verdicts kept, one of a folder of none.
+    const QString earlier = QStringLiteral("/home/user/写真/工事0000/IMG_00007.JPG");
+    bool ok = one("open and ask of two photos", [&](const QString& store) {
+        PhotoChecks c(store, 0);
+        plat::FileStamp s;
+        s.size = 1;
+        (void)c.known(earlier, s, plat::PictureDepth::decoded);
+        (void)c.known(known, plat::fileStamp(known), plat::PictureDepth::decoded);
+        return c.size() == 200;
+    });
+    ok = ok && one("keep one verdict and save", [&](const QString& store) {
+        const QString p = fresh();
+        PhotoChecks c(store, 0);
+        c.remember(p, plat::fileStamp(p), plat::PictureDepth::decoded, plat::PictureCheck{});
+        return c.save();
+    });
+    ok = ok && one("one-photo drop (decoded, saved, its copy saved)", [&](const QString& store) {
+        const QString p = fresh();
+        PhotoChecks c(store, 0);
+        if (!damaged_photos({p}, c, plat::PictureDepth::decoded).empty() || !c.save()) return false;
+        const QString copy = work + QLatin1Char('/') + QFileInfo(p).fileName();
+        if (!QFile::copy(p, copy)) return false;
+        c.rememberCopy(p, copy);
+        return c.save();
+    });
+    return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -352,14 +452,20 @@ int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "documents")
         return documents_bench(argc > 2 ? atoi(argv[2]) : 200, argc > 3 ? atoi(argv[3]) : 5,
                                argc > 4 ? atoll(argv[4]) : 1000000, argc > 5 ? atoi(argv[5]) : 7);
+    if (argc > 1 && QByteArray(argv[1]) == "cache")
+        return cache_bench(argc > 2 ? atoi(argv[2]) : PhotoChecks::kKeptAtMost, std::max(argc > 3 ? atoi(argv[3]) : 5, 1));
     if (argc > 4 && QByteArray(argv[1]) == "--deliver")
         return deliver_once(argv[2], atoi(argv[3]), argv[4], argc > 5 ? atoi(argv[5]) : -1, argc > 6 ? argv[6] : nullptr);
     const int rounds = std::max(argc > 3 ? atoi(argv[3]) : 7, 1);
     const int threads = argc > 4 ? atoi(argv[4]) : -1;
     const QByteArray mode = argc > 5 ? QByteArray(argv[5]) : QByteArray();
     const Judged judged = mode == "unchecked" ? Judged::never : mode == "repeat" ? Judged::byFirstDelivery : Judged::atIntake;
-    if (argc > 2) return photos_bench(atoi(argv[1]), atoll(argv[2]), rounds, threads, judged);
+    // "kept N": the photos checked when taken in, among N verdicts kept in all.
+    const int cached = mode == "kept" && argc > 6 ? atoi(argv[6]) : 0;
+    if (argc > 2) return photos_bench(atoi(argv[1]), atoll(argv[2]), rounds, threads, judged, cached);
     for (const Judged j : {Judged::atIntake, Judged::never, Judged::byFirstDelivery})
         if (const int failed = photos_bench(2000, 290000, rounds, threads, j)) return failed;
+    if (const int failed = photos_bench(2000, 290000, rounds, threads, Judged::atIntake, PhotoChecks::kKeptAtMost)) return failed;
+    if (const int failed = cache_bench(PhotoChecks::kKeptAtMost, rounds)) return failed;
     return photos_bench(200, 5500000, rounds, threads, Judged::atIntake);
 }

@@ -101,7 +101,7 @@ tdeliveryservices default_delivery_services() {
         return plat::regularFileStamp(name, stamp) ? name : QString();
     };
     s.is_blank_picture = [](const QString& name) { return is_blank_picture(name); };
-    s.photo_checks = std::make_shared<PhotoChecks>(photo_checks_file());
+    s.photo_checks = std::make_shared<PhotoChecks>(photo_checks_store());
     s.reduce_to_pixel_count = reduce_image;
     s.shooting_date = [](const QString& path) { return get_satueibi_exif(path); };
     s.shooting_date_fd = [](const QString& path, int fd, QByteArrayView head) { return get_satueibi_exif(path, fd, head); };

@@ -4,22 +4,38 @@
 #include "common/paths.h"
 #include "platform/atomicfile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace t4 {
 
 namespace {
 
-const QByteArray kHead = QByteArrayLiteral("tessel photo checks 2\n");
-// Written before stray bytes outside a JPEG's scans were taken as libjpeg takes them: its JPEG
-// verdicts of damage are not taken.
-const QByteArray kHeadBefore = QByteArrayLiteral("tessel photo checks 1\n");
+// A store file: this head with its photo folder, the verdicts' lines, and an end line with their
+// count and the SHA-256 of everything before it. A file whose end does not match is not trusted
+// at all.
+const QByteArray kHead = QByteArrayLiteral("tessel photo checks 3\t");
+const QByteArray kEnd = QByteArrayLiteral("end\t");
+const QLatin1String kShardSuffix(".txt");
+constexpr int kShardNameHex = 16;
+// A larger store file is not read (the writer stays below it).
+constexpr qint64 kShardBytesAtMost = qint64(64) << 20;
+// The saves' growth since the store was last looked over, one line a save.
+const QLatin1String kGrownFile("grown");
+constexpr qint64 kGrownFileAtMost = 64 * 1024;
 
 bool storable(const QString& path) {
     for (QChar c : path)
@@ -31,6 +47,11 @@ QByteArray oneLine(QString s) {
     for (QChar& c : s)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) c = QLatin1Char(' ');
     return s.toUtf8();
+}
+
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
 }
 
 // path, device, inode, size, modified, changed, depth, fault, format, at, detail
@@ -93,113 +114,327 @@ bool parse(QByteArrayView l, QString& path, PhotoChecks::Verdict& v) {
     return true;
 }
 
-QHash<QString, PhotoChecks::Verdict> readCache(const QString& file, qint64& order) {
-    QHash<QString, PhotoChecks::Verdict> out;
-    QFile f(file);
-    if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return out;
-    const QByteArray all = f.readAll();
-    const bool before = all.startsWith(kHeadBefore);
-    if (!all.startsWith(kHead) && !before) return out;
-    qsizetype p = kHead.size();
-    while (p < all.size()) {
-        qsizetype end = all.indexOf('\n', p);
-        if (end < 0) break;  // a last line without its end is not whole
+QByteArray digest(QByteArrayView bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// The bytes of a regular file of at most `most` bytes; empty otherwise (a link, a FIFO, a folder
+// is not opened).
+QByteArray readRegular(const QString& path, qint64 most) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat first {};
+    if (::lstat(name.constData(), &first) != 0 || !S_ISREG(first.st_mode) || first.st_size > most) return {};
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return {};
+    QByteArray out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= most) {
+        out.resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, size_t(out.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += n;
+        }
+        out.truncate(got);
+    }
+    ::close(fd);
+    return out;
+}
+
+// The verdicts of a store file of `folder`, in the order they were kept; none when the file is
+// not whole, not of this folder, or not what its end says.
+bool readShard(const QByteArray& all, const QString& folder, std::vector<std::pair<QString, PhotoChecks::Verdict>>& out) {
+    out.clear();
+    const QByteArray head = kHead + folder.toUtf8() + '\n';
+    if (!all.startsWith(head) || !all.endsWith('\n')) return false;
+    const qsizetype endAt = all.lastIndexOf('\n', all.size() - 2) + 1;
+    if (endAt < head.size()) return false;
+    const QByteArrayView last = QByteArrayView(all).sliced(endAt, all.size() - 1 - endAt);
+    if (!last.startsWith(kEnd)) return false;
+    const qsizetype tab = last.indexOf('\t', kEnd.size());
+    if (tab < 0) return false;
+    bool good = false;
+    const qint64 count = last.sliced(kEnd.size(), tab - kEnd.size()).toLongLong(&good);
+    if (!good || count < 0 || last.sliced(tab + 1) != digest(QByteArrayView(all).first(endAt))) return false;
+    qsizetype p = head.size();
+    while (p < endAt) {
+        const qsizetype end = all.indexOf('\n', p);
         QString path;
         PhotoChecks::Verdict v;
-        if (parse(QByteArrayView(all).sliced(p, end - p), path, v) &&
-            !(before && !v.check.ok() && v.check.format == QLatin1String("JPEG"))) {
-            v.order = order++;
-            out.insert(path, v);
+        if (!parse(QByteArrayView(all).sliced(p, end - p), path, v) || folderOf(path) != folder) {
+            out.clear();
+            return false;
         }
+        out.emplace_back(std::move(path), v);
         p = end + 1;
     }
-    return out;
+    if (qint64(out.size()) != count) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 int rank(plat::PictureDepth d) { return d == plat::PictureDepth::decoded ? 1 : 0; }
 
+bool isShardName(const char* name) {
+    const size_t n = std::strlen(name);
+    if (n != size_t(kShardNameHex) + 4 || std::strcmp(name + kShardNameHex, ".txt") != 0) return false;
+    for (int i = 0; i < kShardNameHex; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
-PhotoChecks::PhotoChecks(QString file, int settleMs) : file_(std::move(file)), settleMs_(settleMs) {}
+PhotoChecks::PhotoChecks(QString store, int settleMs, qint64 storeBytesAtMost)
+    : store_(std::move(store)), settleMs_(settleMs), storeBytesAtMost_(storeBytesAtMost) {}
 
-void PhotoChecks::load() const {
-    if (loaded_) return;
-    loaded_ = true;
-    if (!file_.isEmpty()) plat::removeLeftoverTemporariesOf(file_);
-    verdicts_ = readCache(file_, nextOrder_);
+QString PhotoChecks::shardName(const QString& folder) {
+    return QString::fromLatin1(digest(folder.toUtf8()).left(kShardNameHex)) + kShardSuffix;
+}
+
+PhotoChecks::Shard& PhotoChecks::shard(const QString& path) const {
+    const QString folder = folderOf(path);
+    Shard& s = shards_[folder];
+    if (s.loaded) return s;
+    s.loaded = true;
+    if (store_.isEmpty()) return s;
+    const QByteArray all = readRegular(store_ + QLatin1Char('/') + shardName(folder), kShardBytesAtMost);
+    if (all.isEmpty()) return s;
+    ++traffic_.filesRead;
+    traffic_.bytesRead += all.size();
+    std::vector<std::pair<QString, Verdict>> kept;
+    readShard(all, folder, kept);
+    for (auto& [p, v] : kept) {
+        v.order = nextOrder_++;
+        s.verdicts.insert(p, v);
+    }
+    return s;
+}
+
+void PhotoChecks::prepare(const QStringList& paths) const {
+    QMutexLocker lock(&mutex_);
+    QString last;
+    for (const QString& p : paths) {
+        const QString folder = folderOf(p);
+        if (folder == last && !last.isNull()) continue;
+        last = folder;
+        (void)shard(p);
+    }
 }
 
 std::optional<plat::PictureCheck> PhotoChecks::known(const QString& path, const plat::FileStamp& now,
                                                      plat::PictureDepth depth) const {
-    load();
     if (!now.known()) return std::nullopt;
-    const auto it = verdicts_.constFind(path);
-    if (it == verdicts_.constEnd() || !(it->stamp == now)) return std::nullopt;
+    QMutexLocker lock(&mutex_);
+    const Shard& s = shard(path);
+    const auto it = s.verdicts.constFind(path);
+    if (it == s.verdicts.constEnd() || !(it->stamp == now)) return std::nullopt;
     if (!it->check.ok() || rank(it->depth) >= rank(depth)) return it->check;
     return std::nullopt;
 }
 
 void PhotoChecks::remember(const QString& path, const plat::FileStamp& stamp, plat::PictureDepth depth,
                            const plat::PictureCheck& check) {
-    load();
     if (!stamp.known() || check.fault == plat::PictureFault::unreadable || !storable(path)) return;
+    QMutexLocker lock(&mutex_);
+    Shard& s = shard(path);
     const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
     const qint64 settleNs = qint64(settleMs_) * 1000000;
     if (settleMs_ > 0 && nowNs - stamp.modifiedNs < settleNs) {
-        if (verdicts_.remove(path)) changed_ = true;
+        if (s.verdicts.remove(path)) s.changed = true;
+        s.dropped.insert(path);
         return;
     }
-    const auto it = verdicts_.constFind(path);
+    const auto it = s.verdicts.constFind(path);
     // A deeper verdict of the same file stays.
-    if (it != verdicts_.constEnd() && it->stamp == stamp && rank(it->depth) > rank(depth) && check.ok()) return;
-    verdicts_.insert(path, Verdict{stamp, depth, check, nextOrder_++});
-    changed_ = true;
+    if (it != s.verdicts.constEnd() && it->stamp == stamp && rank(it->depth) > rank(depth) && check.ok()) return;
+    s.verdicts.insert(path, Verdict{stamp, depth, check, nextOrder_++});
+    s.dropped.remove(path);
+    s.changed = true;
 }
 
 void PhotoChecks::rememberCopy(const QString& from, const QString& copy) {
-    load();
-    const auto it = verdicts_.constFind(from);
+    QMutexLocker lock(&mutex_);
+    std::optional<Verdict> source;
+    {
+        const Shard& s = shard(from);
+        const auto it = s.verdicts.constFind(from);
+        if (it != s.verdicts.constEnd()) source = *it;
+    }
     const plat::FileStamp to = plat::fileStamp(copy);
-    if (it == verdicts_.constEnd() || !storable(copy) || !to.known() || !(it->stamp == plat::fileStamp(from)) ||
-        to.size != it->stamp.size) {
-        if (verdicts_.remove(copy)) changed_ = true;
+    if (!storable(copy)) return;
+    Shard& c = shard(copy);
+    if (!source || !to.known() || !(source->stamp == plat::fileStamp(from)) || to.size != source->stamp.size) {
+        c.verdicts.remove(copy);
+        c.dropped.insert(copy);
+        c.changed = true;
         return;
     }
-    Verdict v = *it;
+    Verdict v = *source;
     v.stamp = to;
     v.order = nextOrder_++;
-    verdicts_.insert(copy, v);
-    changed_ = true;
+    c.verdicts.insert(copy, v);
+    c.dropped.remove(copy);
+    c.changed = true;
 }
 
-bool PhotoChecks::save(QString* why) {
-    if (!changed_ || file_.isEmpty()) return true;
-    const QString folder = QFileInfo(file_).absolutePath();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        if (why) *why = QStringLiteral("フォルダ %1 を作成できません。").arg(folder);
-        return false;
-    }
+int PhotoChecks::size() const {
+    QMutexLocker lock(&mutex_);
+    int n = 0;
+    for (const auto& [folder, s] : shards_) n += int(s.verdicts.size());
+    return n;
+}
+
+PhotoChecks::Traffic PhotoChecks::traffic() const {
+    QMutexLocker lock(&mutex_);
+    return traffic_;
+}
+
+bool PhotoChecks::saveShard(const QString& folder, Shard& s, qint64* grown, QString* why) {
+    const QString file = store_ + QLatin1Char('/') + shardName(folder);
     // What other runs kept meanwhile, under ours.
-    qint64 order = 0;
-    QHash<QString, Verdict> all = readCache(file_, order);
-    for (auto it = all.begin(); it != all.end(); ++it) it->order -= order;  // older than any of ours
-    for (auto it = verdicts_.cbegin(); it != verdicts_.cend(); ++it) all.insert(it.key(), it.value());
+    const QByteArray before = readRegular(file, kShardBytesAtMost);
+    if (!before.isEmpty()) {
+        ++traffic_.filesRead;
+        traffic_.bytesRead += before.size();
+    }
+    std::vector<std::pair<QString, Verdict>> theirs;
+    readShard(before, folder, theirs);
+    QHash<QString, Verdict> all;
+    all.reserve(qsizetype(theirs.size()) + s.verdicts.size());
+    qint64 order = -qint64(theirs.size());  // older than any of ours
+    for (auto& [p, v] : theirs) {
+        v.order = order++;
+        if (!s.dropped.contains(p)) all.insert(p, v);
+    }
+    for (auto it = s.verdicts.cbegin(); it != s.verdicts.cend(); ++it) all.insert(it.key(), it.value());
     std::vector<std::pair<qint64, const QString*>> byAge;
     byAge.reserve(size_t(all.size()));
     for (auto it = all.cbegin(); it != all.cend(); ++it) byAge.emplace_back(it->order, &it.key());
     std::sort(byAge.begin(), byAge.end());
-    const size_t skip = byAge.size() > size_t(kKeptAtMost) ? byAge.size() - size_t(kKeptAtMost) : 0;
-    QByteArray out = kHead;
-    out.reserve(qsizetype(byAge.size() - skip) * 120 + kHead.size());
-    for (size_t i = skip; i < byAge.size(); ++i) out += line(*byAge[i].second, all.value(*byAge[i].second));
-    if (!plat::writeFileAtomic(file_, out, why)) return false;
-    changed_ = false;
+    // The newest first, while they fit.
+    const QByteArray head = kHead + folder.toUtf8() + '\n';
+    std::vector<QByteArray> lines;
+    qint64 bytes = head.size() + 100;
+    for (auto it = byAge.rbegin(); it != byAge.rend() && lines.size() < size_t(kKeptAtMost); ++it) {
+        QByteArray l = line(*it->second, all.value(*it->second));
+        if (bytes + l.size() > kShardBytesAtMost) break;
+        bytes += l.size();
+        lines.push_back(std::move(l));
+    }
+    if (lines.empty()) {
+        if (!before.isEmpty() && ::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
+            if (why) *why = plat::writeErrorText(errno, store_);
+            return false;
+        }
+        *grown -= before.size();
+        return true;
+    }
+    QByteArray out = head;
+    out.reserve(qsizetype(bytes));
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) out += *it;
+    out += kEnd + QByteArray::number(qint64(lines.size())) + '\t' + digest(out) + '\n';
+    if (!plat::writeFileAtomic(file, out, why)) return false;
+    ++traffic_.filesWritten;
+    traffic_.bytesWritten += out.size();
+    *grown += out.size() - before.size();
     return true;
 }
 
-QString photo_checks_file() {
+bool PhotoChecks::save(QString* why) {
+    QMutexLocker lock(&mutex_);
+    if (store_.isEmpty()) return true;
+    bool any = false;
+    for (const auto& [folder, s] : shards_) any = any || s.changed;
+    if (!any) return true;
+    if (!QFileInfo(store_).isDir() && !QDir().mkpath(store_)) {
+        if (why) *why = QStringLiteral("フォルダ %1 を作成できません。").arg(store_);
+        return false;
+    }
+    qint64 grown = 0;
+    for (auto& [folder, s] : shards_) {
+        if (!s.changed) continue;
+        if (!saveShard(folder, s, &grown, why)) return false;
+        s.changed = false;
+        s.dropped.clear();
+    }
+    if (grown > 0) noteGrowth(grown);
+    return true;
+}
+
+// Adds a save's growth to the store's account; once the saves since the last look have grown it
+// by an eighth of its bound (or the account cannot be read), the store is looked over.
+void PhotoChecks::noteGrowth(qint64 grown) {
+    const QString file = store_ + QLatin1Char('/') + kGrownFile;
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+        const QByteArray l = QByteArray::number(grown) + '\n';
+        struct stat st {};
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular) (void)!::write(fd, l.constData(), size_t(l.size()));
+        ::close(fd);
+    }
+    const QByteArray account = readRegular(file, kGrownFileAtMost);
+    qint64 sum = 0;
+    bool whole = !account.isEmpty() && account.endsWith('\n');
+    for (const QByteArray& l : account.split('\n')) {
+        if (l.isEmpty()) continue;
+        bool good = false;
+        sum += l.toLongLong(&good);
+        whole = whole && good;
+    }
+    if (whole && sum < storeBytesAtMost_ / 8) return;
+    prune();
+    const int t = ::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (t >= 0) ::close(t);
+}
+
+// Looks over the store's folder (names and sizes, no file read): removes what cut-short saves
+// left, and the files written longest ago while the store takes more than its bound, down to
+// three quarters of it.
+void PhotoChecks::prune() {
+    ++traffic_.prunes;
+    plat::removeLeftoverTemporaries(store_);
+    DIR* dir = ::opendir(QFile::encodeName(store_).constData());
+    if (!dir) return;
+    struct Entry {
+        qint64 modifiedNs;
+        qint64 bytes;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    qint64 total = 0;
+    const int dfd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!isShardName(e->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        const qint64 bytes = std::max<qint64>(qint64(st.st_blocks) * 512, st.st_size);
+        entries.push_back({qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, bytes, e->d_name});
+        total += bytes;
+    }
+    if (total > storeBytesAtMost_) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.modifiedNs < b.modifiedNs; });
+        for (const Entry& e : entries) {
+            if (total <= storeBytesAtMost_ / 4 * 3) break;
+            if (::unlinkat(dfd, e.name.c_str(), 0) == 0) total -= e.bytes;
+        }
+    }
+    ::closedir(dir);
+}
+
+QString photo_checks_store() {
     if (userdatafolder.isEmpty() || !base_folder_usable(userdatafolder, QStringLiteral("写真の確認結果"))) return {};
-    return userdatafolder + QStringLiteral("/photochecks.txt");
+    // The single file of earlier versions: not read, removed.
+    const QByteArray old = QFile::encodeName(userdatafolder + QStringLiteral("/photochecks.txt"));
+    struct stat st {};
+    if (::lstat(old.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(old.constData());
+    return userdatafolder + QStringLiteral("/photochecks");
 }
 
 std::vector<plat::DamagedPicture> damaged_photos(const QStringList& paths, PhotoChecks& checks,
@@ -207,7 +442,7 @@ std::vector<plat::DamagedPicture> damaged_photos(const QStringList& paths, Photo
                                                  const std::function<void(int done, int total)>& progress,
                                                  const std::vector<plat::FileStamp>* stamps) {
     const int total = int(paths.size());
-    if (total > 0) (void)checks.known(paths.first(), {}, depth);  // loaded here, not on a worker
+    checks.prepare(paths);  // read here, not on a worker
     std::vector<plat::FileStamp> read(size_t(std::max(total, 0)));
     std::vector<char> fresh(size_t(std::max(total, 0)), 0);
     const std::vector<plat::PictureCheck> found = plat::checkPictures(

@@ -2,16 +2,21 @@
 // size, modification and change times), so that a file checked once (decoded when it was taken
 // in, walked by a delivery) is not read again while it is unchanged. A photo found damaged when
 // it was taken in stays damaged for the delivery even though its structure passes. Kept in a
-// cache file of the user's; a missing or unreadable cache only means the files are read again.
+// store folder of the user's, one small file per photo folder, so that a question or a save costs
+// what the folders asked of hold, whatever the store holds; a missing, unreadable or damaged file
+// of the store only means the photos of its folder are read again.
 #pragma once
 
 #include "platform/picturecheck.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -19,11 +24,18 @@ namespace t4 {
 
 class PhotoChecks {
 public:
-    // The verdicts of `file` (read on the first question, when what a save cut short left beside
-    // it is cleared; empty: none kept beyond this object).
+    // At most this many verdicts of one photo folder are written; the oldest go first.
+    static constexpr int kKeptAtMost = 200000;
+    // The store's files take at most about this much of the disk (about 200,000 verdicts); the
+    // files written longest ago go first. Looked over once the saves have grown it by an eighth.
+    static constexpr qint64 kStoreBytesAtMost = qint64(40) << 20;
+
+    // The verdicts kept in the store folder `store` (a photo folder's file read on the first
+    // question of a photo there; empty: none kept beyond this object).
     // A file modified less than `settleMs` before it was checked may still be being written (a
     // memory card's times go by two seconds): its verdict is not kept.
-    explicit PhotoChecks(QString file = {}, int settleMs = 3000);
+    // The store takes at most about `storeBytesAtMost` of the disk.
+    explicit PhotoChecks(QString store = {}, int settleMs = 3000, qint64 storeBytesAtMost = kStoreBytesAtMost);
 
     struct Verdict {
         plat::FileStamp stamp;
@@ -33,9 +45,11 @@ public:
     };
 
     // The check kept for `path` whose file is now `now`, when it went at least as deep as `depth`
-    // (a damage found at any depth counts). Safe to ask from several threads while nothing is kept.
+    // (a damage found at any depth counts). Safe to ask from several threads.
     std::optional<plat::PictureCheck> known(const QString& path, const plat::FileStamp& now,
                                             plat::PictureDepth depth) const;
+    // Reads the store's files of the folders of `paths` now, on this thread.
+    void prepare(const QStringList& paths) const;
     // Keeps what a check of `path`, whose file was `stamp` when read, found. Unreadable files and
     // files changed just before the check are not kept.
     void remember(const QString& path, const plat::FileStamp& stamp, plat::PictureDepth depth,
@@ -43,32 +57,56 @@ public:
     // `copy` was just made of `from` by the program: it takes the verdict `from` has now.
     void rememberCopy(const QString& from, const QString& copy);
 
-    // Writes the kept verdicts into the cache file, merged with what other runs kept there
-    // meanwhile (ours win), by a swap; its folder is made when missing. True when written or
-    // nothing was to be written; otherwise *why says why, naming the folder.
+    // Writes the verdicts of each photo folder that changed into its file of the store, merged
+    // with what other runs kept there meanwhile (ours win), by a swap; the store folder is made
+    // when missing. Now and then the store's oldest files go, to keep it within kStoreBytesAtMost.
+    // True when written or nothing was to be written; otherwise *why says why, naming the folder.
     bool save(QString* why = nullptr);
-    const QString& file() const { return file_; }
-    int size() const { return int(verdicts_.size()); }
+    const QString& store() const { return store_; }
+    // The verdicts read or kept so far (of the folders asked of).
+    int size() const;
 
-    // At most this many verdicts are written; the oldest go first.
-    static constexpr int kKeptAtMost = 200000;
+    // What this object read and wrote of the store: files and bytes.
+    struct Traffic {
+        int filesRead = 0;
+        qint64 bytesRead = 0;
+        int filesWritten = 0;
+        qint64 bytesWritten = 0;
+        int prunes = 0;  // looks over the whole store folder
+    };
+    Traffic traffic() const;
+
+    // The store's file of the photo folder `folder`.
+    static QString shardName(const QString& folder);
 
 private:
-    void load() const;
-    QString file_;
+    struct Shard {
+        bool loaded = false;
+        bool changed = false;
+        QHash<QString, Verdict> verdicts;
+        QSet<QString> dropped;  // taken out here: taken out of the file at the save
+    };
+    Shard& shard(const QString& path) const;  // loaded; the caller holds mutex_
+    bool saveShard(const QString& folder, Shard& s, qint64* grown, QString* why);
+    void noteGrowth(qint64 grown);
+    void prune();
+    QString store_;
     int settleMs_;
-    mutable bool loaded_ = false;
-    mutable QHash<QString, Verdict> verdicts_;
+    qint64 storeBytesAtMost_;
+    mutable QMutex mutex_;
+    mutable std::map<QString, Shard> shards_;  // by photo folder; references stay put
     mutable qint64 nextOrder_ = 1;
-    bool changed_ = false;
+    mutable Traffic traffic_;
 };
 
 // Told, with the reason, when the verdicts cannot be kept (by the intake or the delivery).
 inline const QString kChecksUnkeptMessage = QStringLiteral(
     "写真の確認結果を保存できません。次に電子成果を作成するときも、写真をすべて読み込んで確認します。\r");
 
-// The cache file of the photo checks in the user's data folder; empty when that folder is unset.
-QString photo_checks_file();
+// The store folder of the photo checks in the user's data folder; empty when that folder is unset.
+// The single cache file of earlier versions there is not read: it is removed (its photos are
+// read again once).
+QString photo_checks_store();
 
 // Checks the files side by side as plat::damagedPictures does: a file whose verdict `checks`
 // keeps for it as it is now is not read; the others are read, checked to `depth`, and their

@@ -63,7 +63,7 @@ DamagedPhotoAnswer ask_about_damaged_photos(const PhotoinHost& host, const QStri
     DamagedPhotoAnswer answer;
     const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (widgets) QApplication::setOverrideCursor(Qt::WaitCursor);
-    answer.checks = std::make_shared<PhotoChecks>(photo_checks_file());
+    answer.checks = std::make_shared<PhotoChecks>(photo_checks_store());
     // Once for this intake, and once a run where the program keeps the flag.
     answer.unkept = [h = &host, told = std::make_shared<bool>(false)](const QString& why) {
         if (*told || (h->checksUnkeptTold && *h->checksUnkeptTold)) return;

@@ -365,20 +365,22 @@ TEST(Creation, TheChecksTakeTheStampOfTheLookUp) {
     EXPECT_EQ(looked, 1);
 }
 
-// The cache is the delivery's own: what a save of it cut short is cleared when the creation
-// opens it, and a cache that cannot be written is told, the delivery made all the same.
+// The store is the delivery's own: what a save of it cut short is cleared when the save looks the
+// store over, and a store that cannot be written is told, the delivery made all the same.
 TEST(Creation, TheVerdictCacheIsClearedOfLeftoversAndAFailedSaveIsTold) {
     Fixture f;
     auto records = threePhotos(f.photos);
-    const QString cache = f.tmp.file("photochecks.txt");
-    const QString leftover = cache + ".tessel-tmp-Ab12Cd";
-    ASSERT_TRUE(testsupport::writeBytes(leftover, "tessel photo checks 2\n"));
+    const QString cache = f.tmp.file("photochecks");
+    const QString leftover = cache + "/" + PhotoChecks::shardName(f.photos) + ".tessel-tmp-Ab12Cd";
+    ASSERT_TRUE(QDir().mkpath(cache));
+    ASSERT_TRUE(testsupport::writeBytes(leftover, "tessel photo checks 3\t"));
     QStringList told;
     f.svc.checks_unkept = [&told](const QString& why) { told << why; };
-    f.svc.photo_checks = std::make_shared<PhotoChecks>(cache, 0);
+    f.svc.photo_checks = std::make_shared<PhotoChecks>(cache, 0, 1);  // looked over at every save
     ASSERT_TRUE(seika_sakusei_kouji(f.options(), records, indexC(), f.svc).ok);
     EXPECT_FALSE(QFileInfo::exists(leftover));
-    EXPECT_TRUE(QFileInfo(cache).isFile());
+    EXPECT_EQ(f.svc.photo_checks->traffic().filesWritten, 1);
+    EXPECT_EQ(f.svc.photo_checks->traffic().prunes, 1);
     EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
 
     ASSERT_TRUE(testsupport::writeBytes(f.tmp.file("a file"), "x"));

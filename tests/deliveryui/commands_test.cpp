@@ -532,7 +532,7 @@ TEST_F(CreationCommand, PhotoChecksThatCannotBeKeptAreToldOncePerRun) {
     QStringList seen = create(tmp.path() + "/out/甲");
     EXPECT_EQ(unkept(seen), 0) << seen.join("\n").toStdString();
     EXPECT_TRUE(seen.last().contains("提出してください")) << seen.join("\n").toStdString();
-    EXPECT_TRUE(QFileInfo(t4::userdatafolder + "/photochecks.txt").isFile());
+    EXPECT_TRUE(QFileInfo(t4::userdatafolder + "/photochecks").isDir());
 
     // A file stands where the folder should be: every creation decodes the photos again, and the
     // first one says so.

@@ -1,8 +1,12 @@
 #include "ledger/photochecks.h"
 
+#include "common/paths.h"
+
 #include "../support/testjpeg.h"
 #include "../support/testsupport.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -10,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <map>
 
 namespace {
 
@@ -134,18 +140,69 @@ TEST(PhotoChecks, KeptInTheCacheFileAcrossRunsMergedWithOtherRuns) {
     EXPECT_EQ(kb->fault, PictureFault::noEnd) << "the run saving last wins for its own files";
     EXPECT_EQ(kc->fault, PictureFault::missingData) << "another run's verdicts stay";
 
-    // Lines that are not whole are passed over; a file of another kind is no cache at all.
-    QByteArray text = testsupport::readBytes(cache);
-    text.replace("\t1\t", "\tx\t");
-    ASSERT_TRUE(testsupport::writeBytes(cache, text + "broken line\n" + a.toUtf8() + "\t1\t2"));
-    PhotoChecks mended(cache, 0);
-    EXPECT_FALSE(mended.known(a, plat::fileStamp(a), PictureDepth::structure).has_value());
-    EXPECT_TRUE(mended.known(c, plat::fileStamp(c), PictureDepth::structure).has_value());
-    EXPECT_EQ(mended.size(), 2);
-    ASSERT_TRUE(testsupport::writeBytes(cache, "PK\x03\x04 something else"));
-    PhotoChecks none(cache, 0);
-    EXPECT_EQ(none.size(), 0);
-    EXPECT_FALSE(none.known(a, plat::fileStamp(a), PictureDepth::structure).has_value());
+    EXPECT_EQ(later.size(), 3);
+}
+
+// A store file that is not whole as a save wrote it (cut by a kill or a full disk, overwritten,
+// another folder's, not a file) is not trusted at all: its photos are read again, and never a
+// damaged one is called whole. The next save writes it whole again.
+TEST(PhotoChecks, AStoreFileThatIsNotWholeIsNotTrusted) {
+    Files f;
+    const QString a = f.write("a.jpg", photo(1)), b = f.write("b.jpg", photo(2));
+    const QString store = f.path("store");
+    const QString shard = store + "/" + PhotoChecks::shardName(f.dir.path());
+    const auto keep = [&] {
+        PhotoChecks first(store, 0);
+        first.remember(a, plat::fileStamp(a), PictureDepth::decoded, damage(PictureFault::corruptData));
+        first.remember(b, plat::fileStamp(b), PictureDepth::decoded, plat::PictureCheck{});
+        ASSERT_TRUE(first.save());
+    };
+    keep();
+    const QByteArray whole = testsupport::readBytes(shard);
+    ASSERT_TRUE(whole.contains("\t8\t"));  // the fault of a
+    {
+        PhotoChecks trusted(store, 0);
+        ASSERT_EQ(trusted.known(a, plat::fileStamp(a), PictureDepth::decoded)->fault, PictureFault::corruptData);
+        EXPECT_TRUE(trusted.known(b, plat::fileStamp(b), PictureDepth::decoded).has_value());
+    }
+    QByteArray whole2 = whole;
+    const qsizetype endLine = whole.lastIndexOf('\n', whole.size() - 2) + 1;
+    QByteArray otherFolder = whole;
+    otherFolder.replace(f.dir.path().toUtf8() + "/", f.dir.path().toUtf8() + "x/");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"cut in half", [&] { testsupport::writeBytes(shard, whole.left(whole.size() / 2)); }},
+        {"cut before its end line", [&] { testsupport::writeBytes(shard, whole.left(endLine)); }},
+        {"its last byte missing", [&] { testsupport::writeBytes(shard, whole.chopped(1)); }},
+        {"a damage turned whole", [&] { testsupport::writeBytes(shard, QByteArray(whole).replace("\t8\t", "\t0\t")); }},
+        {"a line dropped, the end kept", [&] {
+             const qsizetype second = whole.indexOf('\n') + 1, third = whole.indexOf('\n', second) + 1;
+             testsupport::writeBytes(shard, whole.left(second) + whole.mid(third));
+         }},
+        {"zeros", [&] { testsupport::writeBytes(shard, QByteArray(whole.size(), '\0')); }},
+        {"another folder's", [&] { testsupport::writeBytes(shard, otherFolder); }},
+        {"a folder", [&] { QFile::remove(shard); QDir().mkpath(shard); }},
+        {"a FIFO", [&] { QFile::remove(shard); ::mkfifo(QFile::encodeName(shard).constData(), 0600); }},
+        {"a link to a whole one", [&] {
+             testsupport::writeBytes(shard + ".kept", whole2);
+             QFile::remove(shard);
+             QFile::link(shard + ".kept", shard);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        PhotoChecks opened(store, 0);
+        EXPECT_FALSE(opened.known(a, plat::fileStamp(a), PictureDepth::structure).has_value()) << c.name;
+        EXPECT_FALSE(opened.known(b, plat::fileStamp(b), PictureDepth::structure).has_value()) << c.name;
+        EXPECT_EQ(opened.size(), 0) << c.name;
+        QFileInfo(shard).isDir() ? (void)QDir(shard).removeRecursively() : (void)QFile::remove(shard);
+        QFile::remove(shard + ".kept");
+        keep();
+        EXPECT_EQ(testsupport::readBytes(shard), whole) << c.name << ": written whole again";
+    }
 }
 
 TEST(PhotoChecks, ACopyTakesTheVerdictOfItsSourceWhileTheSourceIsUnchanged) {
@@ -198,7 +255,7 @@ TEST(PhotoChecks, TheCacheFolderIsMadeAndAFailedSaveSaysWhy) {
         const bool saved = checks.save(&why);
         return std::make_pair(saved, why);
     };
-    const QString missing = f.path("ユーザー/データ/photochecks.txt");
+    const QString missing = f.path("ユーザー/データ/photochecks");
     const auto made = kept(missing);
     EXPECT_TRUE(made.first) << made.second.toStdString();
     EXPECT_TRUE(PhotoChecks(missing, 0).known(a, plat::fileStamp(a), PictureDepth::decoded).has_value());
@@ -209,39 +266,140 @@ TEST(PhotoChecks, TheCacheFolderIsMadeAndAFailedSaveSaysWhy) {
     EXPECT_FALSE(refused.first);
     EXPECT_TRUE(refused.second.contains(blocked)) << refused.second.toStdString();
 
-    const QString cache = f.path("ユーザー/データ/photochecks.txt");
-    const QString ours = cache + ".tessel-tmp-a1B2c3", other = f.path("ユーザー/データ/tessel4.ini.tessel-tmp-x9Y8z7");
+    // What a save cut short left goes when the store is looked over, and nothing else does.
+    const QString store = missing;
+    const QString ours = store + "/" + PhotoChecks::shardName(f.dir.path()) + ".tessel-tmp-a1B2c3";
+    const QString other = f.path("ユーザー/データ/tessel4.ini.tessel-tmp-x9Y8z7");
     ASSERT_TRUE(testsupport::writeBytes(ours, "half"));
     ASSERT_TRUE(testsupport::writeBytes(other, "half"));
-    PhotoChecks opened(cache, 0);
-    EXPECT_TRUE(QFileInfo::exists(ours)) << "not before the cache is read";
+    PhotoChecks opened(store, 0, 1);  // looked over at every save
     EXPECT_TRUE(opened.known(a, plat::fileStamp(a), PictureDepth::decoded).has_value());
+    EXPECT_TRUE(QFileInfo::exists(ours)) << "not read when the store is opened";
+    const QString b = f.write("b.jpg", photo(2));
+    opened.remember(b, plat::fileStamp(b), PictureDepth::decoded, {});
+    ASSERT_TRUE(opened.save());
+    EXPECT_EQ(opened.traffic().prunes, 1);
     EXPECT_FALSE(QFileInfo::exists(ours));
     EXPECT_TRUE(QFileInfo::exists(other));
 }
 
-// Verdicts of damage to a JPEG kept before stray bytes outside its scans were taken as libjpeg
-// takes them are checked again; the others stay.
-TEST(PhotoChecks, JpegDamageKeptUnderTheEarlierRuleIsCheckedAgain) {
+// The single cache file of earlier versions is not read: it goes when the store is asked for.
+TEST(PhotoChecks, TheCacheFileOfEarlierVersionsIsNotReadAndGoes) {
     Files f;
-    const QString a = f.write("a.jpg", photo(1)), b = f.write("b.jpg", photo(2)), c = f.write("c.tif", photo(3));
-    const QString cache = f.path("checks.txt");
+    const QString a = f.write("a.jpg", photo(1));
+    const QString user = f.path("user");
+    ASSERT_TRUE(QDir().mkpath(user));
+    const plat::FileStamp s = plat::fileStamp(a);
+    const QByteArray old = "tessel photo checks 2\n" + a.toUtf8() + "\t" + QByteArray::number(s.device) + "\t" +
+                           QByteArray::number(s.inode) + "\t" + QByteArray::number(s.size) + "\t" +
+                           QByteArray::number(s.modifiedNs) + "\t" + QByteArray::number(s.changedNs) + "\t1\t0\tJPEG\t0\t\n";
+    ASSERT_TRUE(testsupport::writeBytes(user + "/photochecks.txt", old));
+    const QString saved = t4::userdatafolder;
+    t4::userdatafolder = user;
+    const QString store = t4::photo_checks_store();
+    t4::userdatafolder = saved;
+    EXPECT_EQ(store, user + "/photochecks");
+    EXPECT_FALSE(QFileInfo::exists(user + "/photochecks.txt"));
+    EXPECT_FALSE(PhotoChecks(store, 0).known(a, s, PictureDepth::structure).has_value());
+}
+
+// A store of 200,000 verdicts: taking photos in and delivering them reads and writes only the
+// files of their own folders, whatever else the store holds.
+TEST(PhotoChecks, AnIntakeReadsAndWritesOnlyTheFilesOfItsFolders) {
+    Files f;
+    const QString store = f.path("store");
     {
-        PhotoChecks first(cache, 0);
-        first.remember(a, plat::fileStamp(a), PictureDepth::decoded, damage(PictureFault::broken));
-        first.remember(b, plat::fileStamp(b), PictureDepth::decoded, plat::PictureCheck{});
-        plat::PictureCheck tiff = damage(PictureFault::cut);
-        tiff.format = QStringLiteral("TIFF");
-        first.remember(c, plat::fileStamp(c), PictureDepth::decoded, tiff);
-        ASSERT_TRUE(first.save());
+        PhotoChecks earlier(store, 0);
+        plat::FileStamp s;
+        s.device = 1;
+        s.size = 300000;
+        for (int i = 0; i < PhotoChecks::kKeptAtMost; ++i) {
+            s.inode = quint64(i + 1);
+            s.modifiedNs = s.changedNs = 1000000000LL * (1500000000 + i);
+            earlier.remember(QStringLiteral("/home/user/写真/工事%1/IMG_%2.JPG").arg(i / 2000).arg(i), s,
+                             PictureDepth::decoded, plat::PictureCheck{});
+        }
+        ASSERT_TRUE(earlier.save());
+        ASSERT_EQ(earlier.traffic().filesWritten, PhotoChecks::kKeptAtMost / 2000);
     }
-    QByteArray text = testsupport::readBytes(cache);
-    ASSERT_TRUE(text.startsWith("tessel photo checks 2\n"));
-    ASSERT_TRUE(testsupport::writeBytes(cache, text.replace("tessel photo checks 2\n", "tessel photo checks 1\n")));
-    PhotoChecks earlier(cache, 0);
-    EXPECT_FALSE(earlier.known(a, plat::fileStamp(a), PictureDepth::structure).has_value());
-    EXPECT_TRUE(earlier.known(b, plat::fileStamp(b), PictureDepth::decoded).has_value());
-    EXPECT_EQ(earlier.known(c, plat::fileStamp(c), PictureDepth::structure)->fault, PictureFault::cut);
+    const auto shards = [&] { return QDir(store).entryInfoList({"*.txt"}, QDir::Files); };
+    ASSERT_EQ(shards().size(), PhotoChecks::kKeptAtMost / 2000);
+    qint64 storeBytes = 0;
+    std::map<QString, QDateTime> before;
+    for (const QFileInfo& i : shards()) {
+        storeBytes += i.size();
+        before[i.fileName()] = i.lastModified();
+    }
+    ASSERT_GT(storeBytes, 10 << 20);
+
+    QDir().mkpath(f.path("card"));
+    QDir().mkpath(f.path("work"));
+    QStringList card, work;
+    for (int i = 0; i < 5; ++i) {
+        card << f.write(QStringLiteral("card/P%1.jpg").arg(i).toUtf8().constData(), photo(i));
+        work << f.path("work/") + QStringLiteral("P%1.jpg").arg(i);
+    }
+    PhotoChecks intake(store, 0);
+    EXPECT_TRUE(t4::damaged_photos(card, intake, PictureDepth::decoded).empty());
+    ASSERT_TRUE(intake.save());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(QFile::copy(card[i], work[i]));
+        intake.rememberCopy(card[i], work[i]);
+    }
+    ASSERT_TRUE(intake.save());
+    const PhotoChecks::Traffic t = intake.traffic();
+    EXPECT_LE(t.filesRead, 3) << "the card's file after its first save, the work's before its save";
+    EXPECT_LT(t.bytesRead, 4096);
+    EXPECT_EQ(t.filesWritten, 2);
+    EXPECT_LT(t.bytesWritten, 4096);
+    EXPECT_EQ(t.prunes, 0);
+    for (const QFileInfo& i : shards())
+        if (before.count(i.fileName())) EXPECT_EQ(i.lastModified(), before[i.fileName()]) << i.fileName().toStdString();
+    EXPECT_EQ(shards().size(), PhotoChecks::kKeptAtMost / 2000 + 2);
+
+    PhotoChecks delivery(store, 0);
+    EXPECT_TRUE(t4::damaged_photos(work, delivery, PictureDepth::decoded).empty());
+    ASSERT_TRUE(delivery.save());
+    EXPECT_EQ(delivery.traffic().filesRead, 1);
+    EXPECT_LT(delivery.traffic().bytesRead, 4096);
+    EXPECT_EQ(delivery.traffic().filesWritten, 0) << "every verdict was known";
+}
+
+// The store stays within its bound: now and then, not at every save, the files written longest
+// ago go; the newest stay.
+TEST(PhotoChecks, TheStoreStaysWithinItsBound) {
+    Files f;
+    const QString store = f.path("store");
+    const qint64 bound = 64 * 1024;
+    const int saves = 60;
+    int prunes = 0;
+    plat::FileStamp s;
+    s.device = 1;
+    s.size = 300000;
+    const auto pathOf = [](int folder, int i) { return QStringLiteral("/photos/%1/IMG_%2.JPG").arg(folder).arg(i); };
+    for (int k = 0; k < saves; ++k) {
+        PhotoChecks run(store, 0, bound);
+        for (int i = 0; i < 20; ++i) {
+            s.inode = quint64(k * 100 + i + 1);
+            s.modifiedNs = s.changedNs = 1000000000LL * (1500000000 + k);
+            run.remember(pathOf(k, i), s, PictureDepth::decoded, plat::PictureCheck{});
+        }
+        ASSERT_TRUE(run.save());
+        prunes += run.traffic().prunes;
+        QThread::msleep(2);  // each file a time of its own
+    }
+    qint64 disk = 0;
+    for (const QFileInfo& i : QDir(store).entryInfoList({"*.txt"}, QDir::Files)) disk += std::max<qint64>(i.size(), 4096);
+    EXPECT_LE(disk, bound + bound / 8 + 8192);
+    EXPECT_GT(prunes, 0);
+    EXPECT_LT(prunes, saves / 4) << "looked over now and then, not at every save";
+    PhotoChecks later(store, 0, bound);
+    s.inode = quint64((saves - 1) * 100 + 1);
+    s.modifiedNs = s.changedNs = 1000000000LL * (1500000000 + saves - 1);
+    EXPECT_TRUE(later.known(pathOf(saves - 1, 0), s, PictureDepth::decoded).has_value()) << "the newest stay";
+    s.inode = 1;
+    s.modifiedNs = s.changedNs = 1000000000LL * 1500000000;
+    EXPECT_FALSE(later.known(pathOf(0, 0), s, PictureDepth::decoded).has_value()) << "the oldest went";
 }
 
 }  // namespace

@@ -437,7 +437,7 @@ TEST(PhotoListWindow, PasteAllAsksAboutAPhotoDamagedInItsDataAndRemembersIt) {
     EXPECT_FALSE(q.contains("B1.jpg"));
 
     // The verdicts are kept for the files pasted and for their copies taken into the work's folder.
-    t4::PhotoChecks kept(t4::photo_checks_file());
+    t4::PhotoChecks kept(t4::photo_checks_store());
     int copies = 0;
     QDirIterator it(fx.st.torikomifilesfolder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -458,10 +458,10 @@ TEST(PhotoListWindow, PasteAllAsksAboutAPhotoDamagedInItsDataAndRemembersIt) {
 // of the copies' verdicts, nor at a later intake of the run.
 TEST(PhotoListWindow, VerdictsThatCannotBeSavedAreToldOnce) {
     ListFixture fx;
-    const QString cache = t4::photo_checks_file();
+    const QString cache = t4::photo_checks_store();
     ASSERT_FALSE(cache.isEmpty());
-    QFile::remove(cache);
-    ASSERT_TRUE(QDir().mkpath(cache));  // a folder where the cache file goes: it cannot be written
+    QDir(cache).removeRecursively();
+    ASSERT_TRUE(testsupport::writeBytes(cache, "x"));  // a file where the store folder goes: it cannot be made
     for (const QString& f : QDir(fx.photos).entryList(QDir::Files)) {  // as a card's photos are: not just written
         QFile file(fx.photos + "/" + f);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -487,7 +487,7 @@ TEST(PhotoListWindow, VerdictsThatCannotBeSavedAreToldOnce) {
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
     t4::ask_about_damaged_photos(fx.pin.host, {photo}, t4::DamagedAct::paste);
     EXPECT_EQ(fx.infos.filter(t4::kChecksUnkeptMessage.trimmed()).size(), 1);
-    QDir(cache).removeRecursively();
+    QFile::remove(cache);
 }
 
 // A sound list is pasted without a question.
