@@ -39,7 +39,7 @@ void DrawingDoc::openn(const QString& filename) {
     DrawingReadOptions opt;
     opt.programfolder = programfolder;
     DrawingData d = read_drawing_file(filename, opt);
-    const QStringList missing = d.missingImageMessages;
+    const QStringList missing = d.refusedElementMessages + d.missingImageMessages;
     templatename = d.templatename;
     templatestring = d.templatestring;
     apply_drawing(engine, std::move(d));
@@ -153,7 +153,7 @@ void DrawingDoc::start_from_first_line(const QString& path) {
     // The page is built aside first: a damaged line leaves the drawing in memory as it was.
     pe::Engine scratch;
     scratch.settings = engine.settings;
-    if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(scratch, false, pagetext);
+    if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(scratch, false, pagetext, path);
     DrawingData d;
     d.store = std::move(scratch.store);
     d.store.currentpage = 1;
