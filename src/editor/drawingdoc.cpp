@@ -61,10 +61,20 @@ void DrawingDoc::add_undolist(int kind, bool changed) {
     if (engine.settings.buildmode == 0) return;
     if (hooks.snapshotTaken) hooks.snapshotTaken();
     if (changed) flag_modified = true;
-    if (kind == 0 || kind == 1)
-        undo.add(pe::make_string_from_byougagamen(engine.store, engine.store.currentpage));
-    else
+    if (kind == 0 || kind == 1) {
+        // A page whose text cannot be kept (a text that would cut it) is told; the change stands
+        // without a step to go back to.
+        QString pagetext;
+        try {
+            pagetext = pe::make_string_from_byougagamen(engine.store, engine.store.currentpage);
+        } catch (const plat::Error& e) {
+            pe::showMessage(e.message());
+            return;
+        }
+        undo.add(pagetext);
+    } else {
         undo.add_again();
+    }
     trace(QStringLiteral("backlist.add currentbyougadatastring=") + undo.last_pagetext());
     // Only a change is worth a backup: a page turned to leaves the drawing as it was.
     if (changed && backupclock.due() && !backupfolder.isEmpty()) {

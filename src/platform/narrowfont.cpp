@@ -13,6 +13,7 @@ namespace plat {
 QFont MakeFont(const QFont& font, int charwidth, int height) {
     QFont f = font;
     f.setPixelSize(std::max(1, height));
+    f.setStrikeOut(false);
     f.setStretch(QFont::Unstretched);
     const double natural = QFontMetricsF(f).averageCharWidth();
     if (natural > 0) f.setStretch(std::clamp(int(std::lround(100.0 * charwidth / natural)), 1, 4000));

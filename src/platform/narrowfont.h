@@ -13,7 +13,8 @@ class QPaintDevice;
 namespace plat {
 
 // The font of a cell height (pixels) and an average character width, as a font made with both:
-// the face's own average width at that height sets the stretch.
+// the face's own average width at that height sets the stretch. Bold, italic and underline stay;
+// no strike-out.
 QFont MakeFont(const QFont& font, int charwidth, int height);
 
 // One secant step towards the average character width at which the text takes `target` pixels:

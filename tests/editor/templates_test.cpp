@@ -227,18 +227,21 @@ TEST_F(TemplateDoc, EveryPageTextValueReadsBackTheSameOrIsRefusedNamingItsField)
                 EXPECT_FALSE(QFile::exists(path)) << what;
             }
 
+            // An undo step: a page it cannot keep is told naming the field, and no step is taken.
             doc.clear_undolist();
-            try {
-                doc.add_undolist(0, true);
-                f.at(*engine.store.page(1)) = QStringLiteral("後");
-                doc.add_undolist(0, true);
-                EXPECT_FALSE(v.refused) << what << ": snapshot taken";
-                ASSERT_TRUE(doc.undo_byougagamen()) << what;
-                EXPECT_EQ(f.at(*engine.store.current()), value) << what;
-            } catch (const plat::Error& e) {
-                EXPECT_TRUE(v.refused) << what << ": " << e.what();
-                EXPECT_TRUE(e.message().contains(QString::fromUtf8(f.name))) << what << ": " << e.what();
+            messages.list.clear();
+            doc.add_undolist(0, true);
+            if (v.refused) {
+                EXPECT_EQ(doc.undo.undoindex(), 0) << what;
+                ASSERT_EQ(messages.list.size(), 1) << what;
+                EXPECT_TRUE(messages.list[0].contains(QString::fromUtf8(f.name))) << what << messages.list[0].toStdString();
+                continue;
             }
+            f.at(*engine.store.page(1)) = QStringLiteral("後");
+            doc.add_undolist(0, true);
+            ASSERT_TRUE(doc.undo_byougagamen()) << what;
+            EXPECT_EQ(f.at(*engine.store.current()), value) << what;
+            EXPECT_TRUE(messages.list.isEmpty()) << what;
         }
     }
 }
