@@ -495,6 +495,7 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         // A drawing that opens must save, and the saved file must read back to the same bytes.
         const ed::DrawingData d = ed::parse_drawing(data, QStringLiteral("drawing.dvr"));
         out.read = true;
+        out.messages << d.refusedElementMessages;
         QByteArray saved;
         try {
             saved = ed::drawing_file_bytes(d.store, d.templatename, d.templatestring);
