@@ -1,9 +1,8 @@
 #include "editor/elementforms.h"
 
-#include "pageengine/pagetext.h"
-
 #include "editor/elementdefaults.h"
 #include "pageengine/message.h"
+#include "pageengine/pagetext.h"
 #include "pageengine/textdraw.h"
 #include "platform/delphi.h"
 #include "platform/linefield.h"
