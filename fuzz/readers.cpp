@@ -22,6 +22,8 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
 #include "pageengine/engine.h"
+#include "pageengine/message.h"
+#include "pageengine/painter.h"
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -481,14 +483,19 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         break;
     }
     case Reader::pagetext: {
+        // A page that reads is drawn as the editor shows it.
+        pe::ScopedMessageSink sink([&out](const QString& t) { out.messages << t; });
         pe::Engine e;
-        out.read = pe::make_byougagamen_from_string(e, true, plat::fromCp932(data));
+        out.read = pe::make_byougagamen_from_string(e, true, plat::fromCp932(data), QStringLiteral("page.dvrt"));
+        e.view.makeup_form(e.store, 400, 300);
+        pe::render_page_image(e);
         break;
     }
     case Reader::drawing: {
         // A drawing that opens must save, and the saved file must read back to the same bytes.
         const ed::DrawingData d = ed::parse_drawing(data, QStringLiteral("drawing.dvr"));
         out.read = true;
+        out.messages << d.refusedElementMessages;
         QByteArray saved;
         try {
             saved = ed::drawing_file_bytes(d.store, d.templatename, d.templatestring);

@@ -400,7 +400,7 @@ QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
     if (box.isNull()) return QImage();
     Mapping m;
     m.box = box;
-    m.scale = std::sqrt(std::max(pixelCount, 256.0) / (box.width() * box.height()));
+    m.scale = std::sqrt(std::clamp(pixelCount, 256.0, kMaxRasterPixels) / (box.width() * box.height()));
     const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
     const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
     QImage img(iw, ih, QImage::Format_RGB32);
@@ -446,8 +446,11 @@ QImage load_dxf_image(const QString& path, const QSize& size) {
     if (!read_dxf(path, &d) || d.empty()) return QImage();
     const double pixels = size.isValid() ? double(size.width()) * size.height() : 640.0 * 480.0;
     QImage img = rasterise_dxf(d, pixels);
-    if (!img.isNull() && size.isValid()) img = img.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return img;
+    if (img.isNull() || !size.isValid()) return img;
+    // Fitted into size, but never enlarged past what the rasterising allows.
+    const QSize fit = img.size().scaled(size, Qt::KeepAspectRatio);
+    if (double(fit.width()) * fit.height() > kMaxRasterPixels) return img;
+    return img.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray encode_tiff_g4(const QImage& image) {

@@ -44,8 +44,11 @@ bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why = nullp
 QString dxf_reader_unavailable();
 bool read_dxf(const QString& path, DxfDrawing* out, QString* why = nullptr);
 
+// The most pixels a drawing is rasterised into as a picture (about 64 MB).
+inline constexpr double kMaxRasterPixels = 4096.0 * 4096.0;
 // The drawing fitted with a small margin into an image of about pixelCount pixels (at least
-// 16 pixels a side), y pointing up as in the drawing. Null for an empty drawing.
+// 16 pixels a side, at most kMaxRasterPixels), y pointing up as in the drawing. Null for an
+// empty drawing.
 QImage rasterise_dxf(const DxfDrawing& d, double pixelCount);
 // The drawing fitted with a small margin into a sheet of sheetMm millimetres (turned to the
 // drawing's orientation) at dpi, as a one-bit image (Format_Mono, index 0 white, 1 black): the

@@ -39,7 +39,7 @@ void DrawingDoc::openn(const QString& filename) {
     DrawingReadOptions opt;
     opt.programfolder = programfolder;
     DrawingData d = read_drawing_file(filename, opt);
-    const QStringList missing = d.missingImageMessages;
+    const QStringList missing = d.refusedElementMessages + d.missingImageMessages;
     templatename = d.templatename;
     templatestring = d.templatestring;
     apply_drawing(engine, std::move(d));
@@ -61,10 +61,20 @@ void DrawingDoc::add_undolist(int kind, bool changed) {
     if (engine.settings.buildmode == 0) return;
     if (hooks.snapshotTaken) hooks.snapshotTaken();
     if (changed) flag_modified = true;
-    if (kind == 0 || kind == 1)
-        undo.add(pe::make_string_from_byougagamen(engine.store, engine.store.currentpage));
-    else
+    if (kind == 0 || kind == 1) {
+        // A page whose text cannot be kept (a text that would cut it) is told; the change stands
+        // without a step to go back to.
+        QString pagetext;
+        try {
+            pagetext = pe::make_string_from_byougagamen(engine.store, engine.store.currentpage);
+        } catch (const plat::Error& e) {
+            pe::showMessage(e.message());
+            return;
+        }
+        undo.add(pagetext);
+    } else {
         undo.add_again();
+    }
     trace(QStringLiteral("backlist.add currentbyougadatastring=") + undo.last_pagetext());
     // Only a change is worth a backup: a page turned to leaves the drawing as it was.
     if (changed && backupclock.due() && !backupfolder.isEmpty()) {
@@ -153,7 +163,7 @@ void DrawingDoc::start_from_first_line(const QString& path) {
     // The page is built aside first: a damaged line leaves the drawing in memory as it was.
     pe::Engine scratch;
     scratch.settings = engine.settings;
-    if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(scratch, false, pagetext);
+    if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(scratch, false, pagetext, path);
     DrawingData d;
     d.store = std::move(scratch.store);
     d.store.currentpage = 1;

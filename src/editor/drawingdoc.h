@@ -68,7 +68,8 @@ public:
     // A snapshot (editor build only). After a change (`changed`) the changed flag is set and a
     // backup is written once its interval has passed; a snapshot of a page turned to or a zoom
     // step leaves both alone. kind 0 or 1 takes the current page's text, any other the last
-    // snapshot's again.
+    // snapshot's again. A page whose text the page text cannot carry is told (naming the element
+    // and field) and no snapshot is taken.
     void add_undolist(int kind = 0, bool changed = true);
     void clear_undolist() { undo.clear_undolist(); }
     // One step back or forward; at the ends the page engine shows the refusal. True when a page

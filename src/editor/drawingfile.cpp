@@ -1,10 +1,12 @@
 #include "editor/drawingfile.h"
 
 #include "pageengine/engine.h"
+#include "pageengine/pagetext.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/linefield.h"
 #include "platform/linereader.h"
 #include "platform/pathutil.h"
 
@@ -80,6 +82,14 @@ public:
                            .arg(where, s));
         }
         lines << s;
+    }
+    // A file name: a line break cannot become a blank (that names another file), so it refuses.
+    void path(const QString& s) {
+        if (plat::holdsLineBreak(s))
+            plat::fail(QStringLiteral("%1のファイル名「%2」には改行があるため図面ファイルに保存できません。\r"
+                                      "画像のファイル名を改行のない名前にしてから保存してください。")
+                           .arg(where, plat::valueForMessage(s)));
+        text(s);
     }
     void endElement() { lines << QString() << QString() << QString(); }
 };
@@ -187,8 +197,12 @@ private:
     int pos_ = 0;
 };
 
-template <class T, class Fn>
-void readKind(In& in, pe::LayeredPage<T>& lp, Fn&& read) {
+template <class T>
+bool keepAll(const T&, int, int) { return true; }
+
+// keep(element, layer, number in the file) refuses an element read: it is left out, the rest stays.
+template <class T, class Fn, class Keep = bool (*)(const T&, int, int)>
+void readKind(In& in, pe::LayeredPage<T>& lp, Fn&& read, Keep keep = keepAll<T>) {
     in.banner();  // kind
     for (int k = 1; k <= pe::kLayerCount; ++k) {
         in.banner();  // layer
@@ -197,6 +211,10 @@ void readKind(In& in, pe::LayeredPage<T>& lp, Fn&& read) {
             T* el = lp.ll(k).append();
             read(*el);
             in.skip(3);
+            if (!keep(*el, k, e + 1)) {
+                lp.ll(k).dropLast();
+                continue;
+            }
             el->active = true;
         }
     }
@@ -326,7 +344,7 @@ QByteArray drawing_file_bytes(const pe::PageStore& st, const QString& templatena
             out.where = QStringLiteral("%1ページ目 の画像(%2番)").arg(pg).arg(k);
             out.add(Fields().r(im.leftmm, 8, 1).r(im.topmm, 8, 1));
             out.add(Fields().r(im.widthmm, 8, 1).r(im.heightmm, 8, 1).r(im.ratio, 8, 4));
-            out.text(im.filename);
+            out.path(im.filename);
             out.add(flags({im.flaghizuke, im.flagfilename_disp, im.flagfilename_prnt, im.flagwaku, im.flagellipse,
                            im.flagmotosyasin}));
             out.add(Fields().i(im.kaitenindex, 5).i(im.brightness, 5).i(im.haritukejun, 5));
@@ -454,6 +472,10 @@ DrawingData parse_drawing(const QByteArray& bytes, const QString& name, const Dr
             in.reals({&h.wakumm, &h.senmm, &h.mojisizemm});
             h.fontname = in.next();
             h.mojigun = in.next();
+        }, [&](const pe::thyou& h, int layer, int number) {
+            if (pe::table_counts_usable(h)) return true;
+            d.refusedElementMessages << QStringLiteral("%1ページ目：").arg(pg) + pe::table_count_refusal(name, h, layer, number);
+            return false;
         });
         in.banner();  // images
         const int n = in.count(pe::kImagesPerPage);

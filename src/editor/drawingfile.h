@@ -26,6 +26,8 @@ struct DrawingData {
     QString templatestring;
     // One message per page whose image files were missing (already replaced by the blank image).
     QStringList missingImageMessages;
+    // One message per element left out because what it holds is out of range (a table's counts).
+    QStringList refusedElementMessages;
 };
 
 // The bytes of a drawing file. Only active elements are written, lines only when their ends
@@ -47,6 +49,7 @@ struct DrawingReadOptions {
 
 // Reads a drawing file whole. A missing file, a line that does not hold what its place needs
 // or a file cut short throws plat::Error naming the file and the line; nothing is changed then.
+// A table whose row or column count is out of range is left out (refusedElementMessages).
 DrawingData read_drawing_file(const QString& path, const DrawingReadOptions& options = {});
 // The same from bytes already read; name is used in messages.
 DrawingData parse_drawing(const QByteArray& bytes, const QString& name, const DrawingReadOptions& options = {});

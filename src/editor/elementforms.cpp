@@ -2,6 +2,7 @@
 
 #include "editor/elementdefaults.h"
 #include "pageengine/message.h"
+#include "pageengine/pagetext.h"
 #include "pageengine/textdraw.h"
 #include "platform/delphi.h"
 #include "platform/linefield.h"
@@ -111,19 +112,35 @@ bool optReals(const std::array<const QString*, N>& edits, double (&v)[N], bool (
 
 }  // namespace
 
-bool has_pagetext_separator(const QString& text) {
-    return text.contains(QStringLiteral("&$")) || text.contains(QStringLiteral("$%#")) ||
-           text.contains(QStringLiteral("$#&"));
-}
+bool has_pagetext_separator(const QString& text) { return !pe::pagetext_value_problem({}, text).isEmpty(); }
+bool has_cell_separator(const QString& cell) { return !pe::pagetext_cell_problem({}, cell).isEmpty(); }
 
 namespace {
-// A page is one line of its file: a line break in a text would end it there.
-bool refuseSeparator(const QString& text) {
-    if (plat::holdsLineBreak(text)) return refuse(QStringLiteral("入力エラー　文字列に改行は使えません。"));
-    if (!has_pagetext_separator(text)) return true;
-    return refuse(QStringLiteral("入力エラー　文字列に「&$」「$%#」「$#&」の並びは使えません。"));
+// A page is one line of its file: a line break in a text would end it there; a separator formed
+// in it, or with what is written after it, would cut the page there.
+bool refuseSeparator(const QString& text, const QString& field = QStringLiteral("文字列")) {
+    if (plat::holdsLineBreak(text))
+        return refuse(QStringLiteral("入力エラー　%1に改行は使えません。").arg(field));
+    const QString why = pe::pagetext_value_problem(field, text);
+    return why.isEmpty() || refuse(QStringLiteral("入力エラー　") + why);
+}
+QString pathProblem(const QString& path, const QString& field) {
+    if (plat::holdsLineBreak(path))
+        return QStringLiteral("入力エラー　%1「%2」に改行があります。改行のない名前のファイルを選んでください。")
+            .arg(field, plat::valueForMessage(path));
+    const QString why = pe::pagetext_value_problem(field, path);
+    return why.isEmpty() ? why : QStringLiteral("入力エラー　") + why;
+}
+bool refuseCell(const QString& cell) {
+    const QString field = QStringLiteral("表の升目の文字列");
+    if (plat::holdsLineBreak(cell))
+        return refuse(QStringLiteral("入力エラー　表の升目の文字列に改行は使えません。（升目「%1」）").arg(plat::valueForMessage(cell)));
+    const QString why = pe::pagetext_cell_problem(field, cell);
+    return why.isEmpty() || refuse(QStringLiteral("入力エラー　") + why);
 }
 }  // namespace
+
+QString pagetext_path_problem(const QString& path) { return pathProblem(path, QStringLiteral("画像ファイル名")); }
 
 // ---------------------------------------------------------------- line
 
@@ -831,14 +848,8 @@ bool check_and_change_hyou(const HyouForm& f, pe::thyou& h) {
     if (!checkHyouCounts(f, retu, gyou)) return false;
     if (int(f.colwidths.size()) < retu || int(f.rowheights.size()) < gyou || f.cells.size() < retu * gyou)
         return refuse(QStringLiteral("入力エラー　列数・行数と表の升目の数が合いません。"));
-    for (const QString& c : f.cells) {
-        if (plat::holdsLineBreak(c))
-            return refuse(QStringLiteral("入力エラー　表の升目の文字列に改行は使えません。（升目「%1」）").arg(plat::valueForMessage(c)));
-        if (!refuseSeparator(c)) return false;
-        // Cells are joined by "$%#": a closing "&" would make the page text's "&$".
-        if (c.endsWith(QLatin1Char('&')))
-            return refuse(QStringLiteral("入力エラー　表の升目の文字列の最後に「&」は使えません。（升目「%1」）").arg(c));
-    }
+    for (const QString& c : f.cells)
+        if (!refuseCell(c)) return false;
     h.x1mm = x;
     h.y1mm = y;
     h.x2mm = x + w;
@@ -1036,6 +1047,8 @@ bool check_and_change_pagegazou(const GazouForm& f, pe::tgazoupage& page, int nu
     if (!inRanges({{x, -kPos, kPos, u"左上角x(mm)"}, {y, -kPos, kPos, u"左上角y(mm)"}, {w, 3, kLen, u"横幅(mm)"},
                    {h, 3, kLen, u"高さ(mm)"}}))
         return false;
+    if (f.filename != QStringLiteral("未指定"))
+        if (const QString why = pagetext_path_problem(f.filename); !why.isEmpty()) return refuse(why);
     if (f.cutOn && g->rleft < 0)
         return refuse(QStringLiteral("\"画像の一部を切り抜きする\"が選択されていますが、\r未だその切り抜く範囲が指定されていません。\r"
                                      "その範囲を指定するか、\"切り抜きせず画像全体を表示する\"\rを選択して下さい。"));

@@ -27,8 +27,13 @@ constexpr double kMaxLineWidthMm = 100;
 // Reduced copies (最小画素数) in units of 10,000 pixels: at most ten million pixels a picture.
 constexpr int kMaxPixelCount = 1000;
 
-// A text that would break the page text it is stored in ("&$", "$%#", "$#&").
+// A text that would break the page text it is stored in (pe::pagetext_value_problem).
 bool has_pagetext_separator(const QString& text);
+// The same for a table cell (pe::pagetext_cell_problem).
+bool has_cell_separator(const QString& cell);
+// Empty when a picture's file name can be kept in a page and its files; else the refusal naming
+// 画像ファイル名: a line break (it would name another file), or a separator it would form.
+QString pagetext_path_problem(const QString& path);
 
 // ---- line
 struct LineForm {
@@ -126,7 +131,7 @@ bool tagyou_standard(const TagyouForm& f);
 QString restore_with_size(const QString& stored, const QString& fontname, int sizeindex);
 
 // ---- table
-constexpr int kMaxTableCount = 200;
+constexpr int kMaxTableCount = pe::kMaxTableCount;
 struct HyouForm {
     QString left, top, width, height, waku, sen, mojisize, retu, gyou;
     int fontindex = -1;

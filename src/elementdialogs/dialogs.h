@@ -213,6 +213,7 @@ private:
     pe::thyou* element() const;
     void showfixedcells();
     void resizeGrid(int rows, int cols);
+    void restoreRefusedCells(const pe::thyou& h);
     bool filling_ = false;
 };
 

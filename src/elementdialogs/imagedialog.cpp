@@ -4,6 +4,7 @@
 #include "commonui/helpwindow.h"
 #include "dxfraster/dxfraster.h"
 #include "editor/elementdefaults.h"
+#include "editor/elementforms.h"
 #include "elementdialogs/dialogs.h"
 #include "elementdialogs/formparts.h"
 #include "elementdialogs/reducedcopy.h"
@@ -264,6 +265,11 @@ void TgazoutokuDlg::chooseFile() {
                              : t4::open_file_name(this, QStringLiteral("画像ファイルの指定"), QString(),
                                                             QStringLiteral("画像 (*.jpg *.bmp *.tif *.dxf)"));
     if (file.isEmpty()) return;
+    // A name the page cannot carry is refused; the field keeps the file it named.
+    if (const QString why = ed::pagetext_path_problem(file); !why.isEmpty()) {
+        pe::showMessage(why);
+        return;
+    }
     const QString ext = QFileInfo(file).suffix().toLower();
     if (ext != QLatin1String("jpg") && ext != QLatin1String("bmp") && ext != QLatin1String("tif") && ext != QLatin1String("dxf")) {
         pe::showMessage(QStringLiteral("拡張子が.jpgでも.bmpでも.tifでも.dxfでもない画像は読み込めません。"));

@@ -339,11 +339,17 @@ bool TsyamojitokuDlg::applyOne() {
         pe::showMessage(QStringLiteral("フォントが未指定です。"));
         return false;
     }
-    return ed::check_and_change_syamoji(form(), *s);
+    if (ed::check_and_change_syamoji(form(), *s)) return true;
+    // A refused text gives the field back the text it held.
+    if (ed::has_pagetext_separator(mojiretuEdit->text())) mojiretuEdit->setText(s->text);
+    return false;
 }
 
 bool TsyamojitokuDlg::applyBulk() {
-    return store->current() && ed::check_and_change_syamoji2(form(), *store->current()->syamoji, keys);
+    if (!store->current()) return false;
+    if (ed::check_and_change_syamoji2(form(), *store->current()->syamoji, keys)) return true;
+    if (ed::has_pagetext_separator(mojiretuEdit->text())) mojiretuEdit->clear();
+    return false;
 }
 
 bool TsyamojitokuDlg::storeStandard() { return ed::syamoji_standard(form()); }

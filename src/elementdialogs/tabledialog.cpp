@@ -243,7 +243,23 @@ ed::HyouForm ThyoutokuDlg::form() const {
 
 bool ThyoutokuDlg::applyOne() {
     pe::thyou* h = element();
-    return h && ed::check_and_change_hyou(form(), *h);
+    if (!h) return false;
+    if (ed::check_and_change_hyou(form(), *h)) return true;
+    restoreRefusedCells(*h);
+    return false;
+}
+
+void ThyoutokuDlg::restoreRefusedCells(const pe::thyou& h) {
+    // A refused cell gives the grid back the text the cell held.
+    const QStringList old = h.mojigun.split(QStringLiteral("$%#"));
+    const int cols = sg->columnCount();
+    for (int i = 0; i < sg->rowCount(); ++i)
+        for (int j = 0; j < cols; ++j) {
+            QTableWidgetItem* it = sg->item(i, j);
+            if (!it || !ed::has_cell_separator(it->text())) continue;
+            const qsizetype k = qsizetype(i) * h.retusuu + j;
+            it->setText(j < h.retusuu && k < old.size() ? old[k] : QString());
+        }
 }
 
 bool ThyoutokuDlg::applyBulk() {
@@ -254,7 +270,11 @@ bool ThyoutokuDlg::storeStandard() { return ed::hyou_standard(form()); }
 
 bool ThyoutokuDlg::explode() {
     pe::thyou* h = element();
-    if (!h || !ed::check_and_change_hyou(form(), *h)) return false;
+    if (!h) return false;
+    if (!ed::check_and_change_hyou(form(), *h)) {
+        restoreRefusedCells(*h);
+        return false;
+    }
     return ed::bunkai(*h, *store->current()->line, *store->current()->moji, currentlayerno);
 }
 

@@ -319,11 +319,18 @@ ed::MojiForm TmojitokuDlg::form() const {
 
 bool TmojitokuDlg::applyOne() {
     pe::tmoji* m = element();
-    return m && ed::check_and_change_pagemoji(form(), *m);
+    if (!m) return false;
+    if (ed::check_and_change_pagemoji(form(), *m)) return true;
+    // A refused text gives the field back the text it held.
+    if (ed::has_pagetext_separator(mojiretuEdit->text())) mojiretuEdit->setText(m->text);
+    return false;
 }
 
 bool TmojitokuDlg::applyBulk() {
-    return store->current() && ed::check_and_change_pagemoji2(form(), *store->current()->moji, keys);
+    if (!store->current()) return false;
+    if (ed::check_and_change_pagemoji2(form(), *store->current()->moji, keys)) return true;
+    if (ed::has_pagetext_separator(mojiretuEdit->text())) mojiretuEdit->clear();
+    return false;
 }
 
 bool TmojitokuDlg::storeStandard() { return ed::moji_standard(form()); }

@@ -108,6 +108,12 @@ struct thyou {
     bool active = false;
 };
 
+// Rows and columns a table may have; a stored count beyond is damage, refused when read.
+constexpr int kMaxTableCount = 200;
+inline bool table_counts_usable(const thyou& t) {
+    return t.gyousuu >= 0 && t.gyousuu <= kMaxTableCount && t.retusuu >= 0 && t.retusuu <= kMaxTableCount;
+}
+
 // Image.
 struct tgazou {
     double leftmm = 0, topmm = 0, widthmm = 0, heightmm = 0;

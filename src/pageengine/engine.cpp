@@ -76,12 +76,8 @@ bool Engine::kakudaihani_idou(int keyno, double percent) {
     case 40: t += step; b += step; break;
     default: return false;
     }
-    // Moving keeps the scale: the window is laid out from the current scale, not capped anew.
-    const double keepMax = view.maxzoompercent;
-    view.maxzoompercent = 100;
-    const bool ok = kakudaiTimerTimer(l, t, r, b);
-    view.maxzoompercent = keepMax;
-    return ok;
+    // Moving keeps the scale: the window spans the view at the current scale, within the cap.
+    return kakudaiTimerTimer(l, t, r, b);
 }
 
 bool Engine::pageinsert() {

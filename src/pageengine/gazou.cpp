@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace pe {
 
 using plat::delphi::round;
@@ -103,6 +105,13 @@ QImage downsample_for_print(const QImage& picture, double widthmm, double height
     return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+QSize bounded_picture_size(const QSize& pixels) {
+    const double area = double(std::max(pixels.width(), 1)) * std::max(pixels.height(), 1);
+    if (area <= kMaxPicturePixels) return pixels;
+    const double f = std::sqrt(kMaxPicturePixels / area);
+    return QSize(std::max(1, int(pixels.width() * f)), std::max(1, int(pixels.height() * f)));
+}
+
 namespace {
 
 QRect pixelBox(const DrawContext& dc, const QRectF& mm) {
@@ -137,6 +146,7 @@ void draw_gazou(QPainter& p, const DrawContext& dc, const tgazou& g, const Image
                                int(std::min<qint64>(box.height() * 1000LL / (g.rbottom - g.rtop), 20000)));
         }
         if (editor && (g.kaitenindex == 1 || g.kaitenindex == 3)) req.pixels.transpose();
+        req.pixels = bounded_picture_size(req.pixels);
         req.thumbnailOk = !editor && dc.view == 0 && use_exif_thumbnail(g, eng.view);
         pic = source(req);
         // A picture that cannot be read has no display: what lies under it stays in sight. A

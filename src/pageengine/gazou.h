@@ -26,10 +26,15 @@ inline const double kPrintPixelsPerMm = std::sqrt(94.41979038806533849);
 // What a caller asks of the picture of an image element.
 struct PictureRequest {
     QString filename;
-    QSize pixels;          // size it will be shown or printed at (pixels of the device)
+    QSize pixels;          // size it will be shown or printed at (pixels of the device), bounded
     bool thumbnailOk = false;  // a JPEG's EXIF thumbnail may stand in (small photos on screen)
     bool forPrint = false;
 };
+// The most pixels a picture is read or drawn into for the screen, however far the page is zoomed:
+// a larger box is filled by the picture stretched.
+constexpr double kMaxPicturePixels = 4096.0 * 4096.0;
+// pixels reduced, proportions kept, to at most kMaxPicturePixels.
+QSize bounded_picture_size(const QSize& pixels);
 // Loads the picture of a request; a null image when the file is missing or unreadable.
 using ImageSource = std::function<QImage(const PictureRequest&)>;
 // Plain QImageReader loading, EXIF orientation applied, scaled down to the request's size.

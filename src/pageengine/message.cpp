@@ -24,4 +24,21 @@ void showMessage(const QString& text) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+static BeepSink& beepRef() {
+    static BeepSink sink;
+    return sink;
+}
+
+BeepSink setBeepSink(BeepSink sink) {
+    BeepSink old = std::move(beepRef());
+    beepRef() = std::move(sink);
+    return old;
+}
+
+bool beepSinkSet() { return bool(beepRef()); }
+
+void beep() {
+    if (beepRef()) beepRef()();
+}
+
 }  // namespace pe

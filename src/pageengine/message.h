@@ -13,6 +13,12 @@ MessageSink setMessageSink(MessageSink sink);
 bool messageSinkSet();
 void showMessage(const QString& text);
 
+// The system's beep (a narrowed text whose trial fonts measured alike); without a sink, none.
+using BeepSink = std::function<void()>;
+BeepSink setBeepSink(BeepSink sink);
+bool beepSinkSet();
+void beep();
+
 // Installs a sink for its lifetime and puts the previous one back.
 class ScopedMessageSink {
 public:
@@ -23,6 +29,17 @@ public:
 
 private:
     MessageSink old_;
+};
+
+class ScopedBeepSink {
+public:
+    explicit ScopedBeepSink(BeepSink sink) : old_(setBeepSink(std::move(sink))) {}
+    ~ScopedBeepSink() { setBeepSink(std::move(old_)); }
+    ScopedBeepSink(const ScopedBeepSink&) = delete;
+    ScopedBeepSink& operator=(const ScopedBeepSink&) = delete;
+
+private:
+    BeepSink old_;
 };
 
 }  // namespace pe

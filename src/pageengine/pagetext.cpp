@@ -7,6 +7,7 @@
 #include "platform/linefield.h"
 #include "richtext/rtfruns.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pe {
@@ -49,9 +50,22 @@ QString real(double v, int width, int prec) {
 class Writer {
 public:
     QString out;
+    QString where;  // the element being written, for refusals
     void r(double v) { tok(real(v, 8, 2)); }
     void i(int v) { tok(QString::number(v)); }
     void s(const QString& v) { tok(v); }
+    // A text of the element: refused, naming the element and field, when it breaks the page text.
+    void text(const QString& field, const QString& v) {
+        refuseIf(pagetext_value_problem(field, v));
+        tok(v);
+    }
+    void cells(const QString& field, const QString& mojigun) {
+        for (const QString& c : mojigun.split(QStringLiteral("$%#"))) refuseIf(pagetext_cell_problem(field, c));
+        tok(mojigun);
+    }
+    void refuseIf(const QString& why) {
+        if (!why.isEmpty()) plat::fail(QStringLiteral("%1のページデータを作れません。\r").arg(where) + why);
+    }
     void f(std::initializer_list<bool> flags) {
         QString t;
         for (bool b : flags) t += b ? QLatin1Char('1') : QLatin1Char('0');
@@ -77,6 +91,7 @@ void writeSection(Writer& w, const QString& name, const LayeredPage<T>& page, Fn
         for (int e = 1; e <= layer.count(); ++e) {
             const T& el = *layer.at(e);
             if (!counts(el)) continue;
+            w.where = QStringLiteral("レイヤ%1 の%2(%3番)").arg(k).arg(name).arg(e);
             fields(el);
             w.spare();
         }
@@ -151,8 +166,12 @@ private:
     plat::fail(QStringLiteral("ページテキストの%1が上限(%2)を超えています。").arg(what).arg(limit));
 }
 
-template <class T, class Fn>
-void readSection(Reader& rd, LayeredPage<T>& page, Fn&& fields) {
+template <class T>
+bool keepAll(const T&, int, int) { return true; }
+
+// keep(element, layer, number in the text) refuses an element read: it is left out, the rest stays.
+template <class T, class Fn, class Keep = bool (*)(const T&, int, int)>
+void readSection(Reader& rd, LayeredPage<T>& page, Fn&& fields, Keep keep = keepAll<T>) {
     rd.skip(1);  // section name, not checked
     for (int k = 1; k <= kLayerCount; ++k) {
         const int n = rd.i();
@@ -161,6 +180,10 @@ void readSection(Reader& rd, LayeredPage<T>& page, Fn&& fields) {
             if (!el) capacityFailure(QStringLiteral("１レイヤの要素数"), kSlotsPerLayer);
             fields(*el);
             rd.skip(3);
+            if (!keep(*el, k, e + 1)) {
+                page.ll(k).dropLast();
+                continue;
+            }
             el->active = true;
         }
     }
@@ -200,18 +223,18 @@ QString make_string_from_byougagamen(const PageStore& st, int pnoo) {
     }, lineCounts);
     writeSection<tmoji>(w, QStringLiteral("一行文字"), *p->moji, [&](const tmoji& m) {
         w.r(m.leftmm); w.r(m.topmm); w.r(m.widthmm); w.r(m.fontsizemm);
-        w.s(m.fontname); w.s(m.text);
+        w.text(QStringLiteral("フォント名"), m.fontname); w.text(QStringLiteral("文字列"), m.text);
         w.i(m.color); w.i(m.mode); w.i(m.styleno); w.i(m.juni);
         w.f({m.flagunderline});
     }, isActive<tmoji>);
     writeSection<tsyamoji>(w, QStringLiteral("斜方向文字"), *p->syamoji, [&](const tsyamoji& m) {
         w.r(m.leftmm); w.r(m.topmm); w.r(m.widthmm); w.r(m.widthmmhyouji); w.r(m.kakudo); w.r(m.fontsizemm);
-        w.s(m.fontname); w.s(m.text);
+        w.text(QStringLiteral("フォント名"), m.fontname); w.text(QStringLiteral("文字列"), m.text);
         w.i(m.color); w.i(m.styleno);
     }, isActive<tsyamoji>);
     writeSection<ttagyoumoji>(w, QStringLiteral("多行文字"), *p->tagyoumoji, [&](const ttagyoumoji& t) {
         w.r(t.x1mm); w.r(t.y1mm); w.r(t.x2mm); w.r(t.y2mm);
-        w.s(rtf::storedForPageText(t.mojiretu));
+        w.text(QStringLiteral("文字列"), rtf::storedForPageText(t.mojiretu));
         w.f({t.flagunderline});
         for (int k = 1; k <= 3; ++k) { w.r(t.jissen[k]); w.r(t.kuuhaku[k]); }
         w.r(t.linewidthmm); w.r(t.spacemm); w.r(t.spacemm2);
@@ -236,7 +259,7 @@ QString make_string_from_byougagamen(const PageStore& st, int pnoo) {
         w.s(h.rcolwidths); w.s(h.rrowheights);
         w.i(h.totalwidths); w.i(h.totalheights);
         w.r(h.wakumm); w.r(h.senmm); w.r(h.mojisizemm);
-        w.s(h.fontname); w.s(h.mojigun);
+        w.text(QStringLiteral("フォント名"), h.fontname); w.cells(QStringLiteral("升目の文字列"), h.mojigun);
     }, isActive<thyou>);
 
     w.s(QStringLiteral("画像"));
@@ -248,9 +271,10 @@ QString make_string_from_byougagamen(const PageStore& st, int pnoo) {
     for (int k = 1; k <= g.nnsuu(); ++k) {
         const tgazou& im = *g.nn(k);
         if (!im.active) continue;
+        w.where = QStringLiteral("%1番目の画像").arg(k);
         w.r(im.leftmm); w.r(im.topmm); w.r(im.widthmm); w.r(im.heightmm);
         w.tok(real(im.ratio, 9, 6));
-        w.s(im.filename);
+        w.text(QStringLiteral("ファイル名"), im.filename);
         w.f({im.flaghizuke, im.flagfilename_disp, im.flagfilename_prnt, im.flagwaku, im.flagellipse,
              im.flagmotosyasin});
         w.i(im.kaitenindex); w.i(im.brightness); w.i(im.haritukejun);
@@ -261,7 +285,19 @@ QString make_string_from_byougagamen(const PageStore& st, int pnoo) {
     return w.out;
 }
 
-bool make_byougagamen_from_string(Engine& engine, bool flagpagechange, const QString& astring) {
+QString table_count_refusal(const QString& source, const thyou& t, int layer, int number) {
+    const QString where = source.isEmpty() ? QStringLiteral("ページデータ") : QStringLiteral("ファイル「%1」").arg(source);
+    return QStringLiteral("%1の表（レイヤ%2の%3番目）は行数 %4・列数 %5 が範囲（0～%6）を外れているので読み込みません。\r"
+                          "ほかの要素はそのまま読み込みます。")
+        .arg(where)
+        .arg(layer)
+        .arg(number)
+        .arg(t.gyousuu)
+        .arg(t.retusuu)
+        .arg(kMaxTableCount);
+}
+
+bool make_byougagamen_from_string(Engine& engine, bool flagpagechange, const QString& astring, const QString& source) {
     using plat::delphi::strToInt;
     PageStore& st = engine.store;
     if (astring.isEmpty()) showMessage(QStringLiteral("error #2256"));
@@ -355,6 +391,10 @@ bool make_byougagamen_from_string(Engine& engine, bool flagpagechange, const QSt
         t.totalwidths = rd.i(); t.totalheights = rd.i();
         t.wakumm = rd.r(); t.senmm = rd.r(); t.mojisizemm = rd.r();
         rd.s(t.fontname); rd.s(t.mojigun);
+    }, [&](const thyou& t, int layer, int number) {
+        if (table_counts_usable(t)) return true;
+        showMessage(table_count_refusal(source, t, layer, number));
+        return false;
     });
 
     rd.skip(1);
@@ -408,17 +448,75 @@ QString pagetext_line_problem(const QString& line) {
     return plat::lineFieldProblem(field, token);
 }
 
-QString neutralise_pagetext_value(const QString& value) {
+namespace {
+
+// Every separator a page text, its template line or a table in it is cut at.
+const QStringList& separators() {
+    static const QStringList s = {kSep, QStringLiteral("$#&$"), QStringLiteral("$%#"), QStringLiteral("$#&")};
+    return s;
+}
+
+// The first separator that, with `before` and `after` written around the value, reaches into the
+// value; *at is the position in the value of a character of it, a "$" where one lies in the value.
+QString formedSeparator(const QString& value, const QStringList& befores, const QStringList& afters, qsizetype* at) {
+    for (const QString& before : befores)
+        for (const QString& after : afters) {
+            const QString whole = before + value + after;
+            const qsizetype from = before.size(), to = from + value.size();
+            for (const QString& sep : separators()) {
+                for (qsizetype i = whole.indexOf(sep); i >= 0; i = whole.indexOf(sep, i + 1)) {
+                    if (i + sep.size() <= from || i >= to) continue;
+                    if (at) {
+                        *at = std::max(i, from) - from;
+                        for (qsizetype k = std::max(i, from); k < std::min(i + sep.size(), to); ++k)
+                            if (whole[k] == QLatin1Char('$')) {
+                                *at = k - from;
+                                break;
+                            }
+                    }
+                    return sep;
+                }
+            }
+        }
+    return {};
+}
+
+// What is written before and after a token, and a table cell (the first cell follows a token).
+const QStringList kTokenAround = {kSep};
+const QStringList kCellBefore = {kSep, QStringLiteral("$%#")};
+const QStringList kCellAfter = {QStringLiteral("$%#")};
+
+QString valueProblem(const QString& field, const QString& value, const QStringList& before, const QStringList& after) {
+    const QString sep = formedSeparator(value, before, after, nullptr);
+    if (sep.isEmpty()) return {};
+    return QStringLiteral("%1「%2」は、そのままでは区切りの「%3」ができてしまうため使えません。"
+                          "「&」「$」「#」「%」の並びを変えてください。")
+        .arg(field, plat::valueForMessage(value), sep);
+}
+
+QString neutralise(const QString& value, const QStringList& before, const QStringList& after) {
     QString v = value;
-    v.replace(kSep, QStringLiteral("&＄"));
+    // Each pass makes one character of a separator its full-width form (＄ ＃ ＆ ％).
+    for (qsizetype guard = v.size(); guard >= 0; --guard) {
+        qsizetype at = 0;
+        if (formedSeparator(v, before, after, &at).isEmpty()) break;
+        v[at] = QChar(v[at].unicode() - 0x20 + 0xFF00);
+    }
     return v;
 }
 
-QString neutralise_cell_text(const QString& value) {
-    QString v = neutralise_pagetext_value(value);
-    v.replace(QStringLiteral("$%#"), QStringLiteral("＄%#"));
-    v.replace(QStringLiteral("$#&"), QStringLiteral("＄#&"));
-    return v;
+}  // namespace
+
+QString pagetext_value_problem(const QString& field, const QString& value) {
+    return valueProblem(field, value, kTokenAround, kTokenAround);
 }
+
+QString pagetext_cell_problem(const QString& field, const QString& cell) {
+    return valueProblem(field, cell, kCellBefore, kCellAfter);
+}
+
+QString neutralise_pagetext_value(const QString& value) { return neutralise(value, kTokenAround, kTokenAround); }
+
+QString neutralise_cell_text(const QString& value) { return neutralise(value, kCellBefore, kCellAfter); }
 
 }  // namespace pe

@@ -61,7 +61,8 @@ bool PageView::makeup_form2(double leftt, double topp, double rightt, double bot
     const double W = rightt - leftt, H = bottomm - topp;
     if (!(W > 0) || !(H > 0) || width <= 0 || height <= 0) return false;
     const double w = width, h = height;
-    const double limit = bpixelpermm * maxzoompercent / 100;
+    // Of the whole-page scale, not the current one: zooming into a zoom never goes past it.
+    const double limit = basepixelpermm * maxzoompercent / 100;
     bool capped = false;
     if (H / W >= h / w) {
         bpixelpermm = h / H;

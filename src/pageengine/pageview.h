@@ -42,8 +42,8 @@ public:
     // shorter axis. Refused (false) while the page is zoomed (kakudaiflag != 0, shown as
     // "error #2222") or when the area or the fit box is empty; nothing changes then.
     bool makeup_form(const PageStore& store, int w, int h);
-    // Shows the zoom window (mm) at a scale capped at maxzoompercent of the scale in effect.
-    // An empty or inverted window changes nothing (false).
+    // Shows the zoom window (mm) at a scale capped at maxzoompercent of the whole-page scale,
+    // however often a zoom is zoomed again. An empty or inverted window changes nothing (false).
     bool makeup_form2(double leftt, double topp, double rightt, double bottomm);
 
     // View 0 (the drawing image) and view -1 (the printer page). Rounding is half to even.

@@ -319,12 +319,13 @@ void draw_hyou(QPainter& p, const DrawContext& dc, const thyou& t, bool hidden) 
     const double B = getstdtextwidth(t.mojisizemm, measureFont, 0, false, QStringLiteral(" "), dc.ppi) * scale;
     p.setPen(wincolor(c));
     double top = t.y1mm;
-    for (int r = 0; r < rows; ++r) {
+    // Cells run row by row: past the last text there is nothing more to draw.
+    for (int r = 0; r < rows && qsizetype(r) * cols < cells.size(); ++r) {
         const double h = rh[size_t(r)] * H;
         double left = t.x1mm;
         for (int k = 0; k < cols; ++k) {
             const double w = cw[size_t(k)] * Wt;
-            const int idx = r * cols + k;
+            const qsizetype idx = qsizetype(r) * cols + k;
             if (idx < cells.size() && !cells[idx].isEmpty()) {
                 const QString& text = cells[idx];
                 const int A = int(trunc(0.9 * w * scale + 0.49));

@@ -5,9 +5,11 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/fonts.h"
+#include "platform/narrowfont.h"
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -44,13 +46,13 @@ std::vector<Cell> split_cells(const QString& text) {
     return out;
 }
 
-SpreadLayout itteihaba_layout(const QString& text, double naturalWidth, int width) {
+SpreadLayout itteihaba_layout(const QString& text, double naturalWidth, int width, bool squeezeWider) {
     using plat::delphi::round;
     SpreadLayout lay;
     lay.chars = split_cells(text);
     if (width <= 0) width = 1;
     double n = naturalWidth;
-    if (n > width) {
+    if (squeezeWider && n > width) {
         lay.squeeze = n > 0 ? width / n : 1;
         n = width;
     }
@@ -72,19 +74,38 @@ SpreadLayout itteihaba_layout(const QString& text, double naturalWidth, int widt
     return lay;
 }
 
+namespace {
+// The character width getcharwidth2 found last; 0 before its first use (taken as 30).
+int charwidthguess = 0;
+}  // namespace
+
+int font_cell_height(const QFont& font, const QPaintDevice* device) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    const int dpi = device ? device->logicalDpiY() : 96;
+    return int(std::lround(font.pointSizeF() * dpi / 72));
+}
+
+int getcharwidth2(const QFont& font, int hc, const QString& text, int width, const QPaintDevice* device) {
+    return plat::narrow_char_width(charwidthguess, font, hc, text, width, device, [] { beep(); });
+}
+
 void textout_itteihaba(QPainter& p, int x, int y, int width, const QFont& font, const QString& text) {
     if (text.isEmpty()) return;
     p.save();
-    p.setFont(font);
-    const QFontMetricsF fm(font, p.device());
-    const SpreadLayout lay = itteihaba_layout(text, fm.horizontalAdvance(text), width);
-    for (size_t i = 0; i < lay.chars.size(); ++i) {
-        p.save();
-        p.translate(x + lay.x[i], y);
-        p.scale(lay.squeeze, 1);
-        p.drawText(QPointF(0, fm.ascent()), lay.chars[i].ch);
-        p.restore();
+    QFont f = font;
+    double n = QFontMetricsF(f, p.device()).horizontalAdvance(text);
+    if (n > width) {
+        // Too wide: a font of condensed characters, found by one secant step.
+        const int hc = font_cell_height(f, p.device());
+        int wc = getcharwidth2(f, hc, text, width, p.device());
+        if (wc == 0) wc = 1;
+        f = plat::MakeFont(f, wc, hc);
+        n = QFontMetricsF(f, p.device()).horizontalAdvance(text);
     }
+    p.setFont(f);
+    const QFontMetricsF fm(f, p.device());
+    const SpreadLayout lay = itteihaba_layout(text, n, width, false);
+    for (size_t i = 0; i < lay.chars.size(); ++i) p.drawText(QPointF(x + lay.x[i], y + fm.ascent()), lay.chars[i].ch);
     p.restore();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QPainter;
+class QPaintDevice;
 
 namespace pe {
 
@@ -31,9 +32,19 @@ struct SpreadLayout {
     double squeeze = 1;
 };
 // naturalWidth is the text's width in pixels in the font; width the target width (0 taken as 1).
-SpreadLayout itteihaba_layout(const QString& text, double naturalWidth, int width);
+// With squeezeWider, a text still wider than the width is squeezed to it; else its characters
+// close up (their gap is negative) so that the last still ends at the width.
+SpreadLayout itteihaba_layout(const QString& text, double naturalWidth, int width, bool squeezeWider = true);
 
-// Draws the text with its top-left at (x, y) so that it fills width pixels.
+// The cell height in pixels of the font on the device: its point size × LOGPIXELSY ÷ 72.
+int font_cell_height(const QFont& font, const QPaintDevice* device);
+// The average character width of a condensed font (plat::MakeFont) at cell height hc in which the
+// text takes width pixels: one secant step from the width found last (30 at first); trial fonts
+// that measure alike beep (pe::beep) and give the wider trial.
+int getcharwidth2(const QFont& font, int hc, const QString& text, int width, const QPaintDevice* device);
+
+// Draws the text with its top-left at (x, y) so that it fills width pixels: a text wider than
+// that in a condensed font (getcharwidth2, MakeFont), its characters spread over the width.
 void textout_itteihaba(QPainter& p, int x, int y, int width, const QFont& font, const QString& text);
 
 // Width of the text in mm at the character height fontsizemm, measured at ppi pixels per inch

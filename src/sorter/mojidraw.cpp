@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/fonts.h"
+#include "platform/narrowfont.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -78,30 +79,8 @@ std::vector<int> spread_offsets(const QString& text, double w, int width, bool* 
     return out;
 }
 
-QFont MakeFont(const QFont& font, int charwidth, int height) {
-    QFont f = font;
-    f.setPixelSize(std::max(1, height));
-    f.setStretch(QFont::Unstretched);
-    // The face's own average width at that height sets the stretch that gives charwidth.
-    const double natural = QFontMetricsF(f).averageCharWidth();
-    if (natural > 0) f.setStretch(std::clamp(int(std::lround(100.0 * charwidth / natural)), 1, 4000));
-    return f;
-}
-
-int charwidth_step(int& kept, int target, const std::function<double(int)>& widthAt, const std::function<void()>& beep) {
-    const int c = std::max(kept - 10, 10);
-    const double f = widthAt(c), d = widthAt(c + 20);
-    if (f == d) {
-        if (beep) beep();
-        return c + 20;
-    }
-    kept = c + int(round((target - f) * 20 / (d - f)));
-    return kept;
-}
-
 int getcharwidth2(const QFont& font, int g, const QString& text, int target) {
-    return charwidth_step(
-        g_keptCharWidth, target, [&](int w) { return textWidth(MakeFont(font, w, g), text); }, [] { QApplication::beep(); });
+    return plat::narrow_char_width(g_keptCharWidth, font, g, text, target, nullptr, [] { QApplication::beep(); });
 }
 
 int moji_points(double height) { return int(trunc(height / logpixelsx() * 72 + 0.49)); }

@@ -3,6 +3,8 @@
 // pixels; the font's point size is reckoned from the screen's horizontal dots per inch, read once.
 #pragma once
 
+#include "platform/narrowfont.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -39,14 +41,9 @@ std::vector<int> spread_offsets(const QString& text, double naturalWidth, int wi
 
 // The screen's horizontal dots per inch, read on first need and kept.
 int logpixelsx();
-// The font of a cell height (pixels) and an average character width, as a font made with both.
-QFont MakeFont(const QFont& font, int charwidth, int height);
-// One secant step towards the average character width at which the text takes `target` pixels:
-// two trial widths 20 apart from `kept` − 10 (at least 10). Trials that measure alike give the
-// wider one and call `beep`, `kept` unchanged; otherwise the step's width, which also becomes
-// `kept`. `widthAt` measures the text at a character width.
-int charwidth_step(int& kept, int target, const std::function<double(int charwidth)>& widthAt,
-                   const std::function<void()>& beep);
+// The narrowed font and its secant step (platform/narrowfont.h).
+using plat::charwidth_step;
+using plat::MakeFont;
 // The step with the text measured in MakeFont(font, width, g), from the width this routine found
 // last (30 at first); the beep is the system's.
 int getcharwidth2(const QFont& font, int g, const QString& text, int target);

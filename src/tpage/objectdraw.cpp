@@ -6,6 +6,7 @@
 #include "pageengine/textdraw.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/narrowfont.h"
 #include "richtext/runlayout.h"
 
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tp {
@@ -62,29 +64,37 @@ QPointF rotatePoint(double angleDeg, QPointF point, QPointF centre) {
     });
 }
 
+namespace {
+// The glyph width find_font_width settled on last; 0 before its first use (taken as 30).
+int fontwidthguess = 0;
+}  // namespace
+
+int find_font_width(const QFont& font, int height, const QString& text, int target, const QPaintDevice* device) {
+    return plat::guarded(10956, [&] { return plat::narrow_char_width(fontwidthguess, font, height, text, target, device, {}); });
+}
+
+QFont make_narrow_font(const QFont& font, int glyphwidth, int height) {
+    return plat::guarded(10957, [&] { return plat::MakeFont(font, std::max(glyphwidth, 1), height); });
+}
+
 void drawFittedText(QPainter& p, int x, int y, int target, const QFont& font, const QString& text) {
     plat::guarded(10954, [&] {
         if (text.isEmpty()) return;
         p.save();
-        p.setFont(font);
-        const QFontMetricsF fm(font, p.device());
-        double w = fm.horizontalAdvance(text);
-        // A text wider than its target is narrowed to it.
-        double narrow = 1;
-        if (target < w && w > 0) {
-            narrow = target / w;
-            w = target;
+        QFont f = font;
+        double w = QFontMetricsF(f, p.device()).horizontalAdvance(text);
+        // A text wider than its target gets a font of narrower glyphs.
+        if (target < w) {
+            const int h = pe::font_cell_height(f, p.device());
+            f = make_narrow_font(f, find_font_width(f, h, text, target, p.device()), h);
+            w = QFontMetricsF(f, p.device()).horizontalAdvance(text);
         }
+        p.setFont(f);
+        const QFontMetricsF fm(f, p.device());
         const std::vector<pe::Cell> chars = pe::split_cells(text);
         int units = 0;
         for (const pe::Cell& c : chars) units += c.cells;
-        auto put = [&](const QString& ch, double at) {
-            p.save();
-            p.translate(x + at, y);
-            p.scale(narrow, 1);
-            p.drawText(QPointF(0, fm.ascent()), ch);
-            p.restore();
-        };
+        auto put = [&](const QString& ch, double at) { p.drawText(QPointF(x + at, y + fm.ascent()), ch); };
         if (units > 0 && chars.size() == 1) {
             const double u = w / units;
             put(chars[0].ch, target / 2 - double(trunc(chars[0].cells == 1 ? u / 2 : u)));
@@ -451,7 +461,7 @@ void drawHyou(QPainter& p, const View& v, const Hyou& h, bool highlight) {
         const QStringList cells = pe::split_terminated(h.mojigun, QStringLiteral("$%#"));
         const QFont font = viewFont(v, h.fontname, pointsOf(v, h.mojisizemm), 0, false);
         p.setPen(Qt::black);
-        int k = 0;
+        qsizetype k = 0;
         double top = h.y1mm;
         for (int r = 0; r < h.gyousuu; ++r) {
             const double rowh = rows[size_t(r)] * height;

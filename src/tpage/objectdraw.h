@@ -5,13 +5,22 @@
 
 #include <QPolygonF>
 
+class QPaintDevice;
+
 namespace tp {
 
 // Turns a page point about a centre by angle degrees, counter-clockwise on the screen.
 QPointF rotatePoint(double angleDeg, QPointF point, QPointF centre);
 
-// Draws a text with its top-left at (x, y) spanning `target` pixels: narrowed when wider, its
-// characters spread over the width when narrower (a lone character centred).
+// The glyph width at which the text spans `target` pixels in a font `height` pixels high: one
+// secant step from the width found last (30 at first).
+int find_font_width(const QFont& font, int height, const QString& text, int target, const QPaintDevice* device);
+// The font of that height with glyphs of that average width, its style kept.
+QFont make_narrow_font(const QFont& font, int glyphwidth, int height);
+
+// Draws a text with its top-left at (x, y) spanning `target` pixels: in a narrow font
+// (find_font_width, make_narrow_font) when wider, its characters spread over the width (a lone
+// character centred).
 void drawFittedText(QPainter& p, int x, int y, int target, const QFont& font, const QString& text);
 // One-line text in its box; a negative frame colour (or hidden edit marks) draws no frame.
 void drawMoji(QPainter& p, const View& view, const Moji& m, int textColor, int frameColor);

@@ -353,7 +353,7 @@ void TstartDlg::openn_template(const QString& afilename) {
             return;
         }
         preview.reset();
-        if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(preview, false, pagetext);
+        if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(preview, false, pagetext, afilename);
         preview.store.kakudaiflag = 0;
         fitAndDraw();
     } catch (const std::exception& e) {

@@ -273,7 +273,7 @@ void TmainForm::showTimerTimer() {
             if (at < 0)
                 t4::program_dialogs().information(QStringLiteral("error #9977"));
             else
-                pe::make_byougagamen_from_string(engine, false, templatestring.left(at));
+                pe::make_byougagamen_from_string(engine, false, templatestring.left(at), path);
         }
     });
     show_byouga();

@@ -8,10 +8,16 @@
 #include "viewer/pageeditorinput.h"
 #include "viewer/toolpanel.h"
 
+#include <QApplication>
+
 namespace viewer {
 
 pe::MessageSink page_message_boxes() {
     return [](const QString& text) { t4::show_messageform(text); };
+}
+
+pe::BeepSink page_beep() {
+    return [] { QApplication::beep(); };
 }
 
 ProgramWiring::ProgramWiring() : messages_(page_message_boxes()) {
@@ -27,6 +33,7 @@ QStringList missingPlugIns() {
     QStringList out;
     if (!t4::program_dialogs_set()) out << QStringLiteral("program dialogs");
     if (!pe::messageSinkSet()) out << QStringLiteral("page engine messages");
+    if (!pe::beepSinkSet()) out << QStringLiteral("page engine beep");
     if (!plat::topLevelBoxSet()) out << QStringLiteral("top-level failure box");
     return out;
 }

@@ -1,5 +1,5 @@
 // What the viewer and its editor build install at start-up and take back at exit: the program's
-// dialogs (unless some are set already), the page engine's message boxes and, in the viewer, the
+// dialogs (unless some are set already), the page engine's message boxes and beep and, in the viewer, the
 // element property dialogs behind every page editor.
 #pragma once
 
@@ -15,6 +15,8 @@ class TeditorForm;
 
 // The page engine's messages as the viewer's boxes.
 pe::MessageSink page_message_boxes();
+// The page engine's beep as the system's.
+pe::BeepSink page_beep();
 
 class ProgramWiring {
 public:
@@ -30,6 +32,7 @@ private:
     t4::StandardDialogs dialogs_{{}, t4::kViewerTitle};
     t4::ProgramDialogsUnlessSet programDialogs_{&dialogs_};
     pe::ScopedMessageSink messages_;
+    pe::ScopedBeepSink beep_{page_beep()};
     ElementDialogBinding elementDialogs_;
 };
 
@@ -48,6 +51,7 @@ private:
     t4::StandardDialogs dialogs_;
     t4::ProgramDialogsUnlessSet programDialogs_{&dialogs_};
     pe::ScopedMessageSink messages_;
+    pe::ScopedBeepSink beep_{page_beep()};
 };
 
 }  // namespace viewer

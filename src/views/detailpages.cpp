@@ -15,13 +15,14 @@ namespace {
 
 // Rebuilds the current page from the first part of a template line; false after "error #9977".
 bool applyTemplate(deliverystate& d, pe::Engine& engine, const QString& name) {
-    const QString line = plat::readCp932FirstLine(template_path(d.programfolder, name));
+    const QString path = template_path(d.programfolder, name);
+    const QString line = plat::readCp932FirstLine(path);
     const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
     if (at < 0) {
         t4::program_dialogs().information(QStringLiteral("error #9977"));
         return false;
     }
-    pe::make_byougagamen_from_string(engine, false, line.left(at));
+    pe::make_byougagamen_from_string(engine, false, line.left(at), path);
     return true;
 }
 

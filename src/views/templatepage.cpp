@@ -36,7 +36,7 @@ void new_template_page(pe::Engine& engine, const QString& templatepath, bool kee
         t4::program_dialogs().information(QStringLiteral("error #9977"));
     else
         pagetext = templatestring.left(at);
-    if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(engine, false, pagetext);
+    if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(engine, false, pagetext, templatepath);
 }
 
 pe::tmoji* moji_at(pe::PageStore& store, int page, int layer, int number) {

@@ -187,7 +187,7 @@ bool prepareFromTemplate(deliverystate& d, pe::Engine& engine, const QString& te
         else
             pagetext = line.left(at);
         st.prepare_1_page(1);
-        if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(engine, false, pagetext);
+        if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(engine, false, pagetext, templatepath);
     } catch (const plat::Error& e) {
         t4::program_dialogs().information(e.message());
         return false;

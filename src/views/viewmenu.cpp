@@ -189,7 +189,7 @@ bool load_preview_page(pe::Engine& engine, const QString& programfolder, const Q
         return true;
     }
     const QString pagetext = line.left(at);
-    if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(engine, false, pagetext);
+    if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(engine, false, pagetext, path);
     if (item == QStringLiteral("  INDEX_EC.XML"))
         set_moji_text(st, 1, 7, 1, QStringLiteral("INDEX_EC.XML関係データ"));
     return true;

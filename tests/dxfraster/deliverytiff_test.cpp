@@ -237,3 +237,26 @@ TEST(DeliveryTiff, SheetPixelsMatchTheRecord) {
         for (char c : row) ink += qPopulationCount(quint8(c));
     EXPECT_GT(ink, 100000);
 }
+
+// A picture asked for at any zoom is rasterised no larger than the bound: a 60 × 45 mm drawing
+// box at 40000 × 30000 pixels comes back at the bound, with the drawing on it.
+TEST(DxfPicture, AHugeSizeIsRasterisedNoLargerThanTheBound) {
+    TempDir tmp;
+    const QString path = tmp.file(QStringLiteral("plan.dxf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fixtureDxf());
+    f.close();
+    DxfDrawing d;
+    ASSERT_TRUE(read_dxf(path, &d));
+    const QImage direct = rasterise_dxf(d, 40000.0 * 30000.0);
+    ASSERT_FALSE(direct.isNull());
+    EXPECT_LE(double(direct.width()) * direct.height(), kMaxRasterPixels * 1.01);
+    const QImage img = load_dxf_image(path, QSize(40000, 30000));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_LE(double(img.width()) * img.height(), kMaxRasterPixels * 1.01);
+    EXPECT_GT(img.width(), 1000);
+    const QImage small = load_dxf_image(path, QSize(400, 300));
+    EXPECT_LE(small.width(), 400);
+    EXPECT_LE(small.height(), 300);
+}

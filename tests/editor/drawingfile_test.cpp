@@ -392,3 +392,40 @@ TEST(DrawingFile, SaveOnAFullDiskNamesTheCauseAndKeepsTheEarlierFile) {
 }
 
 }  // namespace
+
+// A table whose row or column count no table can have is left out naming the file, the page and
+// the table; the rest of the drawing opens.
+TEST(DrawingFile, TableCountsOutOfRangeLeaveOnlyThatTableOut) {
+    pe::PageStore st;
+    edfixture::fillDrawing(st, 2);
+    pe::thyou& t = *st.page(2)->hyou->ll(1).at(1);
+    t.gyousuu = 50000;
+    t.retusuu = 50000;
+    const ed::DrawingData d = ed::parse_drawing(ed::drawing_file_bytes(st, {}, {}), QStringLiteral("表.dvr"));
+    EXPECT_EQ(d.store.page(2)->hyou->ll(1).count(), 0);
+    EXPECT_EQ(d.store.page(1)->hyou->ll(2).count(), 1);
+    EXPECT_EQ(d.store.page(2)->ellipse->ll(1).count(), 1);
+    EXPECT_EQ(d.store.page(2)->gazou->nnsuu(), st.page(2)->gazou->nnsuu());
+    ASSERT_EQ(d.refusedElementMessages.size(), 1);
+    EXPECT_TRUE(d.refusedElementMessages[0].contains(QStringLiteral("2ページ目：ファイル「表.dvr」の表（レイヤ1の1番目）")))
+        << d.refusedElementMessages[0].toStdString();
+}
+
+// A picture's file name with a line break cannot be written as a blank (that names another file):
+// the save is refused naming the image, and the earlier file stays.
+TEST(DrawingFile, PicturePathWithALineBreakRefusesTheSave) {
+    pe::PageStore st;
+    edfixture::fillDrawing(st, 1);
+    TempDir tmp;
+    const QString path = tmp.file(QStringLiteral("図.dvr"));
+    ed::write_drawing_file(path, st, {}, {});
+    const QByteArray before = testsupport::readBytes(path);
+    st.page(1)->gazou->nn(1)->filename = QStringLiteral("/home/user/写真\n1/P001.jpg");
+    try {
+        ed::write_drawing_file(path, st, {}, {});
+        FAIL() << "a picture path with a line break was saved";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("1ページ目 の画像(1番)のファイル名"))) << e.what();
+    }
+    EXPECT_EQ(testsupport::readBytes(path), before);
+}

@@ -1068,3 +1068,17 @@ TEST_F(ImageAndTextEditor, OutlinesOfChosenAndMovedElements) {
     ASSERT_EQ(preview.outlines.size(), 1u);
     EXPECT_TRUE(preview.outlines[0].contains(QPointF(110, 220)));
 }
+
+// Each double click zooms the view again, but never past 最大拡大率 of the whole page.
+TEST_F(Editor, DoubleClicksStopAtTheMaximumZoomOfTheWholePage) {
+    engine.view.maxzoompercent = 500;
+    engine.view.dblclickzoompercent = 400;
+    const double cap = engine.view.basepixelpermm * 5;
+    for (int k = 0; k < 5; ++k) {
+        ed->doubleClick(ev(ToolEventKind::doubleclick, 100, 200));
+        EXPECT_LE(engine.view.bpixelpermm, cap * (1 + 1e-12)) << k;
+        clock += 2000;
+    }
+    EXPECT_DOUBLE_EQ(engine.view.bpixelpermm, cap);
+    EXPECT_TRUE(engine.view.zoomCapped);
+}

@@ -3,11 +3,15 @@
 #include "editor/templates.h"
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
+#include "platform/linereader.h"
 #include "platform/errorchain.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,113 @@ TEST(PreviewFit, WholePaperCentredOnTheLongerFreeAxis) {
     EXPECT_DOUBLE_EQ(v.bpixelpermm, 300.0 / 422);
     EXPECT_NEAR(v.mmToPixelF(-1, -1).x(), 0, 1e-9);
     EXPECT_NEAR(v.mmToPixelF(-1, -1).y(), 529 - v.mmToPixelF(421, 298).y(), 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// One rule for every text a page carries: a value that would form a separator of the page text or
+// of its template line (inside it, or with what is written after it) is refused naming its field;
+// any other reads back the same, from a template file and from an undo step.
+TEST_F(TemplateDoc, EveryPageTextValueReadsBackTheSameOrIsRefusedNamingItsField) {
+    struct Field {
+        const char* name;  // what the refusal names
+        std::function<QString&(pe::Page&)> at;
+    };
+    const std::vector<Field> fields = {
+        {"文字列", [](pe::Page& p) -> QString& { return p.moji->ll(2).at(1)->text; }},
+        {"文字列", [](pe::Page& p) -> QString& { return p.syamoji->ll(2).at(1)->text; }},
+        {"ファイル名", [](pe::Page& p) -> QString& { return p.gazou->nn(1)->filename; }},
+    };
+    struct Value {
+        const char* text;
+        bool refused;  // in the page text (line breaks: only by the template file)
+    };
+    const Value values[] = {
+        {"単価$#", true},  {"$", false},          {"&", false},        {"a&$b", true},
+        {"a$%#b", true},   {"a$#&b", true},       {"#", true},         {"2行\n目", false},
+        {"100$ & 50%", false}, {"/home/user/写真&$1/P001.jpg", true}, {"/home/user/写真$#/P001.jpg", false},
+        {"/home/user/写真$/P001.jpg", false}, {"/home/user/写真&/P001.jpg", false},
+        {"/home/user/写真$%#/P001.jpg", true}, {"/home/user/写真\n1/P001.jpg", false},
+        {"/home/user/写真/P001$#", true},
+    };
+    for (const Field& f : fields) {
+        for (const Value& v : values) {
+            const QString value = QString::fromUtf8(v.text);
+            const std::string what = std::string(f.name) + " " + v.text;
+            edfixture::fillDrawing(engine.store, 1);
+            f.at(*engine.store.page(1)) = value;
+            const bool lineBreak = value.contains(QLatin1Char('\n'));
+
+            const QString path = tmp.file(QStringLiteral("A4縦-値.dvrt"));
+            QFile::remove(path);
+            doc.clear_undolist();  // the template is the page itself
+            try {
+                doc.register_template(path, true, false);
+                EXPECT_FALSE(v.refused || lineBreak) << what << ": written";
+                QString pagetext;
+                ASSERT_TRUE(ed::split_template_line(plat::readCp932FirstLine(path), pagetext)) << what;
+                pe::Engine back;
+                pe::make_byougagamen_from_string(back, false, pagetext);
+                EXPECT_EQ(f.at(*back.store.current()), value) << what;
+            } catch (const plat::Error& e) {
+                EXPECT_TRUE(v.refused || lineBreak) << what << ": " << e.what();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(f.name))) << what << ": " << e.what();
+                EXPECT_FALSE(QFile::exists(path)) << what;
+            }
+
+            // An undo step: a page it cannot keep is told naming the field, and no step is taken.
+            doc.clear_undolist();
+            messages.list.clear();
+            doc.add_undolist(0, true);
+            if (v.refused) {
+                EXPECT_EQ(doc.undo.undoindex(), 0) << what;
+                ASSERT_EQ(messages.list.size(), 1) << what;
+                EXPECT_TRUE(messages.list[0].contains(QString::fromUtf8(f.name))) << what << messages.list[0].toStdString();
+                continue;
+            }
+            f.at(*engine.store.page(1)) = QStringLiteral("後");
+            doc.add_undolist(0, true);
+            ASSERT_TRUE(doc.undo_byougagamen()) << what;
+            EXPECT_EQ(f.at(*engine.store.current()), value) << what;
+            EXPECT_TRUE(messages.list.isEmpty()) << what;
+        }
+    }
+}
+
+// The same for table cells, which are also joined by "$%#".
+TEST(PageTextRule, TableCellsReadBackTheSameOrAreRefusedNamingTheCell) {
+    const struct {
+        const char* cell;
+        bool refused;
+    } cells[] = {{"単価$#", false}, {"単価$", false}, {"a&", true}, {"a&$b", true}, {"a$%#b", true},
+                 {"a$#&", true},   {"%#", true},     {"100$ & 50%", false}, {"#", false}};
+    for (const auto& c : cells) {
+        const QString cell = QString::fromUtf8(c.cell);
+        EXPECT_EQ(!pe::pagetext_cell_problem(QStringLiteral("升目"), cell).isEmpty(), c.refused) << c.cell;
+        EXPECT_TRUE(pe::pagetext_cell_problem({}, pe::neutralise_cell_text(cell)).isEmpty()) << c.cell;
+        EXPECT_TRUE(pe::pagetext_value_problem({}, pe::neutralise_pagetext_value(cell)).isEmpty()) << c.cell;
+        if (cell.contains(QStringLiteral("$%#"))) continue;  // no table can hold it: refused at entry
+        pe::Engine e;
+        pe::thyou* h = e.store.current()->hyou->ll(1).append();
+        h->gyousuu = 1; h->retusuu = 2; h->active = true;
+        h->rcolwidths = QStringLiteral(" 0.5000$#& 0.5000$#&");
+        h->rrowheights = QStringLiteral(" 1.0000$#&");
+        h->mojigun = cell + QStringLiteral("$%#") + cell + QStringLiteral("$%#");
+        try {
+            const QString line = ed::make_template_line(pe::make_string_from_byougagamen(e.store, 1));
+            EXPECT_FALSE(c.refused) << c.cell;
+            QString pagetext;
+            ASSERT_TRUE(ed::split_template_line(line, pagetext));
+            pe::Engine back;
+            pe::make_byougagamen_from_string(back, false, pagetext);
+            EXPECT_EQ(back.store.current()->hyou->ll(1).at(1)->mojigun, h->mojigun) << c.cell;
+        } catch (const plat::Error& err) {
+            EXPECT_TRUE(c.refused) << c.cell << err.what();
+            EXPECT_TRUE(err.message().contains(QStringLiteral("升目"))) << err.what();
+        }
+    }
 }
 
 }  // namespace

@@ -112,6 +112,30 @@ TEST_F(Inputs, SingleTextChangedToContinuousWhileOpen) {
     EXPECT_EQ(ini(QStringLiteral("環境"), QStringLiteral("一行文字連続入力モード")), QStringLiteral("1"));
 }
 
+// A text that would cut the page where it is kept ("単価$#" before the next field's "&$") is
+// refused naming the field, and the field gets back what it held; the dialog stays.
+TEST_F(Inputs, RefusedTextGivesTheFieldBackItsValue) {
+    pe::tmoji& m = newMoji();
+    QString before;
+    whenTop<TmojitokuDlg>([&](TmojitokuDlg* d) {
+        before = d->mojiretuEdit->text();
+        d->mojiretuEdit->setText(QStringLiteral("単価$#"));
+        d->setProperty("seen", false);  // shown again after the refusal
+        whenTop<TmojitokuDlg>([&](TmojitokuDlg* again) {
+            EXPECT_EQ(again->mojiretuEdit->text(), before);
+            EXPECT_FALSE(messages.isEmpty());
+            if (!messages.isEmpty())
+                EXPECT_TRUE(messages.last().contains(QStringLiteral("文字列「単価$#」"))) << messages.last().toStdString();
+            again->mojiretuEdit->setText(QStringLiteral("単価"));
+            again->OKBtn->click();
+        });
+        d->OKBtn->click();
+    });
+    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 0, host);
+    EXPECT_EQ(o.result, ed::DialogResult::ok);
+    EXPECT_EQ(m.text, QStringLiteral("単価"));
+}
+
 // The list changed while continuous input is on shows the note of the new mode at once.
 TEST_F(Inputs, NoteFollowsTheContinuousMode) {
     newMoji();

@@ -403,3 +403,36 @@ TEST(Gazou, UnreadablePictureIsToldOncePerPictureAndPage) {
     render_page_image(e, standard_render_hooks());
     EXPECT_EQ(told.size(), 2);
 }
+
+// However far the page is zoomed, a picture is asked for no larger than the bound: a 60 × 45 mm
+// picture at 666 pixels a millimetre would be 40000 × 30000 pixels.
+TEST(Gazou, PictureAskedForAtMostTheBoundAtAnyZoom) {
+    QList<PictureRequest> asked;
+    const ImageSource source = [&](const PictureRequest& r) {
+        asked << r;
+        QImage img(std::min(r.pixels.width(), 64), std::min(r.pixels.height(), 64), QImage::Format_RGB32);
+        img.fill(Qt::red);
+        return img;
+    };
+    Engine e;
+    e.view.width = 800;
+    e.view.height = 600;
+    e.view.basepixelpermm = 4;
+    e.view.bpixelpermm = 666;
+    e.view.originxmm = e.view.originymm = 10;
+    tgazou g;
+    g.leftmm = 0, g.topmm = 0, g.widthmm = 60, g.heightmm = 45, g.active = true;
+    g.filename = QStringLiteral("/p/plan.dxf");
+    for (int build : {0, 1}) {
+        e.settings.buildmode = build;
+        QImage img(800, 600, QImage::Format_RGB32);
+        QPainter p(&img);
+        DrawContext dc;
+        dc.engine = &e;
+        draw_gazou(p, dc, g, source);
+        ASSERT_FALSE(asked.isEmpty());
+        const QSize s = asked.last().pixels;
+        EXPECT_LE(double(s.width()) * s.height(), kMaxPicturePixels) << build;
+        EXPECT_NEAR(double(s.width()) / s.height(), 60.0 / 45, 0.01) << build;
+    }
+}

@@ -263,16 +263,19 @@ TEST(PageText, MoreElementsThanALayerHoldsAreRefused) {
     EXPECT_EQ(e.store.current()->moji->ll(1).count(), kSlotsPerLayer);  // those read stay
 }
 
-TEST(PageText, SeparatorInsideATextShiftsFieldsUnlessNeutralised) {
+TEST(PageText, SeparatorInATextIsRefusedNamingItUnlessNeutralised) {
     Engine e;
     tmoji* m = e.store.current()->moji->ll(1).append();
     m->text = QStringLiteral("A&$B");
     m->color = 99;
     m->active = true;
-    MessageCatcher mc;
-    Engine f;
-    make_byougagamen_from_string(f, false, make_string_from_byougagamen(e.store, 1));
-    EXPECT_NE(f.store.current()->moji->ll(1).at(1)->color, 99);
+    try {
+        make_string_from_byougagamen(e.store, 1);
+        FAIL() << "a text holding the token separator was written";
+    } catch (const plat::Error& err) {
+        EXPECT_TRUE(err.message().contains(QStringLiteral("レイヤ1 の一行文字(1番)"))) << err.what();
+        EXPECT_TRUE(err.message().contains(QStringLiteral("文字列「A&$B」"))) << err.what();
+    }
 
     m->text = neutralise_pagetext_value(QStringLiteral("A&$B"));
     EXPECT_EQ(m->text, QStringLiteral("A&＄B"));
@@ -285,6 +288,11 @@ TEST(PageText, SeparatorInsideATextShiftsFieldsUnlessNeutralised) {
 TEST(PageText, CellTextsLoseTheirSeparators) {
     EXPECT_EQ(neutralise_cell_text(QStringLiteral("a$%#b$#&c&$d")), QStringLiteral("a＄%#b＄#&c&＄d"));
     EXPECT_EQ(neutralise_cell_text(QStringLiteral("100$ & 50%")), QStringLiteral("100$ & 50%"));
+    // Separators formed with what follows: a closing "$#" before "&$", a closing "&" before "$%#".
+    EXPECT_EQ(neutralise_pagetext_value(QStringLiteral("単価$#")), QStringLiteral("単価＄#"));
+    EXPECT_EQ(neutralise_pagetext_value(QStringLiteral("#")), QStringLiteral("＃"));
+    EXPECT_EQ(neutralise_cell_text(QStringLiteral("a&")), QStringLiteral("a＆"));
+    EXPECT_EQ(neutralise_pagetext_value(QStringLiteral("/写真/P$/1.jpg")), QStringLiteral("/写真/P$/1.jpg"));
     EXPECT_EQ(pagetext_of_templateline(QStringLiteral("abc&$$#&$dumystring")), QStringLiteral("abc&$"));
 }
 
@@ -332,4 +340,36 @@ TEST(PageText, MultiLineTextsReadTheSameAfterSaving) {
         EXPECT_EQ(t.haikeicolor, 0xCCFFFF);
         EXPECT_EQ(make_string_from_byougagamen(f.store, 1), saved);
     }
+}
+
+// A stored table may not hold more rows or columns than a table can have: such a table is left
+// out with a message naming the file and the table, and the rest of the page is read.
+TEST(PageText, TableCountsOutOfRangeLeaveOnlyThatTableOut) {
+    Engine e;
+    pefixture::fillEveryKind(e);
+    const QString good = make_string_from_byougagamen(e.store, 1);
+    for (const auto& [rows, cols] : std::vector<std::pair<int, int>>{{50000, 50000}, {201, 1}, {1, 201}, {-1, 2}}) {
+        thyou& t = *e.store.current()->hyou->ll(4).at(1);
+        const int oldRows = t.gyousuu, oldCols = t.retusuu;
+        t.gyousuu = rows;
+        t.retusuu = cols;
+        const QString bad = make_string_from_byougagamen(e.store, 1);
+        t.gyousuu = oldRows;
+        t.retusuu = oldCols;
+        Engine f;
+        MessageCatcher mc;
+        ASSERT_TRUE(make_byougagamen_from_string(f, true, bad, QStringLiteral("/x/工程.dvrt")));
+        const Page& pg = *f.store.current();
+        EXPECT_EQ(pg.hyou->ll(4).count(), 0) << rows << "x" << cols;
+        ASSERT_EQ(mc.messages.size(), 1) << rows << "x" << cols;
+        EXPECT_TRUE(mc.messages[0].contains(QStringLiteral("「/x/工程.dvrt」の表（レイヤ4の1番目）"))) << mc.messages[0].toStdString();
+        // Everything after the table is still there.
+        EXPECT_EQ(pg.gazou->nnsuu(), e.store.current()->gazou->nnsuu());
+        EXPECT_EQ(pg.ellipse->ll(1).count(), 1);
+    }
+    Engine g;
+    MessageCatcher none;
+    make_byougagamen_from_string(g, true, good);
+    EXPECT_EQ(g.store.current()->hyou->ll(4).count(), 1);
+    EXPECT_TRUE(none.messages.isEmpty());
 }

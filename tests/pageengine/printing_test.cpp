@@ -253,3 +253,23 @@ TEST(PrintPage, TableCellTextsAreCentredAtTheirOwnWidth) {
     EXPECT_LE(cols.second - cols.first + 1, natural + 2);
     EXPECT_NEAR((cols.first + cols.second) / 2.0, 600, 6);
 }
+
+// Zooming a zoomed page again (a double click, a drag) never goes past 最大拡大率 of the whole
+// page; moving the window at the cap keeps the scale.
+TEST(Zoom, ZoomingAgainStopsAtTheMaximumOfTheWholePage) {
+    pefixture::MessageCatcher messages;
+    Engine e;
+    pefixture::layout(e, 420, 594);
+    e.view.maxzoompercent = 500;
+    const double cap = e.view.basepixelpermm * 5;
+    for (int k = 0; k < 6; ++k) {
+        ASSERT_TRUE(e.zoom_at(100, 100, 400));
+        EXPECT_LE(e.view.bpixelpermm, cap * (1 + 1e-12)) << k;
+    }
+    EXPECT_DOUBLE_EQ(e.view.bpixelpermm, cap);
+    EXPECT_TRUE(e.view.zoomCapped);
+    ASSERT_TRUE(e.kakudaiTimerTimer(100, 100, 100.01, 100.01));
+    EXPECT_DOUBLE_EQ(e.view.bpixelpermm, cap);
+    ASSERT_TRUE(e.kakudaihani_idou(40, 50));
+    EXPECT_NEAR(e.view.bpixelpermm, cap, cap * 1e-9);
+}

@@ -419,3 +419,46 @@ TEST(Render, NumbersBeyondAnyPageDrawWithoutFailing) {
         EXPECT_FALSE(mc.messages.join(u'\n').contains(QStringLiteral("Invalid floating point"))) << mc.messages.join(u'\n').toStdString();
     }
 }
+
+// A table with more cells than an int counts draws its few texts and stops there.
+TEST(Render, HugeTableCountsDrawWithoutOverflow) {
+    Engine e;
+    plainView(e, 400, 240);
+    thyou* t = e.store.current()->hyou->ll(1).append();
+    const int n = 46341;  // n * n is past INT_MAX
+    t->x1mm = 10; t->y1mm = 10; t->x2mm = 70; t->y2mm = 50; t->gyousuu = n; t->retusuu = n;
+    QString shares;
+    for (int k = 0; k < n; ++k) shares += QStringLiteral("0.0000$#&");
+    t->rrowheights = t->rcolwidths = shares;
+    t->wakumm = 0.25; t->senmm = 0.25; t->mojisizemm = 4; t->fontname = QStringLiteral("ＭＳ 明朝");
+    t->mojigun = QStringLiteral("工$%#");
+    t->active = true;
+    const testsupport::CpuClock clock;
+    pefixture::render(e);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// A text too wide for its width is drawn in a condensed font found by getcharwidth2; trial fonts
+// that measure alike beep and give the wider trial.
+TEST(TextSpread, TooWideATextIsCondensedAndAlikeTrialsBeep) {
+    int beeps = 0;
+    pe::ScopedBeepSink beep([&] { ++beeps; });
+    QImage img(400, 60, QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    const QFont font = make_element_font(QStringLiteral("ＭＳ ゴシック"), 15, 0, false);
+    EXPECT_EQ(font_cell_height(font, &img), 20);
+    const int w = getcharwidth2(font, 20, QString(), 100, &img);  // an empty text measures 0 in both trials
+    EXPECT_EQ(beeps, 1);
+    EXPECT_GE(w, 30);
+    {
+        QPainter p(&img);
+        p.setPen(Qt::black);
+        textout_itteihaba(p, 10, 10, 150, font, QStringLiteral("とても長い一行の文字列です"));
+    }
+    const auto cols = inkColumns(img, QRect(0, 0, 400, 60));
+    EXPECT_GE(cols.first, 10);
+    EXPECT_LE(cols.second, 162);
+    EXPECT_GE(cols.second, 140);
+}

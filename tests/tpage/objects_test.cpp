@@ -644,4 +644,24 @@ TEST(TemplateObjects, FittedTextCentresOneCharacterAndSpreadsTwo) {
     }
 }
 
+// A text wider than its target is drawn in a narrow font: the glyph width is one step from the
+// width found last; trial fonts that measure alike give the wider trial.
+TEST(TemplateObjects, FittedTextWiderThanItsTargetGetsANarrowFont) {
+    QImage im(500, 100, QImage::Format_RGB32);
+    im.fill(Qt::white);
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(40);
+    const int alike = tp::find_font_width(font, 40, QString(), 100, &im);
+    EXPECT_GE(alike, 30);
+    EXPECT_EQ(tp::make_narrow_font(font, 12, 40).pixelSize(), 40);
+    QPainter p(&im);
+    p.setPen(Qt::black);
+    tp::drawFittedText(p, 50, 20, 200, font, QStringLiteral("とても長い一行の文字列です"));
+    p.end();
+    const auto [left, right] = inkColumns(im);
+    EXPECT_GE(left, 50);
+    EXPECT_LE(right, 255);
+    EXPECT_GE(right, 230);
+}
+
 }  // namespace

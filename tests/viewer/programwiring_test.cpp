@@ -18,15 +18,17 @@
 TEST(ViewerWiring, DialogsInstalledWhileTheWiringStands) {
     t4::ScopedProgramDialogs unset(nullptr);
     pe::ScopedMessageSink noSink(nullptr);
+    pe::ScopedBeepSink noBeep(nullptr);
     ASSERT_EQ(ed::installed_element_dialogs(), nullptr);
     EXPECT_EQ(viewer::ProgramWiring::missing(),
               (QStringList{QStringLiteral("program dialogs"), QStringLiteral("page engine messages"),
-                           QStringLiteral("element dialogs")}));
+                           QStringLiteral("page engine beep"), QStringLiteral("element dialogs")}));
     {
         viewer::ProgramWiring wiring;
         EXPECT_NE(ed::installed_element_dialogs(), nullptr);
         EXPECT_NE(dynamic_cast<t4::StandardDialogs*>(&t4::program_dialogs()), nullptr);
         EXPECT_TRUE(pe::messageSinkSet());
+        EXPECT_TRUE(pe::beepSinkSet());
         EXPECT_EQ(viewer::ProgramWiring::missing(), QStringList());
     }
     EXPECT_FALSE(pe::messageSinkSet());
@@ -54,6 +56,7 @@ protected:
     QByteArray oldXdg_;
     t4::ScopedProgramDialogs unset_{nullptr};
     pe::ScopedMessageSink noSink_{nullptr};
+    pe::ScopedBeepSink noBeep_{nullptr};
 };
 
 TEST_F(EditorWiringTest, NothingIsLeftUnsetAfterStartUp) {
@@ -91,7 +94,8 @@ TEST_F(EditorWiringTest, EachMissingPieceIsNamed) {
 TEST_F(EditorWiringTest, WithoutTheWiringItsPlugInPointsAreNamed) {
     viewer::TeditorForm form(tmp_.path());
     EXPECT_EQ(viewer::EditorWiring::missing(form),
-              (QStringList{QStringLiteral("program dialogs"), QStringLiteral("page engine messages")}));
+              (QStringList{QStringLiteral("program dialogs"), QStringLiteral("page engine messages"),
+                           QStringLiteral("page engine beep")}));
 }
 
 TEST_F(EditorWiringTest, NamesAMissingTopLevelBox) {

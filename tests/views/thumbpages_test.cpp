@@ -13,6 +13,7 @@
 #include "platform/linereader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -417,6 +418,20 @@ TEST(ThumbTemplate, RegisteredDrawingSheetIsLabelledAndFilledFromTheTemplate) {
     EXPECT_EQ(text(v, 2, 8, 1), QStringLiteral("○○川護岸工事"));
     EXPECT_TRUE(v.store.page(2)->gazou->nn(1)->filename.endsWith(QStringLiteral("D0000005.JPG")));
     EXPECT_TRUE(v.store.page(2)->gazou->nn(2)->filename.isEmpty());
+}
+
+// A page whose picture path would cut the template line ("&$" in a folder name) is not written:
+// the refusal names the picture's file name and no file is left.
+TEST(ThumbTemplate, APagePathThatWouldCutTheLineIsRefusedNamingIt) {
+    Delivery f;
+    pe::Engine e;
+    ASSERT_TRUE(build_template_page(f.d, e, photoLayout(3, 2)));
+    e.store.page(1)->gazou->nn(1)->filename = QStringLiteral("/home/user/写真&$1/P0000001.JPG");
+    const QString path = f.dir.file(QStringLiteral("t写真画像（自作）.dvrt"));
+    QString error;
+    EXPECT_FALSE(write_template_file(e.store, path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("ファイル名「/home/user/写真&$1/P0000001.JPG」"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(ThumbTemplate, PhotoTemplateOfSixPlacesGivesFourCaptionLines) {
