@@ -56,6 +56,9 @@ TEST(Kanriti, RowChecks) {
         {"nameless row then nothing", {{{"W", "1", "2"}, {"", "5", ""}}}, ""},
         {"full-width design value", {{{"W", "４００", "405"}}}, "入力エラー。1行目の設計値や実測値は半角数値でなければなりません。"},
         {"all empty", {}, ""},
+        {"name holding the item separator", {{{"W", "1", "2"}, {"幅、高さ", "10", "11"}}},
+         "2行目の項目名には「、」と「：設計値」は使えません。"},
+        {"name holding the design marker", {{{"高さ：設計値", "10", "11"}}}, "1行目の項目名には「、」と「：設計値」は使えません。"},
     };
     for (const Case& c : cases) EXPECT_EQ(check_kanriti_rows(c.rows), c.message) << c.what;
 }
