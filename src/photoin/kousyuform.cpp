@@ -499,13 +499,9 @@ bool TkousyuForm::treeExpansion(QString& flags) const {
 
 void TkousyuForm::treeselectCBChange() {
     LedgerState& st = host_.st();
-    // The hourglass, and the tree hidden while it is built.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The tree hidden while it is built, under the hourglass (not over the questions asked).
     kousyuTree->hide();
-    const auto restore = qScopeGuard([this] {
-        kousyuTree->show();
-        QApplication::restoreOverrideCursor();
-    });
+    const auto showTree = qScopeGuard([this] { kousyuTree->show(); });
     const QString name = treeselectCB->currentText();
     st.kousyutreefilename = name;
     if (name == kOther) {
@@ -534,6 +530,8 @@ void TkousyuForm::treeselectCBChange() {
         if (!QFileInfo::exists(file)) {
             host_.box(QStringLiteral("error#4433"));
         } else if (opentree(file)) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
             if (name == kBuildingTree) {
                 if (printtyuuform) host_.box(QStringLiteral("error #4443"));
                 TprinttyuuForm progress;
