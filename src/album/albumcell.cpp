@@ -34,6 +34,40 @@ bool saveLike(const QImage& img, const QByteArray& format, bool progressive, con
     return plat::writeReducedCopy(img, dst, enc);
 }
 
+// The Compression tag (259) of a TIFF file's first picture; 0 when it cannot be told.
+int tiffCompression(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = f.read(8);
+    if (head.size() < 8) return 0;
+    const bool little = head.startsWith("II");
+    if (!little && !head.startsWith("MM")) return 0;
+    auto number = [little](const QByteArray& b, int at, int size) {
+        quint32 v = 0;
+        for (int i = 0; i < size; ++i) {
+            const quint32 byte = quint8(b.at(at + (little ? size - 1 - i : i)));
+            v = (v << 8) | byte;
+        }
+        return v;
+    };
+    if (number(head, 2, 2) != 42 || !f.seek(number(head, 4, 4))) return 0;
+    const QByteArray countBytes = f.read(2);
+    if (countBytes.size() < 2) return 0;
+    const quint32 count = number(countBytes, 0, 2);
+    const QByteArray entries = f.read(qint64(count) * 12);
+    for (quint32 i = 0; i + 1 <= count && int(i * 12 + 12) <= entries.size(); ++i) {
+        const int at = int(i * 12);
+        if (number(entries, at, 2) != 259) continue;
+        return int(number(entries, at + 8, 2));  // SHORT, left-aligned in the value field
+    }
+    return 1;  // no tag: uncompressed
+}
+
+bool unreadable(const CellImageContext& ctx, const QString& src) {
+    tell(ctx, QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + src);
+    return false;
+}
+
 }  // namespace
 
 QString cell_cache_name(const QString& cachefolder, const QString& resolvedPath) {
@@ -77,17 +111,21 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
         reader.setAutoTransform(true);
         const QByteArray format = reader.format();
         const QSize full = reader.size();
-        if (!reader.canRead() || !full.isValid()) {
-            tell(ctx, QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + src);
-            return false;
-        }
+        if (!reader.canRead() || !full.isValid()) return unreadable(ctx, src);
         if (format == "gif") tell(ctx, QStringLiteral("#9878-2 type=6   filename=") + src);
-        QImage img = plat::readShrunkPicture(reader, ctx.minpixelcount);
-        if (img.isNull()) {
-            tell(ctx, QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + src);
+        else if (format != "bmp" && format != "jpeg" && format != "tiff")
+            tell(ctx, QStringLiteral("#9878-2 type=") + QString::fromLatin1(format) + QStringLiteral("   filename=") + src);
+        bool resizeFailed = false;
+        bool memoryShort = false;
+        QImage img = plat::readShrunkPicture(reader, ctx.minpixelcount, &resizeFailed, &memoryShort);
+        if (img.isNull() && (resizeFailed || memoryShort)) {
+            tell(ctx, QStringLiteral("#4567"));
             return false;
         }
+        if (img.isNull()) return unreadable(ctx, src);
         if (!QDir().mkpath(QFileInfo(dst).absolutePath())) plat::fail(QStringLiteral("フォルダを作成できません: ") + dst);
+        // A compressed TIFF is kept as a Group 4 TIFF, an uncompressed one as it came.
+        if (format == "tiff" && tiffCompression(load) > 1) return plat::storeReducedCopy(dst, dxf::encode_tiff_g4(img));
         return saveLike(img, format, format == "jpeg" && plat::isProgressiveJpegFile(load), dst);
     });
 }
@@ -106,8 +144,9 @@ bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, con
         const double P = double(full.width()) * full.height();
         if (x * 10000.0 <= P) {
             bool resizeFailed = false;
-            const QImage img = plat::readShrunkPicture(reader, x, &resizeFailed);
-            if (img.isNull() && resizeFailed) {
+            bool memoryShort = false;
+            const QImage img = plat::readShrunkPicture(reader, x, &resizeFailed, &memoryShort);
+            if (img.isNull() && (resizeFailed || memoryShort)) {
                 tell(ctx, QStringLiteral("#4506"));
                 return false;
             }

@@ -54,6 +54,10 @@ QString check_kanriti_rows(const KanritiRows& input) {
         }
         if (rows[i].design.isEmpty() || rows[i].measured.isEmpty())
             return QStringLiteral("%1行目には項目名が入力されていますが、その行には設計値と実測値が完全には入力されていません。").arg(i + 1);
+        // The stored text joins the items with "、" and ends each name at "：設計値": a name
+        // holding either would read back as another table.
+        if (rows[i].name.contains(kSep) || rows[i].name.contains(kDesign))
+            return QStringLiteral("%1行目の項目名には「、」と「：設計値」は使えません。").arg(i + 1);
     }
     for (int i = firstEmpty + 1; i < 5; ++i) {
         if (!rows[i].name.isEmpty() || !rows[i].design.isEmpty() || !rows[i].measured.isEmpty())

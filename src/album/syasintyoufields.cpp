@@ -86,7 +86,7 @@ bool TsyasintyouForm::delivery_screen_exists() const { return false; }
 // The notice shows for a moment and goes by itself; the slot is drawn again from its record.
 void TsyasintyouForm::notify_syasin_miharitsuke(int s) {
     t4::notify_syasin_miharitsuke();
-    initialize_one_syasin_block(s);
+    showSlot(s);
 }
 
 void TsyasintyouForm::notify_sankouzu_miharitsuke(int s) {

@@ -400,6 +400,56 @@ void TsyasintyouForm::itisyuuseiTimerTimer() {
     }
 }
 
+// Fills slot s from its record. The change signals of the controls are quiet meanwhile.
+void TsyasintyouForm::showSlot(int s) {
+    const bool wasDisplaying = flagupdatedisplaying;
+    flagupdatedisplaying = true;
+    LedgerState& st = host_.work->st();
+    Slot& sl = slot[s];
+    const tsdata* r = st.photos.sdata(recordOf(s));
+    // Only a slot without any file is reset: a record whose photo is missing (read back as the
+    // blank picture) still shows, and so keeps, its texts and flags.
+    if (!r || r->filename.isEmpty()) {
+        initialize_one_syasin_block(s);
+        flagupdatedisplaying = wasDisplaying;
+        return;
+    }
+    sl.filenamelabel->setName(baseName(r->filename));
+    paint(sl.mbDaihyou, r->flagdaihyou ? QStringLiteral("代表") : QStringLiteral("非代"), r->flagdaihyou ? kAqua : kSilver);
+    paint(sl.mbTeisyutu, r->flagteisyutu ? QStringLiteral("提出") : QStringLiteral("非提"),
+          r->flagteisyutu ? kAqua : kSilver);
+    sl.edit[1]->setText(shown(r->nihongofilename, placeholder::nihongofilename));
+    ikdisploadfromfile(s, r->filename);
+    sl.XMLCheckBox->setChecked(r->flagXML);
+    sl.edit[2]->setText(shown(r->title, placeholder::title));
+    const QString colour = r->flagXML ? QStringLiteral("color:black") : QStringLiteral("color:#AA0000");
+    sl.filenamelabel->setStyleSheet(colour);
+    {
+        // Under the field engine's colours, which the checks below set.
+        QPalette pal = sl.edit[2]->palette();
+        pal.setColor(QPalette::Text, r->flagXML ? QColor(Qt::black) : QColor(0xAA, 0x00, 0x00));
+        sl.edit[2]->setPalette(pal);
+    }
+    sl.datepicker->setDate(dateOf(r->satueibi));
+    sl.datepicker->setStyleSheet(r->flagnosatueibi ? QStringLiteral("background:grey") : QString());
+    sl.edit[3]->setText(shown(r->satueikasyo, placeholder::satueikasyo));
+    sl.edit[4]->setText(r->daibunrui);
+    sl.edit[5]->setText(r->kubun);
+    sl.kousyuEdit->setText(r->kousyuno >= 0 && r->kousyuno < st.tree.count()
+                               ? st.tree.getkousyu_sub(r->kousyuno, *host_.svc).kousyu
+                               : placeholder::kousyu);
+    sl.edit[6]->setText(shown(r->kanriti, placeholder::kanriti));
+    sl.tabcontrol->setCurrentIndex(0);
+    sl.currentTab = 0;
+    const QString d0 = r->sankouzufilenamelist.value(0);
+    sl.sankouzufilenamelabel->setName(d0.isEmpty() ? QString() : baseName(d0));
+    sankouzuikdisploadfromfile(s, d0);
+    sl.edit[7]->setText(shown(r->sankouzunihongofilenamelist.value(0), placeholder::sankouzuNihongo));
+    sl.edit[8]->setText(shown(r->sankouzutitlelist.value(0), placeholder::sankouzuTitle));
+    showMemo(s, r->othersmemolist, othersmemo_hint(r->othersmemolist));
+    flagupdatedisplaying = wasDisplaying;
+}
+
 void TsyasintyouForm::updatedisplay(int enterno) {
     plat::guarded(10620, [&] {
         host_.svc->trace(QStringLiteral("syasintyou_updatedisplayyyyyy start enterno=%1").arg(enterno));
@@ -411,47 +461,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
             host_.svc->trace(QStringLiteral("shyasintyou_preparation_onshowwwwww#2"));
         }
         shyasintyou_preparation_onshow();
-        for (int s = 1; s <= kSlots; ++s) {
-            Slot& sl = slot[s];
-            const tsdata* r = st.photos.sdata(recordOf(s));
-            if (!r || !hasPhoto(recordOf(s))) {
-                initialize_one_syasin_block(s);
-                continue;
-            }
-            sl.filenamelabel->setName(baseName(r->filename));
-            paint(sl.mbDaihyou, r->flagdaihyou ? QStringLiteral("代表") : QStringLiteral("非代"), r->flagdaihyou ? kAqua : kSilver);
-            paint(sl.mbTeisyutu, r->flagteisyutu ? QStringLiteral("提出") : QStringLiteral("非提"),
-                  r->flagteisyutu ? kAqua : kSilver);
-            sl.edit[1]->setText(shown(r->nihongofilename, placeholder::nihongofilename));
-            ikdisploadfromfile(s, r->filename);
-            sl.XMLCheckBox->setChecked(r->flagXML);
-            sl.edit[2]->setText(shown(r->title, placeholder::title));
-            const QString colour = r->flagXML ? QStringLiteral("color:black") : QStringLiteral("color:#AA0000");
-            sl.filenamelabel->setStyleSheet(colour);
-            {
-                // Under the field engine's colours, which the checks below set.
-                QPalette pal = sl.edit[2]->palette();
-                pal.setColor(QPalette::Text, r->flagXML ? QColor(Qt::black) : QColor(0xAA, 0x00, 0x00));
-                sl.edit[2]->setPalette(pal);
-            }
-            sl.datepicker->setDate(dateOf(r->satueibi));
-            sl.datepicker->setStyleSheet(r->flagnosatueibi ? QStringLiteral("background:grey") : QString());
-            sl.edit[3]->setText(shown(r->satueikasyo, placeholder::satueikasyo));
-            sl.edit[4]->setText(r->daibunrui);
-            sl.edit[5]->setText(r->kubun);
-            sl.kousyuEdit->setText(r->kousyuno >= 0 && r->kousyuno < st.tree.count()
-                                       ? st.tree.getkousyu_sub(r->kousyuno, *host_.svc).kousyu
-                                       : placeholder::kousyu);
-            sl.edit[6]->setText(shown(r->kanriti, placeholder::kanriti));
-            sl.tabcontrol->setCurrentIndex(0);
-            sl.currentTab = 0;
-            const QString d0 = r->sankouzufilenamelist.value(0);
-            sl.sankouzufilenamelabel->setName(d0.isEmpty() ? QString() : baseName(d0));
-            sankouzuikdisploadfromfile(s, d0);
-            sl.edit[7]->setText(shown(r->sankouzunihongofilenamelist.value(0), placeholder::sankouzuNihongo));
-            sl.edit[8]->setText(shown(r->sankouzutitlelist.value(0), placeholder::sankouzuTitle));
-            showMemo(s, r->othersmemolist, othersmemo_hint(r->othersmemolist));
-        }
+        for (int s = 1; s <= kSlots; ++s) showSlot(s);
         const int P = st.photos.currentsyasinpage;
         pageEdit->setText(QStringLiteral("%1").arg(P, 3));
         zenpageEdit->setText(QStringLiteral("%1").arg(st.photos.sdatasuu / 3, 3));
@@ -465,8 +475,9 @@ void TsyasintyouForm::updatedisplay(int enterno) {
     });
 }
 
-// Every slot of the page is written back, also one without a photo (its fields show the empty
-// state). A placeholder the screen shows for an empty value is stored as empty.
+// Every slot of the page is written back: one whose record has no photo file shows, and so gives
+// back, that record's texts; a slot without any file shows the empty state. A placeholder the
+// screen shows for an empty value is stored as empty.
 void TsyasintyouForm::save_currentpage(int tag) {
     host_.svc->trace(QStringLiteral("save_currentpageeee enterno=%1").arg(tag));
     host_.svc->trace(QStringLiteral("save_currentpageeee#2"));

@@ -173,6 +173,7 @@ public:
 
     void updatedisplay(int enterno);
     void initialize_one_syasin_block(int s);
+    void showSlot(int s);
     // Checks and colours every field of the shown page again (before a validation of the photos).
     void colourFields();
     void save_currentpage(int tag) override;

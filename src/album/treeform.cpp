@@ -261,6 +261,7 @@ void TtreeForm::setEditButtons(bool on) {
     yousikiButton->setVisible(!on && sinhousiki);
     if (sinhousiki) kousyulevelPanel->setVisible(on);
     else if (!on) kousyulevelPanel->setVisible(true);
+    emit editButtonsShown(on);
 }
 
 void TtreeForm::change_to_editmode() { setEditButtons(true); }
@@ -318,6 +319,7 @@ bool TtreeForm::enterEditMode(Qt::MouseButton button) {
     if (editMode()) return false;
     if (host_.page) host_.page->gokupanel_visible_false(true);
     tree_logg(st().tree, QStringLiteral("photobtn2MouseDown start"), false, *host_.svc);
+    const int guideBefore = host_.guideNumber ? host_.guideNumber() : 0;
     if (host_.program) host_.program->closeGuide(12);
     if (host_.savePhotoPage) host_.savePhotoPage();
     QDir().mkpath(host_.scratchFolder);
@@ -340,6 +342,8 @@ bool TtreeForm::enterEditMode(Qt::MouseButton button) {
     setEditButtons(true);
     if (host_.page) host_.page->disableModoru();
     tree_logg(st().tree, QStringLiteral("photobtn2MouseDown finished"), false, *host_.svc);
+    // The tree-edit guide: its second part when the guide that led here was up.
+    if (host_.program) host_.program->showGuideOnce(guideBefore == 32 ? 42 : 40);
     return true;
 }
 
@@ -609,8 +613,9 @@ TmototreeForm::TmototreeForm(AlbumTree& albumTree, const LedgerServices& svc, QW
     setWindowTitle(QStringLiteral("＜元ツリー＞サブ画面"));
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* copy = new QPushButton(QStringLiteral("ｺﾋﾟｰ"), this);
+    auto* copy = mototreecopybtn = new QPushButton(QStringLiteral("ｺﾋﾟｰ"), this);
     copy->setToolTip(QStringLiteral("コピー"));
+    copy->setVisible(false);  // normal input
     auto* save = new QPushButton(QStringLiteral("保存"), this);
     save->setToolTip(QStringLiteral("テンプレートツリーとして保存"));
     mototreeopenbtn = new QPushButton(QStringLiteral("開く"), this);
@@ -696,6 +701,8 @@ void TmototreeForm::refresh() {
 QTreeWidgetItem* TmototreeForm::itemOfIndex(int i) const {
     return i >= 0 && i < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(i)] : nullptr;
 }
+
+void TmototreeForm::setEditMode(bool on) { mototreecopybtn->setVisible(on); }
 
 bool TmototreeForm::copySelected() {
     return plat::guarded(11366, [&] {

@@ -49,6 +49,8 @@ struct TreeHost {
     // The screen-layout dialog of the tree-edit style, asked by a right press on ツリー編集開始;
     // false when it was not closed with OK. Required.
     std::function<bool()> chooseEditLayout;
+    // The number of the operation guide last shown (zguideno); null: 0.
+    std::function<int()> guideNumber;
 };
 
 // Tree view that drags its selected node.
@@ -145,6 +147,8 @@ public:
 signals:
     // Tree edit began from ツリー編集開始; the program's layout follows.
     void editModeEntered();
+    // The editing buttons were shown (tree edit) or hidden (normal input).
+    void editButtonsShown(bool on);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -177,7 +181,10 @@ public:
     std::function<void(int level)> setCurrentLevel;
 
     QPushButton* mototreeopenbtn;
+    QPushButton* mototreecopybtn;  // shown in tree edit only
     QPushButton* helpPanel;
+    // Tree edit on or off: the copy button follows.
+    void setEditMode(bool on);
     QMenu* treePopupMenu2;
     QTimer treepopupTimer2;
     QString templateFolder;

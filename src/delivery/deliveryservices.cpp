@@ -34,7 +34,12 @@ bool reduce_image(const QString& source, const QString& target, double pixels10k
         QFile in(source);
         return in.open(QIODevice::ReadOnly) && plat::storeReducedCopy(target, in.readAll());
     }
-    const QImage img = plat::readShrunkPicture(reader, pixels10k);
+    bool resizeFailed = false;
+    bool memoryShort = false;
+    const QImage img = plat::readShrunkPicture(reader, pixels10k, &resizeFailed, &memoryShort);
+    // A sound photo that cannot be brought to the pixel count stops the creation, naming it.
+    if (img.isNull() && (resizeFailed || memoryShort))
+        plat::fail(QStringLiteral("#4506\r写真の画素数を変更できません（メモリ不足）。\r   ") + QDir::toNativeSeparators(source));
     if (img.isNull()) return false;
     QByteArray bytes = plat::encodeReducedCopy(img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_RGB32) : img,
                                                {"jpeg", format == "jpeg" ? 75 : 100});

@@ -167,6 +167,7 @@ void make_album_screens(TmainForm& w) {
         TgamenstyleDlg dlg(1, w.dialogs, &w);
         return w.programServices->execDialog(dlg) == QDialog::Accepted;
     };
+    th.guideNumber = [] { return guide::guide_state().zguideno; };
     w.treeForm = new TtreeForm(th);
 
     w.mototreeForm = new TmototreeForm(w.work.st().tree, w.services);
@@ -179,6 +180,8 @@ void make_album_screens(TmainForm& w) {
     w.mototreeForm->mototreekind = w.work.st().mototreekind;
     w.mototreeForm->writeSetting = host.writeSetting;
     w.mototreeForm->motoTV->wheelPages = w.treeForm->TV->wheelPages;
+    w.mototreeForm->setEditMode(w.treeForm->editMode());
+    QObject::connect(w.treeForm, &TtreeForm::editButtonsShown, w.mototreeForm, &TmototreeForm::setEditMode);
 }
 
 void make_list_screens(TmainForm& w) {
@@ -298,6 +301,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     need(w.syasintyouForm && w.syasintyouForm->host().excel, "AlbumHost.excel");
     need(w.treeForm && w.treeForm->host().program, "TreeHost.program");
     need(w.treeForm && w.treeForm->host().chooseEditLayout, "TreeHost.chooseEditLayout");
+    need(w.treeForm && w.treeForm->host().guideNumber, "TreeHost.guideNumber");
     need(window && w.entryHost.report == w.inputErrors.get(), "entryHost.report");
     const LazyHintWindow* hint = w.hintWindow.get();
     need(hint && w.engine.hint == hint, "FieldEngine.hint");

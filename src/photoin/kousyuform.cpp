@@ -8,6 +8,7 @@
 #include "common/textutil.h"
 #include "common/userdialogs.h"
 #include "commonui/messages.h"
+#include "commonui/programservices.h"
 #include "commonui/treeicons.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
@@ -38,6 +39,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -324,6 +326,21 @@ void TkousyuForm::FormShow_entity() {
     svc.trace(QStringLiteral("FormShow_entityyyyyyy start"));
     flagguideshowing = false;
     host_.guideClose(55);
+    // The first photo filed as a submission photo, or any photo that is not one, gets its guide
+    // once; a guide on screen opens the tree and the rules beside it.
+    {
+        const tsdata* d = st.photos.sdata(sdatano);
+        auto hasPicture = [&](int n) {
+            const tsdata* r = st.photos.sdata(n);
+            return r && !svc.blank(r->filename);
+        };
+        const bool photo = d && hasPicture(sdatano);
+        const bool firstSubmission = photo && sdatano == 1 && d->flagteisyutu && !hasPicture(2) && !hasPicture(3);
+        if (firstSubmission || (photo && !d->flagteisyutu)) {
+            host_.guideOnce(firstSubmission ? 24 : 170);
+            flagguideshowing = host_.program && host_.program->guideShowing();
+        }
+    }
     gokuListBox->hide();
     host_.hidePhrasePanel();
     // Phrase lists.
@@ -377,6 +394,8 @@ void TkousyuForm::FormShow_entity() {
     commentbtn->hide();
     qaButton->setVisible(st.kousyutreefilename == kDobokuTree && kiteiGroup->isVisible());
     adjustSize();
+    // Beside a guide the screen stands at the screen's top left, out of the guide's way.
+    if (flagguideshowing) move(plat::work_area(this).topLeft());
     plat::keep_inside_screen(this);
 }
 
@@ -404,7 +423,8 @@ void TkousyuForm::Edit1Enter(int i) {
 }
 
 void TkousyuForm::kiteihyouji_changed() {
-    if (!currentsettings.kiteihyouji2) {
+    // Beside a photo guide the rules stay open whatever the setting.
+    if (!currentsettings.kiteihyouji2 && !flagguideshowing) {
         host_.services().trace(QStringLiteral("kiteihyouji_changedddd#10"));
         kiteiGroup->hide();
         return;
@@ -433,6 +453,8 @@ void TkousyuForm::kiteihyouji_changed() {
 }
 
 bool TkousyuForm::opentree(const QString& file) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const std::optional<TreeFileHead> head = read_tree_head(file);
     if (!head) {
         host_.box(QStringLiteral("error #3331"));
@@ -477,6 +499,9 @@ bool TkousyuForm::treeExpansion(QString& flags) const {
 
 void TkousyuForm::treeselectCBChange() {
     LedgerState& st = host_.st();
+    // The tree hidden while it is built, under the hourglass (not over the questions asked).
+    kousyuTree->hide();
+    const auto showTree = qScopeGuard([this] { kousyuTree->show(); });
     const QString name = treeselectCB->currentText();
     st.kousyutreefilename = name;
     if (name == kOther) {
@@ -493,6 +518,7 @@ void TkousyuForm::treeselectCBChange() {
                 tree_->clear();
                 kousyuTree->clear();
                 treeselectCB->setCurrentIndex(-1);
+                kousyuTree->show();
                 if (!flagfreeze_FormShow_entity) FormShow_entity();
                 return;
             }
@@ -504,6 +530,8 @@ void TkousyuForm::treeselectCBChange() {
         if (!QFileInfo::exists(file)) {
             host_.box(QStringLiteral("error#4433"));
         } else if (opentree(file)) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
             if (name == kBuildingTree) {
                 if (printtyuuform) host_.box(QStringLiteral("error #4443"));
                 TprinttyuuForm progress;
@@ -516,6 +544,7 @@ void TkousyuForm::treeselectCBChange() {
             fillTree();
         }
     }
+    kousyuTree->show();
     host_.services().trace(QStringLiteral("FormShow_entityyyyyyy#3"));
     if (!flagfreeze_FormShow_entity) FormShow_entity();
 }

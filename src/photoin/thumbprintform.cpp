@@ -4,6 +4,8 @@
 #include "commonui/printsupport.h"
 #include "common/oneatatime.h"
 #include "common/settings.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/photofiles.h"
 #include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 #include "platform/errorchain.h"
@@ -218,10 +220,15 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent, const ThumbPrin
     }
     const double dotsPerMm = printsupport::resolution(printer) / 25.4;
     // A DXF drawing has no picture of its own: it is drawn through the album cell's rasteriser
-    // whichever pictures were chosen.
+    // whichever pictures were chosen. An original picture is found as the ledger finds its photos;
+    // one found nowhere comes back empty ("error #223").
     auto picture = [&o, &host](const QString& file) {
         const bool drawing = QFileInfo(file).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0;
-        return o.pictures == 0 || drawing ? host.cellImage(file) : file;
+        if (o.pictures == 0 || drawing) return host.cellImage(file);
+        const LedgerState* st = host.ledger();
+        if (!st || !host.svc) return file;
+        QString resolved;
+        return get_gazoufilename(file, resolved, *st, *host.svc) ? resolved : QString();
     };
     try {
         for (size_t i = 0; i < sheets.size(); ++i) {

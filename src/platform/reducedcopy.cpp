@@ -64,13 +64,62 @@ QSize shrunkPictureSize(QSize size, double pixels10k) {
     return QSize(std::max(1, int(size.width() * d)), std::max(1, int(size.height() * d)));
 }
 
-QImage readShrunkPicture(QImageReader& reader, double pixels10k, bool* resizeFailed) {
+namespace {
+
+// Qt decodes no picture above QImageReader::allocationLimit() (128 MB unless set). A reader that
+// decodes only whole pictures (BMP, TIFF) may take up to this much for one picture, shrunk at once.
+constexpr qint64 kWholeDecodeMB = 512;
+
+qint64 wholeDecodeMB(QSize size) { return (qint64(size.width()) * size.height() * 4 + (1 << 20) - 1) >> 20; }
+
+// Raises Qt's process-wide limit while any whole decode needs more; the last one puts it back.
+QMutex limitMutex;
+int raisedReads = 0;
+int savedLimit = 0;
+
+class RaisedAllocationLimit {
+public:
+    explicit RaisedAllocationLimit(qint64 mb) {
+        const QMutexLocker lock(&limitMutex);
+        if (raisedReads++ == 0) savedLimit = QImageReader::allocationLimit();
+        const int now = QImageReader::allocationLimit();
+        if (now > 0 && now < mb) QImageReader::setAllocationLimit(int(mb));
+    }
+    ~RaisedAllocationLimit() {
+        const QMutexLocker lock(&limitMutex);
+        if (--raisedReads == 0) QImageReader::setAllocationLimit(savedLimit);
+    }
+    RaisedAllocationLimit(const RaisedAllocationLimit&) = delete;
+    RaisedAllocationLimit& operator=(const RaisedAllocationLimit&) = delete;
+};
+
+}  // namespace
+
+QImage readShrunkPicture(QImageReader& reader, double pixels10k, bool* resizeFailed, bool* memoryShort) {
     if (resizeFailed) *resizeFailed = false;
+    if (memoryShort) *memoryShort = false;
     const QSize full = reader.size();
     if (!full.isValid()) return QImage();
     const QSize target = shrunkPictureSize(full, pixels10k);
     if (target != full) reader.setScaledSize(target);
-    QImage img = reader.read();
+    // A reader that cannot decode at the smaller size holds the whole picture for a moment.
+    const bool whole = target == full || !reader.supportsOption(QImageIOHandler::ScaledSize);
+    const qint64 needMB = whole ? wholeDecodeMB(full) : 0;
+    const int limit = QImageReader::allocationLimit();
+    const bool overLimit = limit > 0 && needMB >= limit;
+    if (overLimit && needMB > kWholeDecodeMB) {
+        if (memoryShort) *memoryShort = true;
+        return QImage();
+    }
+    QImage img;
+    if (overLimit) {
+        const RaisedAllocationLimit raised(needMB + 1);
+        img = reader.read();
+        // Not read although the picture is sound: the memory for it could not be had.
+        if (img.isNull() && memoryShort) *memoryShort = QImage(full, QImage::Format_ARGB32).isNull();
+    } else {
+        img = reader.read();
+    }
     // A turned photograph comes out with its sides exchanged.
     const QSize want = reader.autoTransform() && (reader.transformation() & QImageIOHandler::TransformationRotate90)
                            ? target.transposed() : target;

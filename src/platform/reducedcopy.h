@@ -36,8 +36,11 @@ QString reducedCopyPath(const QString& folder, const QString& source);
 QSize shrunkPictureSize(QSize size, double pixels10k);
 // Reads the picture from the reader shrunk to shrunkPictureSize of its size; the result is
 // scaled to exactly that size when the reader delivers another one. A null image when the
-// picture cannot be read, or when that scaling fails after a good read (*resizeFailed set).
-QImage readShrunkPicture(QImageReader& reader, double pixels10k, bool* resizeFailed = nullptr);
+// picture cannot be read, or when that scaling fails after a good read (*resizeFailed set), or
+// when the memory to decode it cannot be had (*memoryShort set): a picture whose reader cannot
+// decode it smaller (BMP, TIFF) is decoded whole, past Qt's allocation limit up to 512 MB.
+QImage readShrunkPicture(QImageReader& reader, double pixels10k, bool* resizeFailed = nullptr,
+                         bool* memoryShort = nullptr);
 
 // A copy that may be shown again: a file no older than its source (any copy of a source dated
 // ahead of the clock).

@@ -90,8 +90,14 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
         if (!savedKinds.contains(r.format()))
             t4::program_dialogs().information(QStringLiteral("#9878-22 type=") + QString::fromLatin1(r.format()) +
                                               QStringLiteral("   filename=") + photo);
-        const QImage img = plat::readShrunkPicture(r, sizeUnits);
-        if (img.isNull()) return false;
+        bool resizeFailed = false;
+        bool memoryShort = false;
+        const QImage img = plat::readShrunkPicture(r, sizeUnits, &resizeFailed, &memoryShort);
+        if (img.isNull() && (resizeFailed || memoryShort)) {
+            t4::program_dialogs().information(QStringLiteral("#4567"));
+            return false;
+        }
+        if (img.isNull()) return unreadable();
         const QString suffix = QFileInfo(photo).suffix().toLower();
         const char* fmt = suffix == QLatin1String("bmp") ? "bmp" : suffix.startsWith(QLatin1String("tif")) ? "tiff"
                         : suffix == QLatin1String("gif") ? "png" : "jpeg";

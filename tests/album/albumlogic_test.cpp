@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,9 @@ TEST(Kanriti, RowChecks) {
         {"nameless row then nothing", {{{"W", "1", "2"}, {"", "5", ""}}}, ""},
         {"full-width design value", {{{"W", "４００", "405"}}}, "入力エラー。1行目の設計値や実測値は半角数値でなければなりません。"},
         {"all empty", {}, ""},
+        {"name holding the item separator", {{{"W", "1", "2"}, {"幅、高さ", "10", "11"}}},
+         "2行目の項目名には「、」と「：設計値」は使えません。"},
+        {"name holding the design marker", {{{"高さ：設計値", "10", "11"}}}, "1行目の項目名には「、」と「：設計値」は使えません。"},
     };
     for (const Case& c : cases) EXPECT_EQ(check_kanriti_rows(c.rows), c.message) << c.what;
 }
@@ -412,6 +416,56 @@ TEST_F(AlbumCellTest, DxfDrawingIsDrawnIntoItsCopy) {
     EXPECT_TRUE(dark(0.5, 0.5));    // the diagonal's middle
     EXPECT_FALSE(dark(0.25, 0.3));  // above the diagonal, inside the frame
     EXPECT_TRUE(infos.isEmpty());
+}
+
+// A TIFF past Qt's allocation limit (its reader decodes only whole pictures) gets its small copy,
+// not "unreadable"; a compressed TIFF's copy is a one-bit Group 4 TIFF, an uncompressed one's
+// keeps its colours.
+TEST_F(AlbumCellTest, TiffPastQtsLimitGetsItsCopyCompressedOneInGroup4) {
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);  // MB: a 1000 x 800 picture passes it, as 9000 x 8000 passes 128
+    const auto back = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QImage big(1000, 800, QImage::Format_RGB32);
+    big.fill(QColor(40, 60, 200));
+    QDir().mkpath(dir.file("t"));
+    for (const int compression : {1, 0}) {
+        const QString p = dir.file(QString("t/plan%1.tif").arg(compression));
+        QImageWriter w(p, "tiff");
+        w.setCompression(compression);
+        ASSERT_TRUE(w.write(big));
+        ASSERT_TRUE(QImageReader(p).read().isNull());  // Qt alone refuses it
+        const QString cell = album_cell_image(p, ctx);
+        EXPECT_TRUE(infos.isEmpty()) << infos.join("|").toStdString();
+        ASSERT_EQ(cell, cell_cache_name(ctx.cachefolder, p));
+        const QImage img(cell);
+        ASSERT_FALSE(img.isNull()) << compression;
+        EXPECT_NEAR(double(img.width()) * img.height(), 30000, 500);
+        EXPECT_EQ(img.depth() == 1, compression == 1) << img.depth();
+    }
+    EXPECT_EQ(QImageReader::allocationLimit(), 1);  // put back
+}
+
+// Where the memory to decode a picture cannot be had, the box says so ("#4567"), not that the
+// picture is of an unreadable kind.
+TEST_F(AlbumCellTest, PictureTooLargeForMemoryIsToldSo) {
+    const QString p = dir.file("huge.bmp");
+    ASSERT_TRUE(testjpeg::writeBmpHeader(p, 12000, 12000));
+    EXPECT_FALSE(make_cell_copy(p, dir.file("copy.bmp"), ctx));
+    EXPECT_EQ(infos, QStringList{"#4567"});
+    infos.clear();
+    EXPECT_FALSE(reduce_to_pixel_count(p, dir.file("out.bmp"), 12, ctx));
+    EXPECT_EQ(infos, QStringList{"#4506"});
+}
+
+// A kind other than BMP, JPEG and TIFF is named, and its copy is still made.
+TEST_F(AlbumCellTest, KindOtherThanBmpJpegTiffIsNamed) {
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    const QString p = dir.file("p.png");
+    ASSERT_TRUE(img.save(p, "PNG"));
+    const QString cell = album_cell_image(p, ctx);
+    EXPECT_EQ(infos, QStringList{"#9878-2 type=png   filename=" + p});
+    EXPECT_EQ(QImageReader(cell).size(), QSize(200, 150));
 }
 
 TEST(AlbumCellFit, PortraitTakesTheBoxHeight) {

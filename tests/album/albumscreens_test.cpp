@@ -10,6 +10,8 @@
 #include "commonui/makatibutton.h"
 #include "common/settings.h"
 #include "inputassist/validation.h"
+#include "ledger/entrydelivery.h"
+#include "ledger/ledgerfile.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
 #include "scripteddialogs.h"
@@ -241,6 +243,72 @@ TEST_F(AlbumScreensTest, SlotsWithoutPhotoShowThePlaceholders) {
         const tsdata& r = *st.photos.sdata(n);
         EXPECT_TRUE(r.satueikasyo.isEmpty() && r.kanriti.isEmpty() && r.othersmemolist.isEmpty()) << n;
     }
+}
+
+// A record with texts but no photo is saved with an empty photo line and read back as the blank
+// picture. Its page shows its texts, and paging and saving give every one of them back.
+TEST_F(AlbumScreensTest, RecordWithoutPhotoKeepsItsTextsThroughPagesAndSaves) {
+    st.worktype = 1;
+    st.exefolder = dir.file("exe");
+    st.workfolder = dir.file("work");
+    st.mototyoufolder = st.workfolder + "/成果元帳";
+    QDir().mkpath(st.mototyoufolder);
+    st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+    tsdata& r = *st.photos.sdata(3);
+    r.filename.clear();
+    r.flagdaihyou = true;
+    r.flagteisyutu = true;
+    r.nihongofilename = "日本語名";
+    r.title = "床掘り";
+    r.satueikasyo = "No.5";
+    r.daibunrui = "工事";
+    r.kubun = "施工状況写真";
+    r.kanriti = "W：設計値400 実測値405";
+    r.othersmemolist = {"請負者説明文：説明"};
+    r.sankouzunihongofilenamelist = {"図面"};
+    r.sankouzutitlelist = {"平面図"};
+    const QString ledger = st.mototyoufolder + "/写真" + ledgerExtension(1);
+    mototyousavee(st, ledger, false, svc);
+    auto bytes = [&ledger] {
+        QFile f(ledger);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray saved = bytes();
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(mototyouopenn(st, ledger, svc));
+    const tsdata before = *st.photos.sdata(3);
+    ASSERT_TRUE(svc.blank(before.filename)) << before.filename.toStdString();
+    form->updatedisplay(1);
+    const TsyasintyouForm::Slot& sl = form->slot[3];
+    EXPECT_EQ(sl.edit[2]->text(), "床掘り");
+    EXPECT_EQ(sl.edit[6]->text(), "W：設計値400 実測値405");
+    EXPECT_EQ(sl.mbDaihyou->text(), "代表");
+    EXPECT_EQ(sl.vimagekit->file, dir.file("exe/blank.jpg"));
+
+    report.ignore = true;
+    form->nextpagebtnClick();
+    form->priorpagebtnClick();
+    form->notify_syasin_miharitsuke(3);  // a click on the slot: drawn again from its record
+    form->save_currentpage(0);
+    const tsdata& after = *st.photos.sdata(3);
+    EXPECT_EQ(after.flagdaihyou, true);
+    EXPECT_EQ(after.flagteisyutu, true);
+    const QStringList wantTexts{"日本語名", "床掘り", "No.5", "工事", "施工状況写真", "W：設計値400 実測値405"};
+    EXPECT_EQ((QStringList{after.nihongofilename, after.title, after.satueikasyo, after.daibunrui, after.kubun,
+                           after.kanriti}),
+              wantTexts);
+    EXPECT_EQ(after.othersmemolist, before.othersmemolist);
+    EXPECT_EQ(after.sankouzunihongofilenamelist, before.sankouzunihongofilenamelist);
+    EXPECT_EQ(after.sankouzutitlelist, before.sankouzutitlelist);
+    EXPECT_EQ(after.satueibi, before.satueibi);
+    // Saved again, the photo's lines are as they were (the page added by 次頁 comes after them).
+    mototyousavee(st, ledger, false, svc);
+    auto photo3 = [](const QByteArray& b) {
+        const qsizetype from = b.indexOf("PHOTO No3 ");
+        return b.mid(from, b.indexOf("***********", from + 20) - from);
+    };
+    EXPECT_FALSE(photo3(saved).isEmpty());
+    EXPECT_EQ(photo3(bytes()), photo3(saved));
 }
 
 TEST_F(AlbumScreensTest, WheelTurnsOnePagePerGesture) {
@@ -644,6 +712,31 @@ TEST(KanritiNameList, EditorAddsRenamesAndDeletesNamesKeptBy入力完了) {
     EXPECT_TRUE(d->Button1Click());
     EXPECT_EQ(stored, QStringLiteral("W、高さ、幅"));
     EXPECT_EQ(names(*open()), (QStringList{"W", "高さ", "幅"}));
+}
+
+// A row name holding the item separator or the design-value marker would read back as another
+// table: 入力完了 refuses it naming the row, and neither the value nor the name list changes.
+TEST(ManagementValuesDialog, RowNameThatWouldSplitTheValueIsRefused) {
+    for (const QString name : {QStringLiteral("幅、高さ"), QStringLiteral("幅：設計値")}) {
+        TsekoukanritiinputForm d;
+        QString names = "W";
+        QStringList told;
+        d.resultstring = "(施工管理値未入力)";
+        d.readNames = [&names] { return names; };
+        d.writeNames = [&names](const QString& v) { names = v; };
+        d.showMessage = [&told](const QString& m) { told << m; };
+        d.load();
+        d.sg->item(0, 0)->setText("W");
+        d.sg->item(0, 1)->setText("1");
+        d.sg->item(0, 2)->setText("2");
+        d.sg->item(1, 0)->setText(name);
+        d.sg->item(1, 1)->setText("10");
+        d.sg->item(1, 2)->setText("11");
+        EXPECT_FALSE(d.Button1Click()) << name.toStdString();
+        EXPECT_EQ(told, QStringList{"2行目の項目名には「、」と「：設計値」は使えません。"});
+        EXPECT_EQ(d.resultstring, "(施工管理値未入力)");
+        EXPECT_EQ(names, "W");
+    }
 }
 
 // An item name chosen in the list goes into the row's first cell whether the row is chosen with

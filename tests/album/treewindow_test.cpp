@@ -45,6 +45,7 @@ protected:
         h.chooseSaveFile = [this](const QString&) { return chosen; };
         h.writeSetting = [this](const QString& s, const QString& k, const QString& v) { settings << s + "/" + k + "=" + v; };
         h.pressNormalInput = [this] { ++normalInput; };
+        h.guideNumber = [this] { return guideNow; };
         h.program = &services;
         h.chooseEditLayout = [this] {
             ++layoutAsked;
@@ -71,6 +72,7 @@ protected:
     bool layoutOk = false;
     int layoutAsked = 0;
     int templateWidth = 0;
+    int guideNow = 0;  // the guide number the program answers
     std::unique_ptr<TtreeForm> form;
 };
 
@@ -86,6 +88,23 @@ TEST_F(TreeWindowTest, ToolbarFollowsTheMode) {
     EXPECT_TRUE(form->kousyulevelPanel->isVisible());
     EXPECT_FALSE(form->yousikiButton->isVisible());
     EXPECT_EQ(form->treeeditphotocount, 1);
+}
+
+// Entering tree edit shows the tree-edit guide once: its second part when the guide that asked
+// for tree edit (32) was the last shown, else its first; the editing buttons tell their state.
+TEST_F(TreeWindowTest, EnteringTreeEditShowsItsGuideOnce) {
+    for (const auto& [before, shown] : {std::pair{32, 42}, std::pair{0, 40}, std::pair{44, 40}}) {
+        st.gamenstyleno = 2;
+        form->change_to_non_editmode();
+        services.guidesOnce.clear();
+        guideNow = before;
+        QList<bool> told;
+        const auto c = QObject::connect(form.get(), &TtreeForm::editButtonsShown, [&told](bool on) { told << on; });
+        ASSERT_TRUE(form->enterEditMode());
+        QObject::disconnect(c);
+        EXPECT_EQ(services.guidesOnce, QList<int>{shown}) << before;
+        EXPECT_EQ(told, QList<bool>{true}) << before;
+    }
 }
 
 TEST_F(TreeWindowTest, PopupMenuOnlyInTreeEdit) {

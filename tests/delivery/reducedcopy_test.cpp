@@ -1,5 +1,6 @@
 #include "common/exif.h"
 #include "delivery/deliveryservices.h"
+#include "platform/errorchain.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 
@@ -76,4 +77,21 @@ TEST(ReducedCopy, TurnedPhotoIsNotTurnedTwice) {
     out.setAutoTransform(true);
     const QImage shown = out.read();
     EXPECT_LT(shown.width(), shown.height());
+}
+
+// A photo whose decoding needs more memory than can be had stops the delivery naming it ("#4506"),
+// instead of a bare failure.
+TEST(ReducedCopy, PhotoTooLargeForMemoryIsNamedWith4506) {
+    QTemporaryDir tmp;
+    const QString src = tmp.filePath("huge.bmp");
+    ASSERT_TRUE(testjpeg::writeBmpHeader(src, 12000, 12000));
+    try {
+        default_delivery_services().reduce_to_pixel_count(src, tmp.filePath("b.jpg"), 12);
+        ADD_FAILURE() << "not refused";
+    } catch (const std::exception& e) {
+        const QString text = plat::failureText(e);
+        EXPECT_TRUE(text.startsWith("#4506")) << text.toStdString();
+        EXPECT_TRUE(text.contains("huge.bmp"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("b.jpg")));
 }

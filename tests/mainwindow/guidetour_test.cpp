@@ -283,12 +283,19 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
     guide::GuideTable table;
     ASSERT_TRUE(guide::readGuideFile(prog_ + "/_zguidestring.txt", &table).ok);
 
+    // The classification screen opened beside a photo guide shows its tree and rules at the
+    // screen's top left: at 1024 x 768 it leaves no free place for the guide.
+    const QString kBesideClassification =
+        QStringLiteral("stands over the classification screen, which with its tree and rules fills 897 x 687 of 1024 x 768");
     // Guides the tour cannot bring up offscreen, with the reason.
     const QString noCaller = QStringLiteral("no screen shows it: nothing calls it");
     std::map<Key, QString> skipped = {
         {{1, 15}, noCaller}, {{1, 17}, noCaller}, {{1, 29}, noCaller},
         {{1, 30}, QStringLiteral("follows guide 29 only, which nothing calls")},
         {{1, 100}, noCaller}, {{1, 113}, noCaller},
+        {{1, 32}, QStringLiteral("no screen shows it: it only leads to guide 42 when tree edit begins")},
+        {{1, 24}, kBesideClassification},
+        {{1, 170}, kBesideClassification},
     };
 
     // A start: the start dialog, the place of the new work, its main screen.
@@ -479,7 +486,7 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
     w->cbtn6->click();
     wait(200);
     const QString photoName = QStringLiteral("写真の画面");
-    for (int n : {10, 12, 14, 16, 18, 19, 20, 21, 22, 28, 44, 46, 47, 48, 88, 95, 127})
+    for (int n : {10, 12, 14, 16, 18, 19, 20, 21, 22, 28, 40, 42, 44, 46, 47, 48, 88, 95, 127})
         visit({1, n}, photoName, w.get());
 
     // The Excel dialog of the photo screen.

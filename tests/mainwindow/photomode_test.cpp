@@ -222,8 +222,12 @@ TEST_F(PhotoModeTest, TreeEditLayoutAndNormalInputDiscardingABadEdit) {
     w->cbtn6->click();
     ASSERT_NE(w->treeForm, nullptr);
     const QString first = w->work.st().tree.nodeAt(0)->text;
+    // The template tree's copy button is there in tree edit only.
+    QPushButton* copy = w->mototreeForm->mototreecopybtn;
+    EXPECT_FALSE(copy->isVisibleTo(w->mototreeForm));
     w->treeForm->treehensyuubtn->click();
     EXPECT_EQ(w->work.st().gamenstyleno, 1);
+    EXPECT_TRUE(copy->isVisibleTo(w->mototreeForm));
     EXPECT_TRUE(shown(*w, 2));  // template tree beside the album tree
     EXPECT_FALSE(shown(*w, 1));
     EXPECT_FALSE(w->mototreeForm->tree().preorder().empty());
@@ -246,6 +250,7 @@ TEST_F(PhotoModeTest, TreeEditLayoutAndNormalInputDiscardingABadEdit) {
     choice = 1;  // discard the edit
     w->photobtn3->click();
     EXPECT_EQ(w->work.st().gamenstyleno, 2);
+    EXPECT_FALSE(copy->isVisibleTo(w->mototreeForm));
     EXPECT_EQ(w->work.st().tree.nodeAt(0)->text, first);
     EXPECT_FALSE(shown(*w, 2));
     EXPECT_TRUE(shown(*w, 1));

@@ -507,3 +507,75 @@ TEST(ClassificationScreen, SecondUsageOrQaWindowIsToldAndShown) {
         EXPECT_EQ(*c.shown, 2) << c.name;
     }
 }
+
+// Record 1 as the only photo, a submission photo, gets guide 24 once; a photo that is not a
+// submission photo gets guide 170. With the guide up, the tree and the rules open beside it and
+// the screen stands at the screen's top left.
+TEST(ClassificationScreen, PhotoGuidesOpenTheTreeAndTheRulesAtTheTopLeft) {
+    struct Case {
+        const char* what;
+        int sdatano;
+        bool teisyutu;
+        bool secondPhoto;
+        QList<int> guides;
+    };
+    const Case cases[] = {
+        {"first submission photo alone", 1, true, false, {24}},
+        {"submission photo with another photo", 1, true, true, {}},
+        {"photo that is not a submission photo", 2, false, true, {170}},
+        {"slot without a photo", 3, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        ScreenFixture fx;
+        currentsettings.kiteihyouji2 = false;
+        fx.st.photos.sdata(1)->flagteisyutu = c.teisyutu;
+        if (c.secondPhoto) fx.st.photos.sdata(2)->filename = "/p/2.jpg";
+        fx.pin.services.guideVisible = !c.guides.isEmpty();
+        TkousyuForm form(fx.pin.host);
+        form.sdatano = c.sdatano;
+        form.show();
+        EXPECT_EQ(fx.pin.services.guidesOnce, c.guides) << c.what;
+        EXPECT_EQ(form.flagguideshowing, !c.guides.isEmpty()) << c.what;
+        EXPECT_EQ(form.kiteiGroup->isVisible(), !c.guides.isEmpty()) << c.what;
+        EXPECT_EQ(form.treeGroup->isVisible(), !c.guides.isEmpty()) << c.what;
+        if (!c.guides.isEmpty()) {
+            // Its frame at the corner: the client area lies below an assumed title bar.
+            const QRect area = plat::work_area(&form);
+            EXPECT_EQ(form.x(), area.left()) << c.what;
+            EXPECT_LE(form.y(), area.top() + 40) << c.what;
+        }
+        form.hide();
+    }
+}
+
+// While a template tree loads, the tree is hidden and the hourglass shows; both end with it.
+TEST(ClassificationScreen, TreeHiddenUnderTheHourglassWhileItLoads) {
+    ScreenFixture fx;
+    currentsettings.kousyutreehyouji = true;
+    const QString folder = datafolder + "/テンプレートツリー";
+    QDir().mkpath(folder);
+    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
+    for (const char* ext : {".tree", ".tree2"}) {
+        const QString name = QString("１９年度版新土木工事積算体系") + ext;
+        QFile::remove(folder + "/" + name);
+        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
+    }
+    fx.st.worktype = 1;
+    TkousyuForm form(fx.pin.host);
+    form.sdatano = 1;
+    form.show();
+    bool hiddenWhileLoading = false;
+    bool hourglass = false;
+    QObject::connect(form.kousyuTree->model(), &QAbstractItemModel::rowsInserted, &form, [&] {
+        hiddenWhileLoading = !form.kousyuTree->isVisible();
+        hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    form.treeselectCB->setCurrentIndex(-1);
+    form.treeselectCB->setCurrentIndex(form.treeselectCB->findText("１９年度版新土木工事積算体系.tree"));
+    form.treeselectCBChange();
+    EXPECT_TRUE(hiddenWhileLoading);
+    EXPECT_TRUE(hourglass);
+    EXPECT_TRUE(form.kousyuTree->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    form.hide();
+}

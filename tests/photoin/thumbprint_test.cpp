@@ -2,6 +2,8 @@
 // the order of sheets and copies, and where each picture lands on the paper.
 #include "common/oneatatime.h"
 #include "common/settings.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/work.h"
 #include "modalanswerer.h"
 #include "platform/errorchain.h"
 #include "photoinhostfixture.h"
@@ -333,4 +335,26 @@ TEST_F(ThumbPrintRun, PictureThatCannotBeOutputStopsWithItsNumber) {
     } catch (const plat::Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("error #162344thumb"));
     }
+}
+
+// With 元画像 a listed photo is found as the ledger finds its photos (here through the
+// photo-location substitution); one found nowhere is told "error #223" with its listed name.
+TEST_F(ThumbPrintRun, OriginalPicturesAreFoundAsTheLedgerFindsThem) {
+    t4::Work work;
+    const t4::LedgerServices svc;
+    work.st().yomikae_oldlist = {tmp_.file(QStringLiteral("old"))};
+    work.st().yomikae_newlist = {tmp_.file(QStringLiteral("photos"))};
+    pin_.host.work = &work;
+    pin_.host.svc = &svc;
+    files_ = {tmp_.file(QStringLiteral("old/P001.JPG")), tmp_.file(QStringLiteral("old/P002.JPG"))};
+    const QString pdf = tmp_.file(QStringLiteral("moved.pdf"));
+    print(pdf, a4(), 4, 1, 1, 1);
+    EXPECT_TRUE(plains_.isEmpty()) << plains_.join(QStringLiteral("|")).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    const QString gone = tmp_.file(QStringLiteral("gone/P001.JPG"));
+    files_ = {gone};
+    print(tmp_.file(QStringLiteral("gone.pdf")), a4(), 4, 1, 1, 1);
+    EXPECT_EQ(plains_, QStringList{QStringLiteral("error #223 ") + gone});
+    pin_.host.work = nullptr;
+    pin_.host.svc = nullptr;
 }

@@ -1,4 +1,5 @@
 #include "platform/reducedcopy.h"
+#include "../support/testjpeg.h"
 #include "../support/testsupport.h"
 
 #include <QBuffer>
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -82,6 +84,39 @@ TEST(ReducedCopy, ReadsAtTheShrunkSize) {
     QImageReader none(&empty, "png");
     resizeFailed = true;
     EXPECT_TRUE(plat::readShrunkPicture(none, 3, &resizeFailed).isNull());
+    EXPECT_FALSE(resizeFailed);
+}
+
+// A BMP past Qt's allocation limit (its reader cannot decode it smaller) is decoded whole for the
+// moment and comes out shrunk; the limit is put back. One whose decoding needs more than the
+// bound is not decoded and is told as memory short, no failed resize.
+TEST(ReducedCopy, WholeDecodePastQtsLimitStillShrinks) {
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const auto back = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QImage big(1000, 800, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.save(&buffer, "BMP"));
+    buffer.close();
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QImageReader reader(&buffer, "bmp");
+    bool resizeFailed = true, memoryShort = true;
+    const QImage img = plat::readShrunkPicture(reader, 3, &resizeFailed, &memoryShort);
+    EXPECT_EQ(img.size(), plat::shrunkPictureSize(QSize(1000, 800), 3));
+    EXPECT_FALSE(resizeFailed);
+    EXPECT_FALSE(memoryShort);
+    EXPECT_EQ(QImageReader::allocationLimit(), 1);
+
+    TempDir tmp;
+    const QString huge = tmp.file("huge.bmp");
+    ASSERT_TRUE(testjpeg::writeBmpHeader(huge, 12000, 12000));
+    QImageReader hugeReader(huge);
+    ASSERT_EQ(hugeReader.size(), QSize(12000, 12000));
+    EXPECT_TRUE(plat::readShrunkPicture(hugeReader, 3, &resizeFailed, &memoryShort).isNull());
+    EXPECT_TRUE(memoryShort);
     EXPECT_FALSE(resizeFailed);
 }
 

@@ -116,6 +116,9 @@ TEST(CaptionText, WindowsColours) {
 
 #include "../sorterdata/recordingui.h"
 #include "sorter/thumbimage.h"
+#include "testjpeg.h"
+#include <QImageReader>
+#include <QScopeGuard>
 
 TEST(ReducedPixel, LargePhotoCachedAtAboutFortyThousandPixels) {
     testsupport::TempDir tmp;
@@ -141,6 +144,30 @@ TEST(ReducedPixel, LargePhotoCachedAtAboutFortyThousandPixels) {
     EXPECT_TRUE(sorter::get_reducedpixel_filename(tmp.file("bad.jpg"), 100, 1024).isEmpty());
     ASSERT_FALSE(ui.infos.isEmpty());
     EXPECT_TRUE(ui.infos.last().startsWith("error #4993-3"));
+}
+
+// A BMP past Qt's allocation limit gets its copy; one whose decoding memory cannot be had is
+// told "#4567", not an unreadable kind.
+TEST(ReducedPixel, LargeBmpIsCopiedAndOneTooLargeForMemoryIsToldSo) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const auto back = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    QImage big(1000, 800, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    const QString bmp = tmp.file("big.bmp");
+    ASSERT_TRUE(big.save(bmp, "BMP"));
+    const QString f = sorter::get_reducedpixel_filename(bmp, 150.0 * 150, 1024);
+    EXPECT_FALSE(f.isEmpty());
+    EXPECT_FALSE(QImage(f).isNull());
+    EXPECT_TRUE(ui.infos.isEmpty()) << ui.infos.join("|").toStdString();
+
+    const QString huge = tmp.file("huge.bmp");
+    ASSERT_TRUE(testjpeg::writeBmpHeader(huge, 12000, 12000));
+    EXPECT_TRUE(sorter::get_reducedpixel_filename(huge, 150.0 * 150, 1024).isEmpty());
+    EXPECT_EQ(ui.infos, QStringList{"#4567"});
 }
 
 #include <QDir>

@@ -117,4 +117,26 @@ inline bool write(const QString& path, int w, int h, const QString& date = {}, b
     return f.open(QIODevice::WriteOnly) && f.write(jpg) == jpg.size();
 }
 
+// A BMP file header claiming a w x h 24-bit picture, without its pixels: a picture whose size is
+// read but whose decoding needs that many pixels' memory.
+inline bool writeBmpHeader(const QString& path, quint32 w, quint32 h) {
+    QByteArray b;
+    auto le = [&b](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    b.append("BM");
+    le(54 + w * h * 3, 4);
+    le(0, 4);
+    le(54, 4);
+    le(40, 4);
+    le(w, 4);
+    le(h, 4);
+    le(1, 2);
+    le(24, 2);
+    for (int i = 0; i < 6; ++i) le(0, 4);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+}
+
 }  // namespace testjpeg
