@@ -51,7 +51,9 @@ set(_base_re "^(${_base_re})$")
 
 # ldd of a file: sets <prefix>_NAMES and, for each name, <prefix>_AT_<name> to its path.
 function(_ldd prefix file)
-  execute_process(COMMAND ldd "${file}" OUTPUT_VARIABLE _out RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+  # As the loader finds them on a plain start: no library path of the building shell.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ldd "${file}"
+    OUTPUT_VARIABLE _out RESULT_VARIABLE _rc ERROR_VARIABLE _err)
   if(NOT _rc EQUAL 0)
     message(FATAL_ERROR "ldd ${file}: ${_err}")
   endif()
