@@ -261,9 +261,10 @@ TEST(ViewerOnMedium, EveryLibraryTheCopyResolvesIsInsideItOrBase) {
     EXPECT_EQ(treeDigest(again.file("Disk1/VIEWER")), treeDigest(d.disk + "/VIEWER"));
 }
 
-// The medium mounted under /media, as a desktop mounts a CD, DVD or USB stick: the viewer starts
-// from it (no refusal of a drive that is not a fixed disk). The mount is made in a mount
-// namespace of the viewer's own, so the machine's /media is untouched.
+// The medium mounted under /media, as a desktop mounts a CD, DVD or USB stick, on a machine
+// without Qt: the viewer starts from it (no refusal of a drive that is not a fixed disk) and shows
+// the drawing with the system's copies of every library it carries hidden and no Qt plugin
+// folder. The mounts are made in a mount namespace of the viewer's own: the machine is untouched.
 TEST(ViewerOnMedium, StartsFromAFileSystemMountedUnderMedia) {
     const Delivered& d = delivered();
     ASSERT_TRUE(d.result.ok);
@@ -274,7 +275,12 @@ TEST(ViewerOnMedium, StartsFromAFileSystemMountedUnderMedia) {
         GTEST_SKIP() << "no mount namespace here (unshare -m needs CAP_SYS_ADMIN): " << probe.readAllStandardError().toStdString();
     const QString script =
         "set -e; mount -t tmpfs tessel /media; mkdir /media/usb; mount -t tmpfs tessel /media/usb; "
-        "cp -r \"$1\" /media/usb/Disk1; grep -q ' /media/usb ' /proc/self/mountinfo; exec sh /media/usb/Disk1/VIEWER/VIEWER.sh";
+        "cp -r \"$1\" /media/usb/Disk1; grep -q ' /media/usb ' /proc/self/mountinfo; "
+        "sys=/usr/lib/x86_64-linux-gnu; [ -d $sys/qt6 ] && mount -t tmpfs tessel $sys/qt6; "
+        // libpcre2-8 last: mount itself loads it.
+        "for n in $(ls /media/usb/Disk1/VIEWER/entity/lib | grep -v '^libpcre2-8') libpcre2-8.so.0; do "
+        "if [ -e $sys/$n ]; then mount --bind /dev/null $sys/$n; fi; done; "
+        "exec sh /media/usb/Disk1/VIEWER/VIEWER.sh";
     const ViewerRun r = runViewer("unshare", {"-m", "sh", "-c", script, "sh", d.disk}, run.file("home"), screenConfig(run),
                             run.file("page.png"));
     EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
