@@ -24,6 +24,27 @@ void write_script(const QString& path, const QByteArray& text, bool executable =
         QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 }
 
+// The medium's launcher. The viewer finds the index file in the folder above its program's or
+// the one above that. Where the medium keeps no execute permission (a FAT stick, a noexec mount:
+// the shell says 126), a copy of the viewer in a temporary folder runs instead, told the index
+// file, and the copy is removed when it ends.
+constexpr char kViewerLauncher[] = R"sh(#!/bin/sh
+cd "$(dirname "$0")/entity" || exit 1
+./tessel4viewer
+status=$?
+[ $status -eq 126 ] || exit $status
+index=
+for f in ../INDEX_C.XML ../INDEX_D.XML ../INDEX_EC.XML ../INDEX_ED.XML \
+         ../../INDEX_C.XML ../../INDEX_D.XML ../../INDEX_EC.XML ../../INDEX_ED.XML; do
+  if [ -f "$f" ]; then index="$(cd "$(dirname "$f")" && pwd)/$(basename "$f")"; break; fi
+done
+copy=$(mktemp -d) || exit 1
+cp -R . "$copy" && chmod +x "$copy/tessel4viewer" && "$copy/tessel4viewer" ${index:+"$index"}
+status=$?
+rm -rf "$copy"
+exit $status
+)sh";
+
 // Copies the files of a folder tree; symbolic links are left out.
 void copy_tree(const QString& from, const QString& to) {
     make_folder_path(to);
@@ -97,12 +118,9 @@ void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool
     QFile::setPermissions(e + QStringLiteral("/tessel4viewer"),
                           QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     write_script(e + QStringLiteral("/qt.conf"), "[Paths]\nPrefix=.\nPlugins=plugins\nTranslations=translations\n", false);
-    // The viewer finds the index file two folders above its program file.
-    write_script(v + QStringLiteral("/VIEWER.sh"),
-                 "#!/bin/sh\ncd \"$(dirname \"$0\")/entity\" && exec ./tessel4viewer\n");
+    write_script(v + QStringLiteral("/VIEWER.sh"), kViewerLauncher);
     if (autorun)
-        write_script(diskfolder + QStringLiteral("/autorun.sh"),
-                     "#!/bin/sh\ncd \"$(dirname \"$0\")/VIEWER/entity\" && exec ./tessel4viewer\n");
+        write_script(diskfolder + QStringLiteral("/autorun.sh"), "#!/bin/sh\nexec sh \"$(dirname \"$0\")/VIEWER/VIEWER.sh\"\n");
 }
 
 }  // namespace t4

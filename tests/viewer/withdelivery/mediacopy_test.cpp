@@ -265,26 +265,72 @@ TEST(ViewerOnMedium, EveryLibraryTheCopyResolvesIsInsideItOrBase) {
 // without Qt: the viewer starts from it (no refusal of a drive that is not a fixed disk) and shows
 // the drawing with the system's copies of every library it carries hidden and no Qt plugin
 // folder. The mounts are made in a mount namespace of the viewer's own: the machine is untouched.
+namespace {
+
+// Whether this process may make a mount namespace of its own with mounts in it.
+bool mountNamespaces(std::string* why) {
+    QProcess probe;
+    probe.start("unshare", {"-m", "sh", "-c", "mount -t tmpfs tessel /media && mkdir /media/usb && mount -t tmpfs tessel /media/usb"});
+    const bool ok = probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    *why = probe.readAllStandardError().toStdString();
+    return ok;
+}
+
+// Runs the launcher of a copy of the medium at /media/usb/Disk1, on a tmpfs mounted with
+// options, in a mount namespace of its own; with hideQt the system's copies of every library
+// the copy carries and Qt's plugin folder are hidden first, as on a machine without Qt.
+ViewerRun runFromMedia(const QString& disk, const TempDir& run, const QString& options, bool hideQt,
+                       const std::map<QString, QString>& extra = {}) {
+    QString script = "set -e; mount -t tmpfs tessel /media; mkdir /media/usb; mount -t tmpfs -o " + options +
+                     " tessel /media/usb; cp -r \"$1\" /media/usb/Disk1; grep -q ' /media/usb ' /proc/self/mountinfo; ";
+    if (hideQt)
+        script += "sys=/usr/lib/x86_64-linux-gnu; [ -d $sys/qt6 ] && mount -t tmpfs tessel $sys/qt6; "
+                  // libpcre2-8 last: mount itself loads it.
+                  "for n in $(ls /media/usb/Disk1/VIEWER/entity/lib | grep -v '^libpcre2-8') libpcre2-8.so.0; do "
+                  "if [ -e $sys/$n ]; then mount --bind /dev/null $sys/$n; fi; done; ";
+    script += "exec sh /media/usb/Disk1/VIEWER/VIEWER.sh";
+    return runViewer("unshare", {"-m", "sh", "-c", script, "sh", disk}, run.file("home"), screenConfig(run), run.file("page.png"),
+                     extra);
+}
+
+}  // namespace
+
+// The medium mounted under /media, as a desktop mounts a CD, DVD or USB stick, on a machine
+// without Qt: the viewer starts from it (no refusal of a drive that is not a fixed disk) and shows
+// the drawing with the system's copies of every library it carries hidden and no Qt plugin
+// folder. The mounts are made in a mount namespace of the viewer's own: the machine is untouched.
 TEST(ViewerOnMedium, StartsFromAFileSystemMountedUnderMedia) {
     const Delivered& d = delivered();
     ASSERT_TRUE(d.result.ok);
+    std::string why;
+    if (!mountNamespaces(&why)) GTEST_SKIP() << "no mount namespace here (unshare -m needs CAP_SYS_ADMIN): " << why;
     TempDir run;
-    QProcess probe;
-    probe.start("unshare", {"-m", "sh", "-c", "mount -t tmpfs tessel /media && mkdir /media/usb && mount -t tmpfs tessel /media/usb"});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        GTEST_SKIP() << "no mount namespace here (unshare -m needs CAP_SYS_ADMIN): " << probe.readAllStandardError().toStdString();
-    const QString script =
-        "set -e; mount -t tmpfs tessel /media; mkdir /media/usb; mount -t tmpfs tessel /media/usb; "
-        "cp -r \"$1\" /media/usb/Disk1; grep -q ' /media/usb ' /proc/self/mountinfo; "
-        "sys=/usr/lib/x86_64-linux-gnu; [ -d $sys/qt6 ] && mount -t tmpfs tessel $sys/qt6; "
-        // libpcre2-8 last: mount itself loads it.
-        "for n in $(ls /media/usb/Disk1/VIEWER/entity/lib | grep -v '^libpcre2-8') libpcre2-8.so.0; do "
-        "if [ -e $sys/$n ]; then mount --bind /dev/null $sys/$n; fi; done; "
-        "exec sh /media/usb/Disk1/VIEWER/VIEWER.sh";
-    const ViewerRun r = runViewer("unshare", {"-m", "sh", "-c", script, "sh", d.disk}, run.file("home"), screenConfig(run),
-                            run.file("page.png"));
+    const ViewerRun r = runFromMedia(d.disk, run, "rw", true);
     EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
     EXPECT_FALSE(r.log.contains("error #")) << r.log.toStdString();
     EXPECT_TRUE(r.log.contains("read_all_xmldata=true")) << r.log.toStdString();
     EXPECT_TRUE(r.log.contains("drawing_page photo=1 drawing=1 shown=1 pictures=1/1")) << r.log.toStdString();
+}
+
+// A medium that keeps no execute permission (mounted noexec; a FAT stick keeps none either): the
+// launcher runs a copy of the viewer from a temporary folder, told the delivery's index file, and
+// removes the copy afterwards.
+TEST(ViewerOnMedium, StartsFromAMediumWithoutExecutePermission) {
+    const Delivered& d = delivered();
+    ASSERT_TRUE(d.result.ok);
+    std::string why;
+    if (!mountNamespaces(&why)) GTEST_SKIP() << "no mount namespace here (unshare -m needs CAP_SYS_ADMIN): " << why;
+    TempDir run;
+    QDir().mkpath(run.file("tmp"));
+    QDir().mkpath(run.file("runtime"));
+    QFile::setPermissions(run.file("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Qt's own runtime folder elsewhere: the temporary folder holds only what the launcher makes.
+    const ViewerRun r =
+        runFromMedia(d.disk, run, "noexec", false, {{"TMPDIR", run.file("tmp")}, {"XDG_RUNTIME_DIR", run.file("runtime")}});
+    EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("paramstr(1)))))=/media/usb/Disk1/INDEX_C.XML")) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("drawing_page photo=1 drawing=1 shown=1 pictures=1/1")) << r.log.toStdString();
+    const QDir left(run.file("tmp"));
+    EXPECT_TRUE(left.exists() && left.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
+        << left.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).join(u' ').toStdString();
 }
