@@ -265,9 +265,14 @@ function(tessel_media_program target)
   set(_stripped "${TESSEL_BIN_DIR}/media/$<TARGET_FILE_NAME:${target}>")
   list(JOIN _lazy "|" _lazy)
   list(JOIN ARGN "|" _plugins)
+  if(CMAKE_STRIP)
+    set(_copy ${CMAKE_STRIP} --strip-debug -o "${_stripped}" "$<TARGET_FILE:${target}>")
+  else()
+    set(_copy ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${_stripped}")
+  endif()
   add_custom_command(OUTPUT "${_out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${TESSEL_BIN_DIR}/media"
-    COMMAND ${CMAKE_STRIP} --strip-debug -o "${_stripped}" "$<TARGET_FILE:${target}>"
+    COMMAND ${_copy}
     COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${target}>" "-DPROGRAM_COPY=${_stripped}" "-DLAZY=${_lazy}"
       "-DMODULES=$<JOIN:${_module_files},|>" "-DPLUGIN_DIR=${_plugin_dir}" "-DPLUGINS=${_plugins}"
       "-DTRANSLATIONS=${_translations}" "-DBASE=${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt" "-DOUTPUT=${_out}"
