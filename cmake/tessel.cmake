@@ -199,6 +199,7 @@ function(tessel_soname var file)
     message(FATAL_ERROR "${file}: not a versioned shared library")
   endif()
   set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  set_property(GLOBAL APPEND PROPERTY TESSEL_LAZY_LIBRARIES "${_real}")
 endfunction()
 
 # tessel_module(TARGET OWNER SOURCES... LIBRARIES... DEFINE NAME)
@@ -221,6 +222,7 @@ function(tessel_module target owner)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   add_dependencies(tessel_${owner} ${target})
   target_compile_definitions(tessel_${owner} PRIVATE "${T_DEFINE}=\"$<TARGET_FILE_NAME:${target}>\"")
+  set_property(GLOBAL APPEND PROPERTY TESSEL_MODULES ${target})
 endfunction()
 
 # tessel_program(TARGET DIR): a program written to DIR. Its first shared libraries are Qt's and
@@ -237,4 +239,45 @@ function(tessel_program target dir)
     "LINKER:--pop-state")
   file(RELATIVE_PATH _modules "${dir}" "${TESSEL_MODULE_DIR}")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}" BUILD_RPATH "$ORIGIN/${_modules}")
+endfunction()
+
+# tessel_media_program(TARGET PLUGINS...): a program that the delivery copies onto its medium
+# with the libraries it loads. Its search path is a DT_RPATH ending in $ORIGIN/lib, where the
+# copy carries them: unlike a RUNPATH it also serves the libraries' own dependencies and the
+# plugins Qt opens. In the build tree $ORIGIN/lib is absent and the system's libraries load.
+# The list of what the copy carries (cmake/viewermedia.cmake) is written beside the program as
+# medialibs.txt; PLUGINS are Qt plugin files under Qt's plugin folder. The medium gets the program
+# without its debugging information (bin/media/), a thirtieth of its size.
+function(tessel_media_program target)
+  get_target_property(_rpath ${target} BUILD_RPATH)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "${_rpath};$ORIGIN/lib")
+  target_link_options(${target} PRIVATE "LINKER:--disable-new-dtags")
+  get_property(_lazy GLOBAL PROPERTY TESSEL_LAZY_LIBRARIES)
+  get_property(_modules GLOBAL PROPERTY TESSEL_MODULES)
+  set(_module_files "")
+  foreach(_m IN LISTS _modules)
+    list(APPEND _module_files "$<TARGET_FILE:${_m}>")
+  endforeach()
+  set(_plugin_dir "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
+  set(_translations "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtbase_ja.qm")
+  get_target_property(_dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  set(_out "${_dir}/medialibs.txt")
+  set(_stripped "${TESSEL_BIN_DIR}/media/$<TARGET_FILE_NAME:${target}>")
+  list(JOIN _lazy "|" _lazy)
+  list(JOIN ARGN "|" _plugins)
+  if(CMAKE_STRIP)
+    set(_copy ${CMAKE_STRIP} --strip-debug -o "${_stripped}" "$<TARGET_FILE:${target}>")
+  else()
+    set(_copy ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${_stripped}")
+  endif()
+  add_custom_command(OUTPUT "${_out}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${TESSEL_BIN_DIR}/media"
+    COMMAND ${_copy}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${target}>" "-DPROGRAM_COPY=${_stripped}" "-DLAZY=${_lazy}"
+      "-DMODULES=$<JOIN:${_module_files},|>" "-DPLUGIN_DIR=${_plugin_dir}" "-DPLUGINS=${_plugins}"
+      "-DTRANSLATIONS=${_translations}" "-DBASE=${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt" "-DOUTPUT=${_out}"
+      -P ${CMAKE_SOURCE_DIR}/cmake/viewermedia.cmake
+    DEPENDS ${target} ${_modules} ${CMAKE_SOURCE_DIR}/cmake/viewermedia.cmake ${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt
+    VERBATIM)
+  add_custom_target(${target}_medialibs ALL DEPENDS "${_out}")
 endfunction()

@@ -53,8 +53,20 @@ int main(int argc, char** argv) {
                                    [](const QString& s) { viewer::append_log(s); }, {}},
                            t4::program_dialogs());
     };
+    // A check of a viewer copied onto a delivery medium: TESSEL_VIEWER_CHECK_DRAWING=photo/drawing
+    // (numbers from 1); once the delivery is read that reference drawing's detail page is shown,
+    // written as a PNG to TESSEL_VIEWER_CHECK_PNG and logged, and the program ends.
+    viewer::TmainForm* checked = nullptr;
+    if (const QStringList drawing = qEnvironmentVariable("TESSEL_VIEWER_CHECK_DRAWING").split(u'/'); drawing.size() == 2) {
+        hooks.delivery_read = [&checked, drawing] {
+            const bool shown = checked->show_drawing_page(drawing[0].toInt(), drawing[1].toInt(),
+                                                          qEnvironmentVariable("TESSEL_VIEWER_CHECK_PNG"));
+            QTimer::singleShot(0, qApp, [shown] { QApplication::exit(shown ? 0 : 1); });
+        };
+    }
     viewer::TmainForm form(QApplication::applicationDirPath(), args.size() > 1 ? args.at(1) : QString(), hooks);
     shell = &form;
+    checked = &form;
     form.show();
 #endif
     return app.exec();

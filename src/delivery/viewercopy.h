@@ -1,6 +1,7 @@
 // Puts the viewer on the first medium so the receiver can browse the delivery without installing.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace t4 {
@@ -8,9 +9,25 @@ namespace t4 {
 // Folder of the viewer beside the main program.
 QString viewer_source_folder(const QString& exefolder);
 
-// Copies the viewer program and its data from source into diskfolder/VIEWER/entity, writes the
-// launcher VIEWER/VIEWER.sh and, with autorun, the medium's autorun.sh. Raises on a missing
-// viewer program or a failed copy.
+// The list, in the viewer's folder, of the files the copy carries beyond that folder: the shared
+// libraries the viewer loads beyond the receiving machine's base system (our modules among them),
+// Qt's plugins and translations. Written by the build.
+inline const QString kCarriedFilesName = QStringLiteral("medialibs.txt");
+
+// One carried file: its place under the copy's program folder, and the file copied there.
+struct tcarried_file {
+    QString target;
+    QString source;
+};
+// The list of carried files of the viewer folder source, sources made absolute; raises when it
+// is missing or a line is not a place inside the copy and a file.
+QList<tcarried_file> read_carried_files(const QString& source);
+
+// Copies the viewer program and its data from source into diskfolder/VIEWER/entity (the editor
+// tessel4koutei stays behind), the carried files below it with a qt.conf that points Qt there,
+// writes the launcher VIEWER/VIEWER.sh and, with autorun, the medium's autorun.sh. The copy
+// starts on a machine without the suite or Qt. Raises on a missing viewer program, list or
+// carried file, or a failed copy.
 void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool autorun);
 
 }  // namespace t4

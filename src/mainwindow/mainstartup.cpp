@@ -29,14 +29,8 @@ namespace t4 {
 
 bool TmainForm::FormCreate() {
     return plat::guarded(10823, [&]() -> bool {
+        // The system's name goes into the support mail; on Debian there is no Windows version to check.
         osname = current_osname();
-        if (!is_supported_system(osname)) {
-            dialogs.information(QStringLiteral("本ソフトはWindows 8、Windows 7及びVistaにだけ対応しています。\r"
-                                   "このパソコンのOSはそのいずれでもありませんので、起動を中止します。\r"
-                                   "このOSに対応した版の本ソフトをインストールしてください。"));
-            startabortflag = true;
-            return false;
-        }
         if (exefolder.isEmpty()) exefolder = remove_lastbackslash(QCoreApplication::applicationDirPath());
         if (is_program_in_root(exefolder)) {
             dialogs.plain(program_in_root_message(exefolder));

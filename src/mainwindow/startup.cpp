@@ -26,11 +26,6 @@ QString osname_for_version(int major, int minor) {
     return QString();
 }
 
-bool is_supported_system(const QString& osname) {
-    return osname == QLatin1String("Windows8") || osname == QLatin1String("Windows7") ||
-           osname == QLatin1String("Vista") || osname == QLatin1String("Linux");
-}
-
 QString current_osname() {
     if (QSysInfo::kernelType() == QLatin1String("linux")) return QStringLiteral("Linux");
     const QStringList parts = QSysInfo::kernelVersion().split(QLatin1Char('.'));

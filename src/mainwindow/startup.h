@@ -10,9 +10,7 @@ namespace t4 {
 
 // Windows name of a version number ("Vista", "Windows7", ...), empty for any other version.
 QString osname_for_version(int major, int minor);
-// The systems the program starts on. This build runs on Linux, reported as "Linux".
-bool is_supported_system(const QString& osname);
-// The name of the running system.
+// The name of the running system ("Linux" here), told in the support mail.
 QString current_osname();
 
 // True when the program lies in the root of a drive (no folder above it).

@@ -4,6 +4,7 @@
 
 #include "commonui/helpwindow.h"
 #include "commonui/messages.h"
+#include "pageengine/gazou.h"
 #include "pageengine/pagetext.h"
 #include "platform/linereader.h"
 #include "platform/errorchain.h"
@@ -25,6 +26,7 @@
 #include "views/kindpages.h"
 #include "views/templatepage.h"
 #include "views/viewercommon.h"
+#include "views/detailpages.h"
 #include "views/xmlframe.h"
 
 #include <QApplication>
@@ -67,13 +69,9 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     // The size is the window's with its frame: the frame stands at the work area's top left.
     plat::place_inside_screen(this, size.shrunkBy(plat::frame_margins(this)));
 
-    // The program runs from a fixed drive only, and not from its root.
-    const QString driveMessage = not_fixed_drive_message(drive_of(d.programfolder));
-    const QString rootMessage = driveMessage.isEmpty() ? root_install_message(d.programfolder) : QString();
-    if (!driveMessage.isEmpty()) {
-        t4::program_dialogs().plain(driveMessage);
-        flag_closing = true;
-    } else if (!rootMessage.isEmpty()) {
+    // The program runs from any drive (the copy on a delivery medium runs from it), but not from
+    // a drive's root.
+    if (const QString rootMessage = root_install_message(d.programfolder); !rootMessage.isEmpty()) {
         t4::program_dialogs().information(rootMessage);
         flag_closing = true;
     }
@@ -323,10 +321,37 @@ void TmainForm::show_xmlopenform() {
                        .arg(d.xmlphotofunc.xmlsdatasuu())
                        .arg(d.xmlphotofunc.tekiyoukijun));
     }
-    if (ok)
+    if (ok && hooks.delivery_read)
+        hooks.delivery_read();
+    else if (ok)
         select_xmlmenu0();
     else
         close();
+}
+
+bool TmainForm::show_drawing_page(int photono, int fukano, const QString& png) {
+    bool shown = false;
+    caught([&] { shown = show_sankouzu_1mai_syousai(d, engine, photono, fukano); });
+    int pictures = 0, read = 0;
+    if (shown) {
+        show_byouga();
+        const pe::Page* page = engine.store.page(engine.store.currentpage);
+        for (int k = 1; page && page->gazou && k <= page->gazou->nnsuu(); ++k) {
+            const pe::tgazou* g = page->gazou->nn(k);
+            if (!g || pe::is_blank_picture(g->filename)) continue;
+            ++pictures;
+            if (!byougaForm->print.images({g->filename, QSize(400, 300)}).isNull()) ++read;
+        }
+        byougaForm->page->paintPageNow();
+        if (!png.isEmpty()) byougaForm->page->grab().save(png);
+    }
+    append_log(QStringLiteral("drawing_page photo=%1 drawing=%2 shown=%3 pictures=%4/%5")
+                   .arg(photono)
+                   .arg(fukano)
+                   .arg(shown ? 1 : 0)
+                   .arg(read)
+                   .arg(pictures));
+    return shown;
 }
 
 void TmainForm::select_xmlmenu0() {

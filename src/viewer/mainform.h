@@ -33,6 +33,8 @@ struct shellhooks {
     std::function<void(const QString& path)> show_photo_detail;
     // Pages of a non-photo kind of the browse form (REPORT, MEET, ...).
     std::function<bool(const QString& kind, pe::Engine&)> build_kind_pages;
+    // Runs instead of the browse form once the delivery has been read.
+    std::function<void()> delivery_read;
 };
 
 class TmainForm : public QMainWindow {
@@ -88,6 +90,11 @@ public:
     void select_xmlmenu();
     void select_xmlmenu0();
     void show_xmlopenform();
+    // Shows the detail page of reference drawing fukano of photo photono (both from 1) and, when
+    // png is set, writes the page window there. Logs whether it was shown and how many of its
+    // pictures were read ("drawing_page …"); false when not shown. For checks of a viewer copied
+    // onto a delivery medium.
+    bool show_drawing_page(int photono, int fukano, const QString& png);
     void show_mainform_caption();
     bool ask_for_medium(bool first, int n, QString& path);
     // 空白写真挿入: after an insert the pages are built again through the menu.

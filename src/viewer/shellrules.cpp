@@ -1,5 +1,6 @@
 #include "viewer/shellrules.h"
 
+#include "common/fileutil.h"
 #include "common/oneatatime.h"
 #include "common/supportmail.h"
 #include "common/userdialogs.h"
@@ -7,7 +8,6 @@
 #include "views/viewercommon.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QStringList>
@@ -42,8 +42,8 @@ QString support_contact_text(const t4::SupportEndpoints& maker) {
 }
 
 QString root_install_message(const QString& programfolder) {
-    const QString clean = QDir::cleanPath(programfolder);
-    if (!(clean == QLatin1String("/") || QFileInfo(clean).isRoot())) return QString();
+    // A drive root: "/" or a mount point itself, as for the main program.
+    if (!t4::is_driveonly(QDir::cleanPath(programfolder))) return QString();
     return QStringLiteral("error #5633 pathh=") + programfolder + QStringLiteral("\r") +
            QStringList{QStringLiteral("本ソフトのインストールエラーです。"), QString(),
                        QStringLiteral("本ソフトがドライブのルートディレクトリーにインストール"),
@@ -57,38 +57,6 @@ QString root_install_message(const QString& programfolder) {
                        QStringLiteral("一旦本ソフトをアンインストールした後、上記のようにして"),
                        QStringLiteral("再度インストールして下さい。")}
                .join(QLatin1Char('\r'));
-}
-
-tprogramdrive drive_of(const QString& folder) {
-    tprogramdrive d;
-    const QStorageInfo info(folder);
-    if (!info.isValid()) return d;
-    d.filesystem = QString::fromUtf8(info.fileSystemType());
-    d.device = QString::fromLocal8Bit(info.device());
-    const QString root = info.rootPath();
-    d.removable = root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"));
-    const QString dev = QFileInfo(d.device).canonicalFilePath();
-    if (!d.removable && dev.startsWith(QLatin1String("/dev/"))) {
-        // A partition's medium is its disk's: sdb1 is on sdb.
-        for (QString name = dev.mid(5); !name.isEmpty(); name.chop(1)) {
-            QFile f(QStringLiteral("/sys/block/") + name + QStringLiteral("/removable"));
-            if (f.open(QIODevice::ReadOnly)) {
-                d.removable = f.readAll().trimmed() == "1";
-                break;
-            }
-        }
-    }
-    return d;
-}
-
-QString not_fixed_drive_message(const tprogramdrive& drive) {
-    static const QStringList notFixed = {
-        QStringLiteral("iso9660"), QStringLiteral("udf"),   QStringLiteral("nfs"),   QStringLiteral("nfs4"),
-        QStringLiteral("cifs"),    QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"),
-    };
-    const bool fixed = !drive.removable && !notFixed.contains(drive.filesystem) &&
-                       !drive.device.startsWith(QLatin1String("/dev/sr"));
-    return fixed ? QString() : QStringLiteral("error #4873 ");
 }
 
 QString installer_leftover_folder(const QString& programfolder) {

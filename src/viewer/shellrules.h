@@ -1,5 +1,6 @@
 // Rules of the viewer's main window that need no window: its size on a screen, the version
-// texts and the refusal of an installation in a drive root.
+// texts and the refusal of an installation in a drive root. The program starts from any drive:
+// a fixed disk, a CD or DVD, a removable disk or a share, as the copy on a delivery medium must.
 #pragma once
 
 #include <QSize>
@@ -23,20 +24,9 @@ QSize mainwindow_size(int sw, int sh);
 // Text of the version box.
 QString version_box_text(const QString& label = kVersionLabel);
 
-// Message shown when the program lies in the root of a file system; empty when it does not.
+// Message shown when the program lies in the root of a file system ("/" or a mount point);
+// empty when it does not.
 QString root_install_message(const QString& programfolder);
-
-// The drive holding a folder: its file system type, its device and whether its medium can be
-// taken out.
-struct tprogramdrive {
-    QString filesystem;
-    QString device;
-    bool removable = false;
-};
-tprogramdrive drive_of(const QString& folder);
-// "error #4873 " when the program's drive is not a fixed one (a CD or DVD, a removable medium, a
-// network share); empty when it is.
-QString not_fixed_drive_message(const tprogramdrive& drive);
 
 // Help topic of the whole help file.
 inline constexpr int kHelpContents = 1;

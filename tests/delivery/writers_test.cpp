@@ -240,6 +240,18 @@ QString fakeViewer(const TempDir& tmp) {
     for (const char* t : {"a.dvrt", "b.dvrt", "c.dvrt"}) makeBlob(s + "/テンプレート/" + t, 10);
     makeBlob(s + "/オペレーションガイド関係/デモ工事/テンプレートページ/k-k-k-sprash_aki.tpage", 10);
     makeBlob(s + "/autorun/AUTORUN.INF", 10);
+    makeBlob(s + "/tessel4koutei", 100);
+    // The list of carried files, as the build writes it: a system library by its absolute path,
+    // a module beside the viewer folder by a relative one.
+    QDir().mkpath(tmp.file("system"));
+    QDir().mkpath(tmp.file("exe/modules"));
+    testsupport::writeBytes(tmp.file("system/libfake.so.1.2"), QByteArray(1000, 'l'));
+    QFile::link(tmp.file("system/libfake.so.1.2"), tmp.file("system/libfake.so.1"));
+    testsupport::writeBytes(tmp.file("exe/modules/libtessel_m.so"), QByteArray(200, 'm'));
+    testsupport::writeBytes(s + "/" + kCarriedFilesName,
+                            "lib/libfake.so.1\t" + tmp.file("system/libfake.so.1").toUtf8() +
+                                "\nlib/libtessel_m.so\t../modules/libtessel_m.so\n"
+                                "plugins/platforms/libqxcb.so\t" + tmp.file("system/libfake.so.1.2").toUtf8() + "\n");
     return s;
 }
 }  // namespace
@@ -257,6 +269,16 @@ TEST(ViewerCopy, ViewerAndItsDataGoToDisk1) {
     EXPECT_TRUE(QFileInfo(disk + "/VIEWER/VIEWER.sh").isExecutable());
     EXPECT_FALSE(QFileInfo::exists(disk + "/VIEWER/entity/autorun"));
     EXPECT_FALSE(QFileInfo::exists(disk + "/autorun.sh"));
+    // The carried files, each a plain copy of its file (a link followed), and qt.conf naming them;
+    // neither the editor nor the list itself.
+    const QString e = disk + "/VIEWER/entity";
+    EXPECT_EQ(testsupport::readBytes(e + "/lib/libfake.so.1"), QByteArray(1000, 'l'));
+    EXPECT_FALSE(QFileInfo(e + "/lib/libfake.so.1").isSymLink());
+    EXPECT_EQ(testsupport::readBytes(e + "/lib/libtessel_m.so"), QByteArray(200, 'm'));
+    EXPECT_TRUE(QFileInfo::exists(e + "/plugins/platforms/libqxcb.so"));
+    EXPECT_EQ(testsupport::readBytes(e + "/qt.conf"), QByteArray("[Paths]\nPrefix=.\nPlugins=plugins\nTranslations=translations\n"));
+    EXPECT_FALSE(QFileInfo::exists(e + "/tessel4koutei"));
+    EXPECT_FALSE(QFileInfo::exists(e + "/" + kCarriedFilesName));
 
     const QString disk2 = tmp.file("other/Disk1");
     QDir().mkpath(disk2);
@@ -264,6 +286,37 @@ TEST(ViewerCopy, ViewerAndItsDataGoToDisk1) {
     EXPECT_TRUE(QFileInfo(disk2 + "/autorun.sh").isExecutable());
 
     EXPECT_THROW(copy_viewer_to_media(tmp.file("nothing"), disk2, false), plat::Error);
+}
+
+// A viewer folder whose list of carried files is missing, names a file that is gone, or a place
+// outside the copy is refused, naming the list or the file: a copy without them would not start.
+TEST(ViewerCopy, CarriedFilesMissingOrOutsideTheCopyAreRefused) {
+    const struct {
+        const char* what;
+        QByteArray list;  // empty: no list at all
+        const char* named;
+    } cases[] = {
+        {"no list", "", "medialibs.txt"},
+        {"a file gone", "lib/libgone.so.1\t/no/such/libgone.so.1\n", "/no/such/libgone.so.1"},
+        {"a place above the copy", "../lib/libfake.so.1\t/bin/sh\n", "medialibs.txt の 1 行目"},
+        {"an absolute place", "/tmp/libfake.so.1\t/bin/sh\n", "medialibs.txt の 1 行目"},
+        {"no source", "lib/libfake.so.1\n", "medialibs.txt の 1 行目"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const QString s = fakeViewer(tmp);
+        QFile::remove(s + "/" + kCarriedFilesName);
+        if (!c.list.isEmpty()) testsupport::writeBytes(s + "/" + kCarriedFilesName, c.list);
+        const QString disk = tmp.file("Disk1");
+        QDir().mkpath(disk);
+        try {
+            copy_viewer_to_media(s, disk, false);
+            ADD_FAILURE() << "copied";
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.named))) << e.message().toStdString();
+        }
+    }
 }
 
 TEST(ViewerCopy, ViewerSizeCountsAgainstTheFirstMedium) {

@@ -14,7 +14,7 @@ namespace {
 
 struct DynamicNames {
     std::vector<std::string> needed;  // DT_NEEDED, in order
-    std::string runpath;              // DT_RUNPATH
+    std::string runpath;              // DT_RUNPATH, else DT_RPATH (a program copied onto a medium)
 };
 
 // The shared libraries an ELF program names and its RUNPATH; empty when it cannot be read.
@@ -41,7 +41,7 @@ DynamicNames dynamicNames(const QString& path) {
         return ~quint64(0);
     };
     std::vector<quint64> needed;
-    quint64 runpath = ~quint64(0);
+    quint64 runpath = ~quint64(0), rpath = ~quint64(0);
     quint64 strtab = 0;
     for (const Elf64_Phdr& s : ph) {
         if (s.p_type != PT_DYNAMIC) continue;
@@ -52,12 +52,14 @@ DynamicNames dynamicNames(const QString& path) {
             if (d.d_tag == DT_NULL) break;
             if (d.d_tag == DT_NEEDED) needed.push_back(d.d_un.d_val);
             if (d.d_tag == DT_RUNPATH) runpath = d.d_un.d_val;
+            if (d.d_tag == DT_RPATH) rpath = d.d_un.d_val;
             if (d.d_tag == DT_STRTAB) strtab = offsetOf(d.d_un.d_ptr);
         }
     }
     DynamicNames names;
     for (quint64 n : needed)
         if (const char* s = at(strtab + n, 1)) names.needed.emplace_back(s);
+    if (runpath == ~quint64(0)) runpath = rpath;
     if (runpath != ~quint64(0))
         if (const char* s = at(strtab + runpath, 1)) names.runpath = s;
     return names;
@@ -91,8 +93,8 @@ TEST(ProgramLibraries, ProgramsNameNoLibraryTheyOpenOnFirstUse) {
     }
 }
 
-// Every program finds the tree's modules through its RUNPATH, relative to its own folder, so the
-// modules load wherever the bin folder is.
+// Every program finds the tree's modules through its RUNPATH (the viewer: its RPATH), relative to
+// its own folder, so the modules load wherever the bin folder is.
 TEST(ProgramLibraries, ProgramsFindTheModulesThroughTheirRunpath) {
     const QString bin = qEnvironmentVariable("TESSEL_BIN_DIR");
     const QStringList programs = {QStringLiteral("tessel4"), QStringLiteral("電子納品4ビューワ/tessel4viewer"),

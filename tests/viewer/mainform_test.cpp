@@ -380,6 +380,34 @@ TEST(ViewerStart, FindsTheIndexFileInTheFolderAboveTheProgram) {
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
+// The viewer copied onto a delivery medium starts from it: a drive that can be taken out (a CD,
+// a DVD, a USB stick) ends nothing, and the delivery two folders above the program opens.
+TEST(ViewerStart, StartsFromARemovableMediumAndOpensItsDelivery) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString index = fixture::writeDelivery(dir.path(), fixture::samplePhotos());
+    const QString prog = makeProgramFolder(QFileInfo(index).absolutePath() + QStringLiteral("/VIEWER/entity"));
+    QStringList boxes;
+    int mediumDialogs = 0;
+    testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) { ++mediumDialogs; dlg->reject(); },
+                                                [&](QWidget* w) {
+                                                    for (const QLabel* l : w->findChildren<QLabel*>()) boxes << l->text();
+                                                    return false;
+                                                }));
+    TmainForm form(prog, QString());
+    form.loader.is_removable = [](const QString&) { return true; };
+    EXPECT_FALSE(form.flag_closing);
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return form.byougaForm2()->isVisible() && form.byougaForm2()->TV->topLevelItemCount() > 0; }))
+        << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.d.selectedindexfilename, index);
+    EXPECT_EQ(form.d.xmlphotofunc.xmlsdatasuu(), int(fixture::samplePhotos().size()));
+    EXPECT_EQ(mediumDialogs, 0);
+    EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("error #"))) << boxes.join(u'|').toStdString();
+    form.close();
+}
+
 TEST(ViewerMenus, BlankPhotoInsertBringsTheMenuBackOverStalePages) {
     testsupport::TempDir dir;
     QApplication::setQuitOnLastWindowClosed(false);

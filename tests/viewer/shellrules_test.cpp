@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -28,32 +29,10 @@ TEST(MainWindowTexts, VersionBoxAndRootInstall) {
               QStringLiteral("テッセル電子納品4ビューワ\r\rVersion 3.28      \r最新改訂日付：2011年12月20日"));
     EXPECT_TRUE(root_install_message(QStringLiteral("/")).startsWith(QStringLiteral("error #5633 pathh=/\r本ソフトの")));
     EXPECT_TRUE(root_install_message(QStringLiteral("/opt/viewer")).isEmpty());
-}
-
-// The program starts only from a fixed drive: a CD or DVD, a medium that can be taken out or a
-// network share ends it with "error #4873 ".
-TEST(MainWindowTexts, ProgramOnADriveThatIsNotFixed) {
-    const struct {
-        tprogramdrive drive;
-        bool refused;
-    } cases[] = {
-        {{"ext4", "/dev/sda2", false}, false},
-        {{"overlay", "overlay", false}, false},
-        {{"tmpfs", "tmpfs", false}, false},
-        {{"ext4", "/dev/sdb1", true}, true},
-        {{"vfat", "/dev/sdc1", true}, true},
-        {{"iso9660", "/dev/sr0", false}, true},
-        {{"udf", "/dev/loop3", false}, true},
-        {{"", "/dev/sr1", false}, true},
-        {{"nfs4", "server:/export", false}, true},
-        {{"cifs", "//server/share", false}, true},
-        {{"fuse.sshfs", "user@host:", false}, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(not_fixed_drive_message(c.drive), c.refused ? QStringLiteral("error #4873 ") : QString())
-            << c.drive.filesystem.toStdString() << " " << c.drive.device.toStdString();
-    // The folder the tests run from is on a fixed drive.
-    EXPECT_TRUE(not_fixed_drive_message(drive_of(QDir::currentPath())).isEmpty());
+    // A mount point is a drive root too; a folder on it is not.
+    const QString mount = QStorageInfo(QDir::tempPath()).rootPath();
+    EXPECT_TRUE(root_install_message(mount).startsWith(QStringLiteral("error #5633 pathh=") + mount)) << mount.toStdString();
+    EXPECT_TRUE(root_install_message(QDir::tempPath() + QStringLiteral("/viewer")).isEmpty());
 }
 
 // The installer's folder goes only when it holds its ten setup files and nothing else.
