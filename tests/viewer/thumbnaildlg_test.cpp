@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QFile>
+#include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -272,4 +274,34 @@ TEST_F(ThumbDialogTest, PhotoDialogLooksRight) {
         QApplication::processEvents();
         dlg2.grab().save(dir + QStringLiteral("/thumbnail2dlg.png"));
     }
+}
+
+// A second thumbnail dialog, or a second 印刷要領 notice, opened while one is up gets its box
+// first and is shown all the same.
+TEST_F(ThumbDialogTest, ASecondDialogOfAKindIsReported) {
+    addPhotos(3, 0);
+    // The second dialog is closed by a timer of its own: the answerer waits for its handler.
+    const auto nested = [](const std::function<void()>& open) {
+        return [open](QWidget* w) {
+            QTimer::singleShot(50, [w] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (d && d != w) d->reject();
+            });
+            open();
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        };
+    };
+    bool secondPhoto = true, secondDrawing = true;
+    ModalAnswerer answers({
+        nested([&] { secondPhoto = run_photo_thumbnail_dialog(d_, engine_, nullptr); }),
+        nested([&] { secondDrawing = run_drawing_thumbnail_dialog(d_, engine_, nullptr); }),
+        nested([&] { show_kotowari3Dlg(nullptr); }),
+    });
+    EXPECT_FALSE(run_photo_thumbnail_dialog(d_, engine_, nullptr));
+    EXPECT_FALSE(run_drawing_thumbnail_dialog(d_, engine_, nullptr));
+    show_kotowari3Dlg(nullptr);
+    EXPECT_FALSE(secondPhoto);
+    EXPECT_FALSE(secondDrawing);
+    EXPECT_EQ(answers.unexpected, 0);
+    EXPECT_EQ(shown_, (QStringList{QStringLiteral("#8843"), QStringLiteral("#8843"), QStringLiteral("error #8843")}));
 }
