@@ -210,7 +210,7 @@ void ThumbnailDlgBase::storeCommon(const QString& s) {
 void ThumbnailDlgBase::templateButtonClick() {
     if (!checkk() || !mayRegister()) return;
     if (!build_template_page(d_, engine_, layout)) return;
-    const QString folder = template_folder(d_.programfolder);
+    const QString folder = d_.usertemplatefolder.isEmpty() ? template_folder(d_.programfolder) : d_.usertemplatefolder;
     QDir().mkpath(folder);
     const QString proposed =
         proposed_template_name(yousisizeComboBox->currentText(), tateyokoComboBox->currentText(), layout.cols, layout.rows, kind_);

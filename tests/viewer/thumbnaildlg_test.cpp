@@ -9,6 +9,7 @@
 #include "viewer/thumbnaildlg.h"
 #include "viewer/viewersettings.h"
 #include "views/templatepage.h"
+#include "views/viewmenu.h"
 #include "views/xmlframe.h"
 
 #include <QComboBox>
@@ -162,7 +163,10 @@ TEST_F(ThumbDialogTest, RepresentativeOnlyIsRefusedWithoutRepresentativePhotos) 
     EXPECT_EQ(shown_, QStringList{QStringLiteral("代表写真は１つもありませんのでここは選択できません。")});
 }
 
-TEST_F(ThumbDialogTest, RegisteredDrawingTemplateLandsInTheTemplateFolder) {
+// A registered template goes to the user's template folder, not the program's (which may be
+// read-only), and the view menu lists it and finds it there.
+TEST_F(ThumbDialogTest, RegisteredDrawingTemplateLandsInTheUsersTemplateFolder) {
+    d_.usertemplatefolder = tmp_.file(QStringLiteral("share/user/テンプレート"));
     QString proposedSeen, folderSeen;
     const TemplateSaveChooser chooser = [&](QWidget*, const QString& folder, const QString& proposed) {
         folderSeen = folder;
@@ -175,11 +179,15 @@ TEST_F(ThumbDialogTest, RegisteredDrawingTemplateLandsInTheTemplateFolder) {
         ModalAnswerer::click(w, QStringLiteral("templateButton"));
     }});
     EXPECT_FALSE(run_drawing_thumbnail_dialog(d_, engine_, nullptr, chooser));
-    EXPECT_EQ(folderSeen, template_folder(d_.programfolder));
+    EXPECT_EQ(folderSeen, d_.usertemplatefolder);
     EXPECT_EQ(proposedSeen, QStringLiteral("A4縦_ 4参考図／頁（自作）.dvrt"));
-    const QString path = template_folder(d_.programfolder) + QStringLiteral("/A4縦_ 4参考図／頁（自作）.dvrt");
+    const QString path = d_.usertemplatefolder + QStringLiteral("/A4縦_ 4参考図／頁（自作）.dvrt");
     ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(template_folder(d_.programfolder) + QStringLiteral("/A4縦_ 4参考図／頁（自作）.dvrt")));
     EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("xmlmenuname"), QString()), QStringLiteral("A4縦_ 4参考図／頁（自作）"));
+    EXPECT_EQ(list_user_templates(d_.programfolder, d_.usertemplatefolder).drawing,
+              QStringList{QStringLiteral("A4縦_ 4参考図／頁（自作）")});
+    EXPECT_EQ(view_template_path(d_.programfolder, d_.usertemplatefolder, QStringLiteral("A4縦_ 4参考図／頁（自作）.dvrt")), path);
     // The registered file builds sheets.
     d_.sankouzulist << QStringLiteral("01D0000001.JPG");
     d_.sankouzuphotonolist << QStringLiteral("(1)");
