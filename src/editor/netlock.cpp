@@ -340,6 +340,8 @@ void NetLocks::startPoll(const QString& document) {
 }
 
 void NetLocks::release_netfiles() {
+    // The list is open to callers: one that no longer matches the handles held is told.
+    if (size_t(netfilelist.size()) != netstreams.size()) inform(QStringLiteral("error #2111"));
     for (size_t i = 0; i < netstreams.size(); ++i) {
         // The lock is let go through the handle held; a lock file taken away meanwhile is told.
         if (i < size_t(netfilelist.size()) && !QFileInfo::exists(netfilePath(netfilelist[qsizetype(i)])))

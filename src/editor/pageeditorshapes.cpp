@@ -175,6 +175,8 @@ void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
         t->y2mm = y2;
         t->active = false;
         const int n = pg->hyou->ll(cl).count();
+        // The drag is over: its guide does not stay up over the table's dialog.
+        showguide(QString());
         const DialogResult r = dialogs ? dialogs->newHyou(engine, cl, n) : DialogResult::cancel;
         if (r == DialogResult::ok) {
             t->active = true;

@@ -5,10 +5,12 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/pathutil.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -110,6 +112,34 @@ QStringList list_files_with_extension(const QString& folder, const QString& exte
     coll.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return coll.compare(a, b) < 0; });
     return names;
+}
+
+QStringList list_templates(const TemplateFolders& folders, bool* cut, int limit) {
+    bool cutUser = false, cutShipped = false;
+    QStringList names = list_files_with_extension(folders.user, kTemplateExtension, &cutUser, limit);
+    QSet<QString> taken;
+    for (const QString& n : names) taken.insert(n.toLower());
+    for (const QString& n : list_files_with_extension(folders.shipped, kTemplateExtension, &cutShipped, limit)) {
+        if (taken.contains(n.toLower())) continue;
+        if (names.size() >= limit) {
+            cutShipped = true;
+            break;
+        }
+        names << n;
+    }
+    if (cut) *cut = cutUser || cutShipped;
+    QCollator coll;
+    coll.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return coll.compare(a, b) < 0; });
+    return names;
+}
+
+QString template_file(const TemplateFolders& folders, const QString& name) {
+    if (!folders.user.isEmpty()) {
+        const QString own = plat::joinPath(folders.user, name);
+        if (QFileInfo::exists(own) || folders.shipped.isEmpty()) return own;
+    }
+    return plat::joinPath(folders.shipped, name);
 }
 
 }  // namespace ed

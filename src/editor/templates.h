@@ -43,4 +43,16 @@ void write_template_file(const QString& path, const QString& line);
 QStringList list_files_with_extension(const QString& folder, const QString& extension, bool* cut = nullptr,
                                       int limit = 10000);
 
+// The templates offered: the shipped ones of the program and the ones the user registered, which
+// are kept in the user's data folder (a program folder may be read-only). A user's template
+// stands in for a shipped one of the same name (letter case ignored). An empty folder is none.
+struct TemplateFolders {
+    QString shipped;
+    QString user;
+};
+// Names of both folders' templates, sorted, each name once; *cut as list_files_with_extension.
+QStringList list_templates(const TemplateFolders& folders, bool* cut = nullptr, int limit = 10000);
+// The file of a listed name: the user's when it is there, else the shipped one.
+QString template_file(const TemplateFolders& folders, const QString& name);
+
 }  // namespace ed

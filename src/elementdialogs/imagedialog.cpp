@@ -11,6 +11,7 @@
 #include "pageengine/message.h"
 #include "pageengine/pagestore.h"
 #include "platform/delphi.h"
+#include "platformui/windowplace.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -396,8 +397,17 @@ void TgazoutokuDlg::displayy() {
     H_ = img.height();
     // A drawing is shown as it is: no turn, no brightness.
     const bool drawing = isDxf(file);
-    const int rot = drawing ? 0 : std::max(kaitenradiogroup->itemIndex(), 0);
-    if (rot) img = img.transformed(QTransform().rotate(90.0 * rot));
+    int rot = drawing ? 0 : std::max(kaitenradiogroup->itemIndex(), 0);
+    if (rot) {
+        QImage turned = img.transformed(QTransform().rotate(90.0 * rot));
+        // A turn that fails (memory) is told and the picture shown unturned.
+        if (turned.isNull()) {
+            pe::showMessage(rot == 1 ? QStringLiteral("error 19345-3") : rot == 2 ? QStringLiteral("error 1998") : QStringLiteral("error 194545"));
+            rot = 0;
+        } else {
+            img = std::move(turned);
+        }
+    }
     int Wd = 0, Hd = 0;
     ed::display_size(W_, H_, rot, Wd, Hd);
     img = img.scaled(Wd, Hd, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
@@ -586,6 +596,10 @@ bool run_image_reading_guide(const DialogHost& host, QWidget* parent) {
     const QString section = QStringLiteral("ガイド"), key = QStringLiteral("画像ファイル読み込み");
     if (ed::read_element_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return true;
     TgazouyomikomiguideDlg dlg(host, parent);
+    // Over the image dialog that opened it, inside the screen.
+    dlg.adjustSize();
+    dlg.winId();
+    plat::centre_inside_screen(&dlg, parent ? parent->window()->frameGeometry() : QRect());
     const int r = dlg.exec();
     if (dlg.CheckBox1->isChecked()) {
         try {

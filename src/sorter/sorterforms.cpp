@@ -79,6 +79,10 @@ template <class F>
 void sansyouHandler(const char* name, F&& body) {
     plat::reportFailures([&] { guardedText(QStringLiteral("Error on sansyouDlg.") + QLatin1String(name), body); });
 }
+template <class F>
+void nodenameHandler(const char* name, F&& body) {
+    plat::reportFailures([&] { guardedText(QStringLiteral("Error on nodenameinputDlg.") + QLatin1String(name), body); });
+}
 }  // namespace
 
 QStringList sansyou_memo(bool destination) {
@@ -641,23 +645,29 @@ TnodenameinputDlg::TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& pa
     auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     auto* cancel = box->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     v->addWidget(box);
-    edit1->setFocus();
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, [this] {
-        const QString name = trim_spaces(edit1->text());
-        if (name.isEmpty()) {
-            dialogs_.plain(QStringLiteral("未入力です"));
-        } else if (!t4::is_safe_name(name, true)) {
-            dialogs_.information(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
-        } else {
-            edit1->setText(name);
-            accept();
-        }
+        nodenameHandler("OKBtnClick", [this] {
+            const QString name = trim_spaces(edit1->text());
+            if (name.isEmpty()) {
+                dialogs_.plain(QStringLiteral("未入力です"));
+            } else if (!t4::is_safe_name(name, true)) {
+                dialogs_.information(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+            } else {
+                edit1->setText(name);
+                accept();
+            }
+        });
     });
     // Centred on the screen, not over the title bar of the window behind it; made first, so that
     // it is centred by the frame it is shown with.
     winId();
     plat::centre_inside_screen(this);
+}
+
+void TnodenameinputDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    nodenameHandler("FormShow", [this] { edit1->setFocus(); });
 }
 
 TnodenameinputmultiDlg::TnodenameinputmultiDlg(t4::UserDialogs& dialogs, const QString& rootfolder,

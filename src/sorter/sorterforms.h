@@ -196,6 +196,9 @@ public:
     TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& parentName, QWidget* parent = nullptr);
     QLineEdit* edit1;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     t4::UserDialogs& dialogs_;
 };

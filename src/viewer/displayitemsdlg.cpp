@@ -169,7 +169,13 @@ bool show_comenthenkouDlg(int listno, QWidget* parent) {
     return dlg.result() == QDialog::Accepted && dlg.flagchanged;
 }
 
+namespace {
+struct kotowari3Kind {};
+}  // namespace
+
 bool show_kotowari3Dlg(QWidget* parent) {
+    const t4::OneAtATime one(t4::dialog_kind<kotowari3Kind>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("error #8843"));
     QDialog dlg(parent);
     dlg.setWindowTitle(QStringLiteral("印刷要領"));
     auto* memo = new QLabel(QStringLiteral("下記の操作をしてください。\n"

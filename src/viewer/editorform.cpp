@@ -32,6 +32,7 @@
 #include "views/xmlframe.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -184,6 +185,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     panel(bmenuForm->savePanel, &TeditorForm::savePanelClick);
     panel(bmenuForm->uwagakihozonPanel, &TeditorForm::uwagakihozonPanelClick);
     panel(bmenuForm->templatetourokuPanel, &TeditorForm::templatetourokuPanelClick);
+    panel(bmenuForm->templatetourokuPanel2, &TeditorForm::templatetourokuPanelClick);
     panel(bmenuForm->templateuwagakiPanel, &TeditorForm::templateuwagakiPanelClick);
     panel(bmenuForm->pageinsertPanel, &TeditorForm::pageinsertPanelClick);
     panel(bmenuForm->pagedeletePanel, &TeditorForm::pagedeletePanelClick);
@@ -236,6 +238,9 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     closemainmenu = mainMenu->addAction(QStringLiteral("　　　終了　　"));
     closemainmenu->setObjectName(QStringLiteral("N3"));
     connect(closemainmenu, &QAction::triggered, this, &QWidget::close);
+    // The template-making panel: at the top, aligned right.
+    mainMenu->setCornerWidget(bmenuForm->templatetourokuPanel2, Qt::TopRightCorner);
+    bmenuForm->templatetourokuPanel2->show();
 
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -297,6 +302,8 @@ bool TeditorForm::show_startdlg() {
     // Whatever was drawn before, the start shows every layer.
     bmenuForm->layerdispmodeRGClick(0);
     EditorStart how = startUi;
+    if (how.templatefolder.isEmpty()) how.templatefolder = shippedTemplateFolder();
+    if (how.usertemplatefolder.isEmpty()) how.usertemplatefolder = ownTemplateFolder();
     how.engine = &engine;
     how.doc = &doc;
     how.locks = locks.get();
@@ -333,14 +340,34 @@ void TeditorForm::uwagakihozonPanelClick() { t4::program_dialogs().information(e
 
 void TeditorForm::templatetourokuPanelClick() {
     TemplateRegistration how = templateUi;
-    if (how.templatefolder.isEmpty()) how.templatefolder = plat::joinPath(programfolder_, ed::kTemplateFolderName);
+    if (how.templatefolder.isEmpty()) how.templatefolder = ownTemplateFolder();
     if (how.programfolder.isEmpty()) how.programfolder = programfolder_;
     if (!how.parent) how.parent = this;
     viewer::templatetourokuPanelClick(doc, how);
 }
 
+QString TeditorForm::shippedTemplateFolder() const { return plat::joinPath(programfolder_, ed::kTemplateFolderName); }
+
+QString TeditorForm::ownTemplateFolder() const {
+    return plat::joinPath(folders().userdatafolder, ed::kTemplateFolderName);
+}
+
 void TeditorForm::templateuwagakiPanelClick() {
     try {
+        // A shipped template is not written over: the user's copy of it is, and stands in for it.
+        const QString shipped = shippedTemplateFolder();
+        if (ed::is_template_path(doc.currentfilename) && plat::liesInside(doc.currentfilename, shipped)) {
+            const QString own = ownTemplateFolder();
+            if (!QDir().mkpath(own)) {
+                t4::program_dialogs().information(QStringLiteral("テンプレートフォルダ「%1」を作れません。").arg(own));
+                return;
+            }
+            const QString copy = plat::joinPath(own, QFileInfo(doc.currentfilename).fileName());
+            ed::write_template_file(copy, doc.current_template_line());
+            doc.currentfilename = copy;
+            if (doc.hooks.documentChanged) doc.hooks.documentChanged(copy, own);
+            return;
+        }
         doc.templateuwagakiPanelClick();
     } catch (const std::exception& e) {
         t4::program_dialogs().information(plat::failureText(e));

@@ -115,6 +115,9 @@ private:
     edlg::DialogHost dialogHost();
     // The folder of the open drawing; empty while none is.
     QString drawingFolder() const;
+    // The shipped templates (program folder) and the user's registrations (user's data folder).
+    QString shippedTemplateFolder() const;
+    QString ownTemplateFolder() const;
 
     QString programfolder_;
     std::unique_ptr<ViewerCommandDialogs> commands_;

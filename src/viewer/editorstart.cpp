@@ -191,10 +191,11 @@ void TstartDlg::showEvent(QShowEvent* e) {
     preview.store.flag_alllayers = true;
     // What template and drawing saves cut short left in the two folders.
     plat::removeLeftoverTemporaries(templatefolder_);
+    if (!usertemplatefolder.isEmpty()) plat::removeLeftoverTemporaries(usertemplatefolder);
     plat::removeLeftoverTemporaries(documentfolder_);
     ListBox1->clear();
     bool cut = false;
-    ListBox1->addItems(ed::list_files_with_extension(templatefolder_, ed::kTemplateExtension, &cut));
+    ListBox1->addItems(ed::list_templates({templatefolder_, usertemplatefolder}, &cut));
     if (cut) t4::program_dialogs().information(QStringLiteral("error #53612"));
     if (ListBox1->count() > 1) {
         const QSignalBlocker quiet(ListBox1);
@@ -314,7 +315,7 @@ void TstartDlg::ListBox1Click() {
     if (ListBox1->count() == 0) return;
     RB3->setChecked(true);
     setWide(true);
-    openn_template(plat::joinPath(templatefolder_, selectedTemplate()));
+    openn_template(ed::template_file({templatefolder_, usertemplatefolder}, selectedTemplate()));
 }
 
 void TstartDlg::ListBox2Click() {
@@ -426,6 +427,7 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
         const t4::OneAtATime one(t4::dialog_kind<TstartDlg>());
         if (one.another()) t4::program_dialogs().information(QStringLiteral("error #1995"));
         TstartDlg dlg(doc.currentfilename, templatefolder, folder, how.programfolder, how.parent);
+        dlg.usertemplatefolder = how.usertemplatefolder;
         const int result = how.run ? how.run(dlg) : dlg.exec();
         doc.flag_modified = false;
         if (result != QDialog::Accepted) return EditorStartResult::quit;
@@ -455,7 +457,8 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
             const QString name = dlg.selectedTemplate();
             if (name.isEmpty()) continue;
             doc.chosentemplatename = name;
-            if (startFromLine(plat::joinPath(templatefolder, name), true)) return EditorStartResult::started;
+            if (startFromLine(ed::template_file({templatefolder, how.usertemplatefolder}, name), true))
+                return EditorStartResult::started;
             continue;
         } else if (dlg.RB4->isChecked()) {
             if (how.pageFormat && !how.pageFormat()) return EditorStartResult::quit;

@@ -57,6 +57,8 @@ public:
     static constexpr int kPreviewWidth = 721;
     static constexpr int kPreviewHeight = 529;
     QWidget* chooser_ = nullptr;
+    // The templates the user registered, listed beside those of templatefolder; none when empty.
+    QString usertemplatefolder;
 
     void RB1Click();
     void RB2Click();
@@ -99,6 +101,7 @@ struct EditorStart {
     ed::NetLocks* locks = nullptr;
     QString programfolder;
     QString templatefolder;  // programfolder + "/テンプレート" by default
+    QString usertemplatefolder;  // the user's registered templates, listed too; none when empty
     QWidget* parent = nullptr;
     // 環境設定/currentfile保存場所; unset: read from the settings file.
     std::function<QString()> documentfolder;

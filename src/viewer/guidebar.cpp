@@ -71,6 +71,15 @@ void TguidebarForm::showguide(const QString& text) {
         return;
     }
     text_ = text;
+    if (text.isEmpty()) {
+        // Nothing to tell: no empty bar is left standing; it keeps its place for the next text.
+        guidePanel->clear();
+        guidePanel2->clear();
+        guidePanel2->hide();
+        setFixedHeight(20);
+        hide();
+        return;
+    }
     QString first = text;
     const qsizetype at = text.indexOf(QLatin1Char('#'));
     if (at >= 0) {
@@ -104,7 +113,7 @@ void TguidebarForm::showguide(const QString& text) {
 }
 
 void TguidebarForm::setVisible(bool visible) {
-    if (visible && !placed_) return;
+    if (visible && (!placed_ || text_.isEmpty())) return;
     if (visible) keepOnScreen();
     QWidget::setVisible(visible);
 }

@@ -26,8 +26,8 @@ public:
     // A page is being printed: the bar is 300 pixels wide (plus its margin) whatever it says.
     bool printing = false;
 
-    // Colours, shows and places the bar for the text. An empty text empties the first line and
-    // leaves the bar where it is; with the bar switched off it is hidden.
+    // Colours, shows and places the bar for the text. An empty text hides the bar where it is;
+    // with the bar switched off it is hidden.
     void showguide(const QString& text);
     // The last text given.
     QString text() const { return text_; }
@@ -36,7 +36,7 @@ public:
     // Whether a text has given the bar its place yet. Until then it stays hidden: asked to show
     // it (an empty text, the editor's page appearing) does nothing.
     bool placed() const { return placed_; }
-    // Shown only once placed, and then always whole on its screen.
+    // Shown only once placed and while it has a text, and then always whole on its screen.
     void setVisible(bool visible) override;
 
 protected:

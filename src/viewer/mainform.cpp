@@ -123,6 +123,8 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     connect(&d, &OpenDelivery::photosChanged, this, [this] { showmenutimer->start(); });
 
     loader = default_loaderhooks(folders().userdatafolder);
+    // The view templates the user registers are kept with the user's data, not the program.
+    d.usertemplatefolder = plat::joinPath(folders().userdatafolder, QStringLiteral("テンプレート"));
     loader.ask_for_medium = [this](bool first, int n, QString& path) { return ask_for_medium(first, n, path); };
 
     if (flag_closing) return;

@@ -3,6 +3,7 @@
 #include "common/oneatatime.h"
 #include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
+#include "commonui/messages.h"
 #include "pageengine/engine.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -250,21 +250,28 @@ bool TprintmodeForm::check_and_change_printsetteiti(int currentpage, pe::PrintMo
     return true;
 }
 
+bool print_running() {
+    if (!t4::printtyuuform) return false;
+    t4::program_dialogs().information(QStringLiteral("error #11812\n印刷中です。今の印刷が終わってから印刷して下さい。"));
+    return true;
+}
+
 bool print_pages(QPrinter& printer, pe::Engine& engine, const pe::PrintModeResult& choice, double scale,
                  const printcontext& ctx, QWidget* progressParent) {
+    // A second job while one runs would write into the same printer or file: refused.
+    if (print_running()) return false;
     const std::vector<int> order = pe::print_order(choice.fpage, choice.tpage, choice.copies);
     if (order.empty()) return false;
     const int total = pe::count_images(engine.store, choice.fpage, choice.tpage) * choice.copies;
-    QProgressDialog progress(QStringLiteral("　　　　　　　　　　　　　　　印刷中"), QString(), 0, 100, progressParent);
-    progress.setWindowTitle(QStringLiteral("印刷中です"));
-    progress.setProperty(plat::kStatusWindow, true);
-    plat::stand_over_front_window(&progress);
-    progress.setMinimumDuration(500);
-    progress.setValue(0);
+    t4::TprinttyuuForm progress(progressParent);
+    progress.setWindowTitle(QStringLiteral("　　　　　　　　　　　　　　　印刷中"));
+    // The pages are not changed, and no command given, while they print.
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.show();
     int done = 0;
     auto step = [&] {
         ++done;
-        if (total > 0) progress.setValue(int(plat::delphi::round(double(done) / total * 100)));
+        if (total > 0) progress.setProgress(int(plat::delphi::round(double(done) / total * 100)));
     };
 
     pe::PrintPageOptions o;
@@ -303,7 +310,7 @@ bool print_pages(QPrinter& printer, pe::Engine& engine, const pe::PrintModeResul
         QApplication::processEvents();
     }
     p.end();
-    progress.setValue(100);
+    progress.setProgress(100);
     if (pe::is_cdlabel_format(engine.settings.printformatname))
         write_setting(QStringLiteral("ラベル作成"), ctx.indexd ? QStringLiteral("業務") : QStringLiteral("工事"),
                       pe::cdlabel_texts(engine.store));
@@ -336,6 +343,7 @@ void printPanelClick(QWidget* parent, pe::Engine& engine, const printcontext& ct
         t4::program_dialogs().information(QStringLiteral("全レイヤ表示の時以外はこの操作は無効です。１"));
         return;
     }
+    if (print_running()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageOrientation(engine.store.paperwidthmm > engine.store.paperheightmm ? QPageLayout::Landscape

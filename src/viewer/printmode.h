@@ -69,8 +69,11 @@ struct printcontext {
     pe::ImageSource images = pe::read_picture;
 };
 
+// True, after its box, while a print job runs (its notice is up): a second job is refused.
+bool print_running();
+
 // Prints the chosen pages onto a printer that is already set up (paper, resolution, output
-// file). Pages in print_order; the CD-label texts saved for that format. False when nothing
+// file); refused while another job runs. Pages in print_order; the CD-label texts saved for that format. False when nothing
 // could be printed.
 bool print_pages(QPrinter& printer, pe::Engine& engine, const pe::PrintModeResult& choice, double scale,
                  const printcontext& ctx, QWidget* progressParent = nullptr);

@@ -1,5 +1,6 @@
 #include "viewer/thumbnaildlg.h"
 
+#include "common/oneatatime.h"
 #include "common/settings.h"
 #include "common/userdialogs.h"
 #include "commonui/filedialogs.h"
@@ -209,7 +210,7 @@ void ThumbnailDlgBase::storeCommon(const QString& s) {
 void ThumbnailDlgBase::templateButtonClick() {
     if (!checkk() || !mayRegister()) return;
     if (!build_template_page(d_, engine_, layout)) return;
-    const QString folder = template_folder(d_.programfolder);
+    const QString folder = d_.usertemplatefolder.isEmpty() ? template_folder(d_.programfolder) : d_.usertemplatefolder;
     QDir().mkpath(folder);
     const QString proposed =
         proposed_template_name(yousisizeComboBox->currentText(), tateyokoComboBox->currentText(), layout.cols, layout.rows, kind_);
@@ -421,6 +422,8 @@ bool runLoop(ThumbnailDlgBase& dlg) {
 }  // namespace
 
 bool run_photo_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent, const TemplateSaveChooser& chooser) {
+    const t4::OneAtATime one(t4::dialog_kind<TxmlthumbnailDlg>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("#8843"));
     TxmlthumbnailDlg dlg(d, engine, parent);
     dlg.chooseTemplateFile = chooser;
     const bool built = runLoop(dlg);
@@ -430,6 +433,8 @@ bool run_photo_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* p
 }
 
 bool run_drawing_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent, const TemplateSaveChooser& chooser) {
+    const t4::OneAtATime one(t4::dialog_kind<Txmlthumbnail2Dlg>());
+    if (one.another()) t4::program_dialogs().information(QStringLiteral("#8843"));
     Txmlthumbnail2Dlg dlg(d, engine, parent);
     dlg.chooseTemplateFile = chooser;
     return runLoop(dlg);

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <iterator>
 
 namespace viewer {
 
@@ -54,6 +56,10 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         redoPanel = small("redoPanel", QStringLiteral("Ｒｅｄｏ"));
         templatetourokuPanel = small("templatetourokuPanel", QStringLiteral("ﾃﾝﾌﾟ保存"));
         templateuwagakiPanel = small("templateuwagakiPanel", QStringLiteral("ﾃﾝﾌﾟ上書"));
+        templatetourokuPanel2 = small("templatetourokuPanel2", QStringLiteral("ﾃﾝﾌﾟ保存"));
+        templatetourokuPanel2->setStyleSheet(QStringLiteral("padding:2px 8px; font-size:11px;"));
+        templatetourokuPanel2->setToolTip(QStringLiteral("この頁をテンプレートとして登録します"));
+        templatetourokuPanel2->hide();
         savePanel = small("savePanel", QStringLiteral("保　存"));
         uwagakihozonPanel = small("uwagakihozonPanel", QStringLiteral("上書き保存"));
         openkariButton = small("openkariButton", QStringLiteral("仮開く"));
@@ -118,6 +124,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             ++i;
         }
         l->addLayout(g);
+        return g;
     };
     auto title = [&](const QString& text) {
         auto* t = new QLabel(text, this);
@@ -205,7 +212,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         showLayer(editor_.engine.store.currentlayer);
     }
     addGroup(QStringLiteral("描画要素追加"), adds);
-    addGroup(QStringLiteral("描画要素編集"), edits);
+    QGridLayout* editGrid = addGroup(QStringLiteral("描画要素編集"), edits);
     kakudairituLabel = new QLabel(this);
     kakudairituLabel->setObjectName(QStringLiteral("kakudairituLabel"));
     kakudairituLabel->setAlignment(Qt::AlignCenter);
@@ -214,16 +221,19 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     kakudaikaijyoPanel = new QPushButton(QStringLiteral("拡大解除"), this);
     kakudaikaijyoPanel->setObjectName(QStringLiteral("kakudaikaijyoPanel"));
     kakudaikaijyoPanel->setFocusPolicy(Qt::NoFocus);
+    kakudaikaijyoPanel->setStyleSheet(QStringLiteral("padding:3px 1px; font-size:11px;"));
+    kakudaikaijyoPanel->setMinimumWidth(10);
     connect(kakudaikaijyoPanel, &QPushButton::clicked, this, [this] {
         editor_.zoomCancel();
         if (focusPage) focusPage();
     });
-    // The zoom in force beside the button that ends it.
-    auto* zoomRow = new QHBoxLayout;
-    zoomRow->setSpacing(2);
-    zoomRow->addWidget(kakudairituLabel, 1);
-    zoomRow->addWidget(kakudaikaijyoPanel);
-    l->addLayout(zoomRow);
+    // 拡大解除 beside 拡大; the zoom in force below them on a row of its own, as wide as its
+    // widest text.
+    editGrid->addWidget(kakudaikaijyoPanel, int(std::size(edits)) / 2, int(std::size(edits)) % 2);
+    QFont zoomFont = kakudairituLabel->font();
+    zoomFont.setPixelSize(11);
+    kakudairituLabel->setMinimumWidth(QFontMetrics(zoomFont).horizontalAdvance(QStringLiteral(" 拡大率99999% max ")) + 4);
+    l->addWidget(kakudairituLabel);
     syapanel = new QPushButton(editor_.settings.syacaption, this);
     syapanel->setObjectName(QStringLiteral("syapanel"));
     syapanel->setFocusPolicy(Qt::NoFocus);

@@ -33,6 +33,8 @@ public:
     QPushButton* uwagakihozonPanel;
     QPushButton* saveemainPanel;
     QPushButton* templatetourokuPanel;
+    // The second ﾃﾝﾌﾟ保存, of the template-making panel at the window's top right (placed by the editor).
+    QPushButton* templatetourokuPanel2;
     QPushButton* templateuwagakiPanel;
     QPushButton* syapanel;
     QPushButton* kakudaikaijyoPanel;

@@ -126,7 +126,7 @@ void Txmlmemuselectdlg::resizeEvent(QResizeEvent* e) {
 }
 
 void Txmlmemuselectdlg::make_menu() {
-    const QStringList items = viewer::make_menu(d_, d_.telecomindex(), list_user_templates(d_.programfolder));
+    const QStringList items = viewer::make_menu(d_, d_.telecomindex(), list_user_templates(d_.programfolder, d_.usertemplatefolder));
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
     ListBox1->addItems(items);
@@ -159,7 +159,7 @@ void Txmlmemuselectdlg::ListBox1Click() {
     bool shown = false;
     try {
         preview.settings.printformatname = item;
-        shown = load_preview_page(preview, d_.programfolder, item, d_.flag_indexd);
+        shown = load_preview_page(preview, d_.programfolder, item, d_.flag_indexd, d_.usertemplatefolder);
     } catch (const std::exception& e) {
         t4::program_dialogs().information(plat::failureText(e));
     }
@@ -287,7 +287,7 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
     }
 
     // A user's thumbnail template.
-    const QString path = name.isEmpty() ? QString() : template_path(d.programfolder, name + QStringLiteral(".dvrt"));
+    const QString path = name.isEmpty() ? QString() : view_template_path(d.programfolder, d.usertemplatefolder, name + QStringLiteral(".dvrt"));
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         t4::program_dialogs().information(kNoValidMenuItem);
         return menurun::again;

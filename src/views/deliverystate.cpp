@@ -17,9 +17,10 @@ QString docfile_relative_path(docfile f) {
 }
 
 void deliverystate::clear() {
-    const QString keep = programfolder;
+    const QString keep = programfolder, user = usertemplatefolder;
     *this = deliverystate();
     programfolder = keep;
+    usertemplatefolder = user;
 }
 
 namespace {

@@ -33,6 +33,9 @@ struct detailstate {
 
 struct deliverystate {
     QString programfolder;  // folder of the viewer program, no trailing "/"
+    // The view templates the user registers (新様式登録), in the user's data folder: a program
+    // folder may be read-only. Unset: the program's template folder.
+    QString usertemplatefolder;
     QString currentindexfilename;
     QString deliveryfolder;         // folder of currentindexfilename
     QStringList deliveryfolderlist;  // every medium read, in order, each once
@@ -62,7 +65,7 @@ struct deliverystate {
     // The index read is a telecom one (INDEX_EC / INDEX_ED).
     bool telecomindex() const { return flag_indexd ? xmlindexdfunc.telecom : xmlindexcfunc.telecom; }
 
-    // Forgets the delivery (readers, lists and folders) but keeps programfolder.
+    // Forgets the delivery (readers, lists and folders) but keeps programfolder and usertemplatefolder.
     void clear();
 };
 

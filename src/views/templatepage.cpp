@@ -17,6 +17,16 @@ QString template_folder(const QString& programfolder) {
     return plat::joinPath(programfolder, QStringLiteral("テンプレート"));
 }
 
+QString view_template_path(const QString& programfolder, const QString& usertemplatefolder, const QString& name) {
+    if (!usertemplatefolder.isEmpty()) {
+        const QString p = plat::joinPath(usertemplatefolder, name);
+        if (QFileInfo(p).isFile()) return p;
+        const QString ci = plat::findPathCaseInsensitive(p);
+        if (!ci.isEmpty() && QFileInfo(ci).isFile()) return ci;
+    }
+    return template_path(programfolder, name);
+}
+
 QString template_path(const QString& programfolder, const QString& name) {
     const QString p = plat::joinPath(template_folder(programfolder), name);
     if (QFileInfo(p).isFile()) return p;

@@ -13,6 +13,8 @@ QString template_folder(const QString& programfolder);
 // Path of a template of the template folder. Names are looked up without regard to case (the
 // views and the menu spell some names differently); a missing file gives the name as spelled.
 QString template_path(const QString& programfolder, const QString& name);
+// A view template by name: the user's (usertemplatefolder, when set) before the program's.
+QString view_template_path(const QString& programfolder, const QString& usertemplatefolder, const QString& name);
 
 // New page: currentpage + 1 (keep_page keeps page 1 for the one-page views), pagecount follows,
 // the page's containers made and its elements read from the template's page text. A line

@@ -77,10 +77,14 @@ QString trim_menu_text(const QString& text) {
     return text.mid(from, to - from);
 }
 
-usertemplates list_user_templates(const QString& programfolder) {
+usertemplates list_user_templates(const QString& programfolder, const QString& usertemplatefolder) {
     usertemplates out;
-    QDir dir(template_folder(programfolder));
-    QStringList names = dir.entryList({QStringLiteral("*.dvrt")}, QDir::Files, QDir::Name);
+    QStringList names = QDir(template_folder(programfolder)).entryList({QStringLiteral("*.dvrt")}, QDir::Files, QDir::Name);
+    if (!usertemplatefolder.isEmpty()) {
+        for (const QString& n : QDir(usertemplatefolder).entryList({QStringLiteral("*.dvrt")}, QDir::Files, QDir::Name))
+            if (!names.contains(n, Qt::CaseInsensitive)) names << n;
+        names.sort();
+    }
     if (names.size() > kMaxTemplateEntries) {
         t4::program_dialogs().information(QStringLiteral("error #51612"));
         names = names.mid(0, kMaxTemplateEntries);
@@ -162,10 +166,11 @@ QString sample_template_name(const QString& item, bool indexd) {
     return {};
 }
 
-QString preview_template_path(const QString& programfolder, const QString& item, bool indexd) {
+QString preview_template_path(const QString& programfolder, const QString& item, bool indexd,
+                              const QString& usertemplatefolder) {
     const QString name = trim_menu_text(item);
     if (!name.isEmpty()) {
-        const QString own = template_path(programfolder, name + QStringLiteral(".dvrt"));
+        const QString own = view_template_path(programfolder, usertemplatefolder, name + QStringLiteral(".dvrt"));
         if (QFileInfo(own).isFile()) return own;
     }
     const QString sampleName = sample_template_name(item, indexd);
@@ -174,13 +179,14 @@ QString preview_template_path(const QString& programfolder, const QString& item,
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-bool load_preview_page(pe::Engine& engine, const QString& programfolder, const QString& item, bool indexd) {
+bool load_preview_page(pe::Engine& engine, const QString& programfolder, const QString& item, bool indexd,
+                       const QString& usertemplatefolder) {
     pe::PageStore& st = engine.store;
     st.clearbyougayouso();
     st.currentpage = st.pagecount = 1;
     st.prepare_1_page(1);
     st.kakudaiflag = 0;
-    const QString path = preview_template_path(programfolder, item, indexd);
+    const QString path = preview_template_path(programfolder, item, indexd, usertemplatefolder);
     if (path.isEmpty()) return false;
     const QString line = plat::readCp932FirstLine(path);
     const qsizetype at = line.indexOf(QStringLiteral("$#&$"));

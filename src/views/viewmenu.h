@@ -31,7 +31,8 @@ struct usertemplates {
     QStringList photo;
     QStringList drawing;
 };
-usertemplates list_user_templates(const QString& programfolder);
+// The user's folder (when set) is listed too, a name once.
+usertemplates list_user_templates(const QString& programfolder, const QString& usertemplatefolder = {});
 
 // Appends the PHOTO.XML block of the menu.
 void add_photo_menu_items(QStringList& items, const usertemplates& templates);
@@ -49,12 +50,14 @@ QString sample_template_name(const QString& item, bool indexd);
 
 // Template the preview of an item reads: a file named after the trimmed item wins over the
 // sample. Empty when neither exists.
-QString preview_template_path(const QString& programfolder, const QString& item, bool indexd);
+QString preview_template_path(const QString& programfolder, const QString& item, bool indexd,
+                              const QString& usertemplatefolder = {});
 
 // Replaces the engine's pages with page 1 of the item's preview template. False when there is
 // no template (the pages are then empty). A template line without "$#&$" shows "error #9379"
 // and page 1 stays empty.
-bool load_preview_page(pe::Engine& engine, const QString& programfolder, const QString& item, bool indexd);
+bool load_preview_page(pe::Engine& engine, const QString& programfolder, const QString& item, bool indexd,
+                       const QString& usertemplatefolder = {});
 
 // First page (1..pagecount) with an image of the same file name as targetfilename (name part,
 // case ignored); 0 when none.

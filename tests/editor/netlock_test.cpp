@@ -167,6 +167,18 @@ TEST_F(NetLock, ALockFileTakenAwayMeanwhileIsToldOnRelease) {
     EXPECT_FALSE(ed::lock_is_held(ed::get_netfilename(other)));
 }
 
+// A document list changed by a caller without its lock is told when the locks are let go; the
+// locks held are let go all the same.
+TEST_F(NetLock, AListThatNoLongerMatchesTheLocksHeldIsToldOnRelease) {
+    ASSERT_TRUE(locks->open_netfile(doc));
+    locks->netfilelist << tmp.file(QStringLiteral("他.dvr"));
+    locks->release_netfiles();
+    EXPECT_EQ(told, QStringList{QStringLiteral("error #2111")});
+    EXPECT_TRUE(locks->netfilelist.isEmpty());
+    EXPECT_FALSE(ed::lock_is_held(ed::get_netfilename(doc)));
+    EXPECT_EQ(holderNow(), QString());
+}
+
 TEST_F(NetLock, SecondProcessSeesTheHolderAndOpensReadOnly) {
     OtherComputer other(doc, QStringLiteral("PC-OTHER"));
     ASSERT_TRUE(other.locked());

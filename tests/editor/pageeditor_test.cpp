@@ -33,7 +33,11 @@ struct FakeDialogs : ElementDialogs, CommandDialogs {
     }
     DialogResult newSyamoji(pe::Engine&, int, int) override { return DialogResult::ok; }
     DialogResult newTagyoumoji(pe::Engine&, int, int, bool) override { return DialogResult::ok; }
-    DialogResult newHyou(pe::Engine&, int, int) override { return DialogResult::ok; }
+    DialogResult newHyou(pe::Engine&, int, int) override {
+        if (hyou) hyou();
+        return DialogResult::ok;
+    }
+    std::function<void()> hyou;
     DialogResult editElement(pe::Engine& e, int kind, int l, int n) override {
         asked << QStringLiteral("edit%1").arg(kind);
         return edit ? edit(e, kind, l, n) : DialogResult::cancel;
@@ -248,6 +252,18 @@ TEST_F(Editor, CancellingTheFirstTextAddsNothing) {
     click(30, 50);
     EXPECT_EQ(pg()->moji->ll(1).count(), 0);
     EXPECT_EQ(ed->bmainmode, 0);
+}
+
+// The table's drag guide is taken down before its dialog opens.
+TEST_F(Editor, TheTableDialogOpensWithoutTheDragGuide) {
+    QString guideAtDialog = QStringLiteral("(not asked)");
+    dialogs.hyou = [&] { guideAtDialog = guides.value(guides.size() - 1); };
+    ed->panelClick(Panel::hyou);
+    ASSERT_FALSE(guides.isEmpty());
+    EXPECT_FALSE(guides.last().isEmpty());
+    drag(20, 20, 120, 80);
+    EXPECT_EQ(guideAtDialog, QString());
+    EXPECT_EQ(pg()->hyou->ll(1).count(), 1);
 }
 
 TEST_F(Editor, AreaToolsAndTheirRefusals) {

@@ -281,3 +281,28 @@ TEST(PageTextRule, TableCellsReadBackTheSameOrAreRefusedNamingTheCell) {
 }
 
 }  // namespace
+
+// The user's registrations are listed beside the shipped templates; a user's template of a
+// shipped name stands in for it.
+TEST(Templates, TheUsersTemplatesAreListedBesideTheShippedOnes) {
+    TempDir tmp;
+    const ed::TemplateFolders folders{tmp.file(QStringLiteral("prog")), tmp.file(QStringLiteral("user"))};
+    QDir().mkpath(folders.shipped);
+    QDir().mkpath(folders.user);
+    for (const char* n : {"A4横-b.dvrt", "A4縦-hakusi.dvrt"})
+        testsupport::writeBytes(folders.shipped + QLatin1Char('/') + QString::fromUtf8(n), "x");
+    for (const char* n : {"A4横-a.dvrt", "a4縦-HAKUSI.dvrt", "A4横-c.dvr"})
+        testsupport::writeBytes(folders.user + QLatin1Char('/') + QString::fromUtf8(n), "x");
+    EXPECT_EQ(ed::list_templates(folders), (QStringList{QStringLiteral("A4横-a.dvrt"), QStringLiteral("A4横-b.dvrt"),
+                                                         QStringLiteral("a4縦-HAKUSI.dvrt")}));
+    EXPECT_EQ(ed::template_file(folders, QStringLiteral("A4横-a.dvrt")), folders.user + QStringLiteral("/A4横-a.dvrt"));
+    EXPECT_EQ(ed::template_file(folders, QStringLiteral("A4横-b.dvrt")), folders.shipped + QStringLiteral("/A4横-b.dvrt"));
+    EXPECT_EQ(ed::template_file(folders, QStringLiteral("a4縦-HAKUSI.dvrt")),
+              folders.user + QStringLiteral("/a4縦-HAKUSI.dvrt"));
+    // Either folder missing or unset lists the other.
+    EXPECT_EQ(ed::list_templates({folders.shipped, QString()}).size(), 2);
+    EXPECT_EQ(ed::list_templates({QString(), folders.user}).size(), 2);
+    bool cut = false;
+    EXPECT_EQ(ed::list_templates(folders, &cut, 2).size(), 2);
+    EXPECT_TRUE(cut);
+}

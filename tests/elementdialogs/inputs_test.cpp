@@ -505,8 +505,15 @@ TEST_F(Images, ReadingGuideBeforeTheFileUntilTurnedOff) {
     answer = picture(QStringLiteral("a.jpg"), 400, 300);
     withDialog([&](TgazoutokuDlg* d) {
         // Cancelled guide: no file asked for.
-        whenTop<TgazouyomikomiguideDlg>([](TgazouyomikomiguideDlg* gd) { gd->cancelButton->click(); });
+        // It stands over the image dialog, not in the screen's corner over another window.
+        QPoint guideCentre;
+        whenTop<TgazouyomikomiguideDlg>([&](TgazouyomikomiguideDlg* gd) {
+            guideCentre = gd->frameGeometry().center();
+            gd->cancelButton->click();
+        });
         d->chooseFile();
+        EXPECT_LE((guideCentre - d->frameGeometry().center()).manhattanLength(), 16)
+            << guideCentre.x() << "," << guideCentre.y();
         EXPECT_EQ(asked, 0);
         EXPECT_EQ(d->gazoufilenameEdit->text(), QStringLiteral("未指定"));
         // Confirmed with "do not show again".

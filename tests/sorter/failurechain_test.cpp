@@ -4,7 +4,10 @@
 #include "sorterdata/sortcommon.h"
 #include "sorter/sorterforms.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -71,4 +74,26 @@ TEST(SorterFailureChain, RoutinesPutTheirNumbersInFront) {
     }
     EXPECT_TRUE(QFileInfo(outside).isDir());
     set_deletable_roots({});
+}
+
+// A failure in the folder-name dialog's OK is shown by the top-level handler with the handler's
+// name in front, and the dialog stays open.
+TEST(SorterFailureChain, FolderNameDialogNamesItsHandler) {
+    TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    FailingUi ui;
+    QStringList shown;
+    plat::setTopLevelSink([&](const QString& m) { shown << m; });
+    {
+        TnodenameinputDlg dlg(ui, QStringLiteral("安全管理"));
+        dlg.show();
+        QApplication::processEvents();
+        dlg.edit1->clear();
+        for (QPushButton* b : dlg.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK")) b->click();
+        EXPECT_TRUE(dlg.isVisible());
+    }
+    plat::setTopLevelSink(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Error on nodenameinputDlg.OKBtnClick\r箱"));
 }

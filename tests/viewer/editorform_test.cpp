@@ -4,6 +4,7 @@
 #include "editor/griddraw.h"
 #include "commonui/helpwindow.h"
 #include "editor/pageeditor.h"
+#include "editor/templates.h"
 #include "elementdialogs/dialogs.h"
 #include "modalanswerer.h"
 #include "pageengine/message.h"
@@ -38,6 +39,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -543,6 +545,61 @@ TEST_F(EditorWired, NewDrawingIsDrawnSavedReadBackAndUndone) {
     EXPECT_TRUE(told.list.contains(ed::kNoMoreUndo));
     form->bmenuForm->redoPanel->click();
     EXPECT_EQ(active(*page(*form).line).size(), 1u);
+}
+
+// Templates the user registers go to the user's data folder, not the program's (which may be
+// read-only); the start dialog lists them beside the shipped ones, and overwriting a shipped
+// template writes the user's copy of it.
+TEST_F(EditorWired, TemplatesTheUserRegistersStayOutOfTheProgramFolder) {
+    const QString shipped = tmp_.file(QStringLiteral("prog/テンプレート"));
+    const QString own = tmp_.file(QStringLiteral("share/hollowmint/tesseldensinouhin3viewer/テンプレート"));
+    auto form = makeForm();
+    startNew(*form);
+    QDir().mkpath(shipped);
+    const QString shippedFile = shipped + QStringLiteral("/A4横-出荷.dvrt");
+    ed::write_template_file(shippedFile, form->doc.current_template_line());
+    const QByteArray shippedBytes = testsupport::readBytes(shippedFile);
+
+    QStringList proposed;
+    form->templateUi.askWhere = [](bool& cb1, bool& cb2) {
+        cb1 = true;
+        cb2 = false;
+        return true;
+    };
+    form->templateUi.askFileName = [&](const QString& p) {
+        proposed << p;
+        return QFileInfo(p).absolutePath() + QStringLiteral("/A4横-自分");
+    };
+    form->templatetourokuPanelClick();
+    EXPECT_EQ(proposed, QStringList{own + QStringLiteral("/A4横-")});
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/A4横-自分.dvrt")));
+    EXPECT_EQ(QDir(shipped).entryList(QDir::Files), QStringList{QStringLiteral("A4横-出荷.dvrt")});
+    // The second ﾃﾝﾌﾟ保存, at the window's top right, registers as the first.
+    QPushButton* second = form->bmenuForm->templatetourokuPanel2;
+    ASSERT_TRUE(second->isVisible());
+    EXPECT_GT(second->mapTo(form.get(), QPoint(0, 0)).x(), form->width() / 2);
+    form->templateUi.askYesNo = [](const QString&) { return true; };
+    second->click();
+    EXPECT_EQ(proposed.size(), 2);
+
+    QStringList listed;
+    form->startUi.run = [&](TstartDlg& d) {
+        d.show();
+        for (int k = 0; k < d.ListBox1->count(); ++k) listed << d.ListBox1->item(k)->text();
+        d.ListBox1->setCurrentRow(int(listed.indexOf(QStringLiteral("A4横-出荷.dvrt"))));
+        d.RB3->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(form->show_startdlg());
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("A4横-出荷.dvrt"), QStringLiteral("A4横-自分.dvrt")}));
+    EXPECT_EQ(form->doc.currentfilename, shippedFile);
+
+    form->templateuwagakiPanelClick();
+    EXPECT_EQ(testsupport::readBytes(shippedFile), shippedBytes);
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/A4横-出荷.dvrt")));
+    EXPECT_EQ(form->doc.currentfilename, own + QStringLiteral("/A4横-出荷.dvrt"));
+    EXPECT_EQ(QDir(shipped).entryList(QDir::Files), QStringList{QStringLiteral("A4横-出荷.dvrt")});
 }
 
 TEST_F(EditorWired, RightClickOnARectangleActsThroughItsDialog) {
@@ -1295,6 +1352,10 @@ TEST_F(EditorWired, TheToolPanelShowsTheZoom) {
     zoomTo(1);  // far past the limit
     EXPECT_EQ(label->text(), QStringLiteral(" 拡大率  500% max "));
     EXPECT_TRUE(label->styleSheet().contains(QStringLiteral("fuchsia")));
+    // The whole text is seen, "max" too.
+    label->ensurePolished();
+    EXPECT_GE(label->contentsRect().width(), QFontMetrics(label->font()).horizontalAdvance(label->text()))
+        << label->text().toStdString();
     form->bmenuForm->kakudaikaijyoPanel->click();
     settle(1100);
     EXPECT_EQ(label->text(), QStringLiteral(" 拡大率  100% "));

@@ -69,6 +69,10 @@ TEST_F(GuideBarTest, AShownBarIsNeverOffTheScreen) {
         for (const QString& t : c.texts) {
             b.showguide(t);
             SCOPED_TRACE(c.texts.join('|').toStdString());
+            if (t.isEmpty()) {
+                EXPECT_FALSE(b.isVisible());  // nothing to tell
+                continue;
+            }
             ASSERT_TRUE(b.isVisible());
             EXPECT_TRUE(area.contains(b.geometry())) << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
         }
@@ -121,16 +125,26 @@ TEST_F(GuideBarTest, AWideBarEndsAtEightHundredAndNeverLeftOfTheScreen) {
     }
 }
 
-// An empty text (a tool ended) empties the first line; the bar stays where it was.
-TEST_F(GuideBarTest, AnEmptyTextEmptiesTheFirstLineOnly) {
-    bar.showguide(QStringLiteral("直線を描画中です。終点位置で左クリックして下さい。"));
-    const QRect before = bar.geometry();
-    bar.showguide(QString());
+// An empty text (a tool ended) leaves no empty bar standing: it is hidden where it was, stays
+// hidden when asked to show, and the next text shows it again.
+TEST_F(GuideBarTest, AnEmptyTextHidesTheBarWhereItIs) {
+    const QString line = QStringLiteral("直線を描画中です。終点位置で左クリックして下さい。");
+    for (const QString& before : {line, QStringLiteral("平行線を描きます。#ESCキーで中止します。")}) {
+        bar.showguide(before);
+        ASSERT_TRUE(bar.isVisible());
+        const QPoint place = bar.pos();
+        bar.showguide(QString());
+        EXPECT_FALSE(bar.isVisible());
+        EXPECT_TRUE(bar.guidePanel->text().isEmpty());
+        EXPECT_TRUE(bar.guidePanel2->text().isEmpty());
+        EXPECT_TRUE(bar.text().isEmpty());
+        EXPECT_EQ(bar.pos(), place);
+        bar.setVisible(true);
+        EXPECT_FALSE(bar.isVisible());
+    }
+    bar.showguide(line);
     EXPECT_TRUE(bar.isVisible());
-    EXPECT_TRUE(bar.guidePanel->text().isEmpty());
-    EXPECT_FALSE(bar.guidePanel2->isVisible());
-    EXPECT_EQ(bar.geometry(), before);
-    EXPECT_TRUE(bar.text().isEmpty());
+    EXPECT_EQ(bar.height(), 20);
 }
 
 TEST_F(GuideBarTest, SwitchedOffItStaysHiddenWhateverTheText) {

@@ -16,6 +16,7 @@
 #include "viewer/pagewindow.h"
 #include "viewer/pictures.h"
 #include "viewer/printmode.h"
+#include "commonui/messages.h"
 #include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
 
@@ -354,6 +355,62 @@ TEST(Printing, CopiesArePrintedInOrder) {
     }();
     EXPECT_EQ(order, (QStringList{QStringLiteral("PAGE-2"), QStringLiteral("PAGE-3"), QStringLiteral("PAGE-2"),
                                   QStringLiteral("PAGE-3")}));
+}
+
+// A second job started while one prints (its notice up) is refused with its box, and the first
+// job's file comes out whole; nothing else can be clicked meanwhile.
+TEST(Printing, ASecondJobWhileOnePrintsIsRefused) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    InfoRecorder info;
+    testsupport::TempDir dir;
+    pe::Engine e;
+    pages(e, 3);
+    for (int pg = 1; pg <= 3; ++pg) {
+        pe::tgazou* g = e.store.page(pg)->gazou->append();
+        g->leftmm = 40;
+        g->topmm = 60;
+        g->widthmm = 80;
+        g->heightmm = 60;
+        g->filename = QStringLiteral("p%1.jpg").arg(pg);
+        g->active = true;
+    }
+    const QString pdf = dir.file(QStringLiteral("out.pdf"));
+    QPrinter printer;
+    pdfPrinter(printer, pdf);
+    pe::PrintModeResult choice;
+    choice.fpage = 1;
+    choice.tpage = 3;
+    choice.autoposition = false;
+    int nested = 0;
+    bool secondPrinted = true;
+    bool modal = false;
+    printcontext ctx;
+    ctx.images = [&](const pe::PictureRequest&) {
+        if (nested++ == 0) {
+            modal = QApplication::activeModalWidget() != nullptr;
+            QPrinter second;
+            pdfPrinter(second, pdf);
+            secondPrinted = print_pages(second, e, choice, 1.0, printcontext{});
+        }
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        return img;
+    };
+    ASSERT_TRUE(print_pages(printer, e, choice, 1.0, ctx));
+    EXPECT_FALSE(secondPrinted);
+    EXPECT_TRUE(modal);
+    ASSERT_EQ(info.shown.size(), 1);
+    EXPECT_TRUE(info.shown[0].startsWith(QStringLiteral("error #11812\n"))) << info.shown[0].toStdString();
+    EXPECT_EQ(t4::printtyuuform, nullptr);
+    QProcess check;
+    check.start(QStringLiteral("pdfinfo"), {pdf});
+    check.waitForFinished(30000);
+    const QString out = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    EXPECT_EQ(check.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+3")))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("rror"))) << out.toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (int pg = 1; pg <= 3; ++pg) EXPECT_TRUE(text.contains(QStringLiteral("PAGE-%1").arg(pg))) << pg;
 }
 
 TEST(Printing, PhotoAndCaptionOfADeliveryLandInTheirBoxes) {

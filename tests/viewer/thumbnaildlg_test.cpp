@@ -9,6 +9,7 @@
 #include "viewer/thumbnaildlg.h"
 #include "viewer/viewersettings.h"
 #include "views/templatepage.h"
+#include "views/viewmenu.h"
 #include "views/xmlframe.h"
 
 #include <QComboBox>
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QFile>
+#include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -160,7 +163,10 @@ TEST_F(ThumbDialogTest, RepresentativeOnlyIsRefusedWithoutRepresentativePhotos) 
     EXPECT_EQ(shown_, QStringList{QStringLiteral("代表写真は１つもありませんのでここは選択できません。")});
 }
 
-TEST_F(ThumbDialogTest, RegisteredDrawingTemplateLandsInTheTemplateFolder) {
+// A registered template goes to the user's template folder, not the program's (which may be
+// read-only), and the view menu lists it and finds it there.
+TEST_F(ThumbDialogTest, RegisteredDrawingTemplateLandsInTheUsersTemplateFolder) {
+    d_.usertemplatefolder = tmp_.file(QStringLiteral("share/user/テンプレート"));
     QString proposedSeen, folderSeen;
     const TemplateSaveChooser chooser = [&](QWidget*, const QString& folder, const QString& proposed) {
         folderSeen = folder;
@@ -173,11 +179,15 @@ TEST_F(ThumbDialogTest, RegisteredDrawingTemplateLandsInTheTemplateFolder) {
         ModalAnswerer::click(w, QStringLiteral("templateButton"));
     }});
     EXPECT_FALSE(run_drawing_thumbnail_dialog(d_, engine_, nullptr, chooser));
-    EXPECT_EQ(folderSeen, template_folder(d_.programfolder));
+    EXPECT_EQ(folderSeen, d_.usertemplatefolder);
     EXPECT_EQ(proposedSeen, QStringLiteral("A4縦_ 4参考図／頁（自作）.dvrt"));
-    const QString path = template_folder(d_.programfolder) + QStringLiteral("/A4縦_ 4参考図／頁（自作）.dvrt");
+    const QString path = d_.usertemplatefolder + QStringLiteral("/A4縦_ 4参考図／頁（自作）.dvrt");
     ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(template_folder(d_.programfolder) + QStringLiteral("/A4縦_ 4参考図／頁（自作）.dvrt")));
     EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("xmlmenuname"), QString()), QStringLiteral("A4縦_ 4参考図／頁（自作）"));
+    EXPECT_EQ(list_user_templates(d_.programfolder, d_.usertemplatefolder).drawing,
+              QStringList{QStringLiteral("A4縦_ 4参考図／頁（自作）")});
+    EXPECT_EQ(view_template_path(d_.programfolder, d_.usertemplatefolder, QStringLiteral("A4縦_ 4参考図／頁（自作）.dvrt")), path);
     // The registered file builds sheets.
     d_.sankouzulist << QStringLiteral("01D0000001.JPG");
     d_.sankouzuphotonolist << QStringLiteral("(1)");
@@ -272,4 +282,34 @@ TEST_F(ThumbDialogTest, PhotoDialogLooksRight) {
         QApplication::processEvents();
         dlg2.grab().save(dir + QStringLiteral("/thumbnail2dlg.png"));
     }
+}
+
+// A second thumbnail dialog, or a second 印刷要領 notice, opened while one is up gets its box
+// first and is shown all the same.
+TEST_F(ThumbDialogTest, ASecondDialogOfAKindIsReported) {
+    addPhotos(3, 0);
+    // The second dialog is closed by a timer of its own: the answerer waits for its handler.
+    const auto nested = [](const std::function<void()>& open) {
+        return [open](QWidget* w) {
+            QTimer::singleShot(50, [w] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (d && d != w) d->reject();
+            });
+            open();
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        };
+    };
+    bool secondPhoto = true, secondDrawing = true;
+    ModalAnswerer answers({
+        nested([&] { secondPhoto = run_photo_thumbnail_dialog(d_, engine_, nullptr); }),
+        nested([&] { secondDrawing = run_drawing_thumbnail_dialog(d_, engine_, nullptr); }),
+        nested([&] { show_kotowari3Dlg(nullptr); }),
+    });
+    EXPECT_FALSE(run_photo_thumbnail_dialog(d_, engine_, nullptr));
+    EXPECT_FALSE(run_drawing_thumbnail_dialog(d_, engine_, nullptr));
+    show_kotowari3Dlg(nullptr);
+    EXPECT_FALSE(secondPhoto);
+    EXPECT_FALSE(secondDrawing);
+    EXPECT_EQ(answers.unexpected, 0);
+    EXPECT_EQ(shown_, (QStringList{QStringLiteral("#8843"), QStringLiteral("#8843"), QStringLiteral("error #8843")}));
 }

@@ -306,7 +306,6 @@ const NotToured kQtDialogUsers[] = {
     {"album/albumdialogs.cpp", "Qt's information box over its dialog"},
     {"elementdialogs/colorpalette.cpp", "Qt's colour dialog"},
     {"commonui/fontcolordialog.cpp", "Qt's colour dialog"},
-    {"viewer/printmode.cpp", "Qt's progress dialog while printing"},
     {"viewer/displayitemsdlg.cpp", "the printing notice 印刷要領, a plain QDialog over the viewer"},
 };
 
