@@ -7,6 +7,7 @@
 #include "common/userdialogs.h"
 #include "platform/errorchain.h"
 #include "platform/unitscan.h"
+#include "platform/userfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,6 +39,9 @@ QString restAfter(const QString& path, const QString& root) {
 
 // Copies one file over any existing target and keeps its modification time.
 void copyFileKeepingDate(const QString& from, const QString& to) {
+    // A pipe in a file's place would hold the copy until someone wrote to it.
+    if (const QString why = plat::notRegularFileReason(from); !why.isEmpty())
+        plat::fail(QStringLiteral("ファイル %1 を %2 にコピーできませんでした（%3）。").arg(from, to, why));
     if (QFileInfo::exists(to)) QFile::remove(to);
     QFile src(from);
     if (!src.copy(to))

@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
+#include "platform/userfile.h"
 
 #include <QFile>
 
@@ -29,6 +30,9 @@ void write_setting_file(const QString& path, const QString& section, const QStri
 
 void append_log_file(const QString& path, const QString& text) {
     plat::guarded(10190, [&] {
+        // A pipe in the log's place would hold the program until someone read it.
+        if (const QString why = plat::notRegularFileReason(path); !why.isEmpty())
+            plat::fail(QStringLiteral("ログファイル %1 に書き込めませんでした（%2）。").arg(path, why));
         QFile f(path);
         if (path.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
             plat::fail(QStringLiteral("ログファイル %1 に書き込めませんでした（%2）。").arg(path, f.errorString()));

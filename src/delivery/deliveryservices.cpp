@@ -9,6 +9,7 @@
 #include "ledger/shootingdate.h"
 #include "platform/errorchain.h"
 #include "platform/reducedcopy.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,15 +25,15 @@ namespace t4 {
 namespace {
 
 bool reduce_image(const QString& source, const QString& target, double pixels10k) {
-    QImageReader reader(source);
+    QImageReader reader(plat::regularFileOnly(source));
     reader.setAutoTransform(true);  // the reduced copy keeps the orientation in its pixels
     const QSize size = reader.size();
     const QByteArray format = reader.format();
     if (!size.isValid() || format.isEmpty()) return false;
     // A small JPEG goes as it is; anything else is written as a JPEG.
     if (plat::shrunkPictureSize(size, pixels10k) == size && format == "jpeg") {
-        QFile in(source);
-        return in.open(QIODevice::ReadOnly) && plat::storeReducedCopy(target, in.readAll());
+        QFile in;
+        return plat::openForReading(in, source) == plat::ReadOpen::opened && plat::storeReducedCopy(target, in.readAll());
     }
     bool resizeFailed = false;
     bool memoryShort = false;

@@ -10,6 +10,7 @@
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 #include "platform/xmlencoding.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -549,8 +550,8 @@ tdocxml_result make_OTHRS_XML_douro(tdeliverystate& state, const QString& roadFo
         QStringList lines;
         if (QFileInfo(xmlPath).isFile()) {
             // Read in the encoding the file declares; a rewrite below is Shift_JIS as our files.
-            QFile f(xmlPath);
-            if (!f.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("ファイル %1 が読めません。").arg(xmlPath));
+            QFile f;
+            if (plat::openForReading(f, xmlPath) != plat::ReadOpen::opened) plat::fail(QStringLiteral("ファイル %1 が読めません。").arg(xmlPath));
             const QString text = plat::decodeXmlBytes(f.readAll());
             for (QStringView line : QStringView(text).tokenize(u'\n')) {
                 if (line.endsWith(u'\r')) line.chop(1);

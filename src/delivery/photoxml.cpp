@@ -6,6 +6,7 @@
 #include "platform/atomicfile.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/userfile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -53,7 +54,7 @@ QString serial_name(QChar prefix, int n, const QString& ext) {
 // Writes the image as a JPEG of the highest quality, upright as it is shown (EXIF orientation
 // applied to the pixels). Raises when it cannot.
 void convert_to_jpeg(const QString& source, const QString& target) {
-    QImageReader reader(source);
+    QImageReader reader(plat::regularFileOnly(source));
     reader.setAutoTransform(true);
     QImage img = reader.read();
     if (img.isNull())
@@ -279,7 +280,7 @@ tdelivered_photo tphotoxml_run::photo_as_delivered(int i, const QString& source)
 // A photo with fewer pixels than the budget goes in whole; the user is told after the run,
 // in one box, rather than once per photo in the middle of it.
 void tphotoxml_run::note_if_small(const QString& source) {
-    const QSize size = QImageReader(source).size();
+    const QSize size = QImageReader(plat::regularFileOnly(source)).size();
     const double pixels = double(size.width()) * size.height();
     if (!size.isValid() || pixels >= options_.copygasosuu * 10000.0) return;
     small_ << QStringLiteral("下記のファイルは") + plat::delphi::format(QStringLiteral("%6.1f"), {pixels / 10000.0}) +

@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "platform/pathutil.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,8 +62,8 @@ private:
 };
 
 QByteArray read_all(const QString& path, bool* ok) {
-    QFile f(path);
-    *ok = f.open(QIODevice::ReadOnly);
+    QFile f;
+    *ok = plat::openForReading(f, path) == plat::ReadOpen::opened;
     return *ok ? f.readAll() : QByteArray();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/cp932.h"
 #include "platform/lazylibrary.h"
 #include "platform/zeropages.h"
+#include "platform/userfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -169,8 +170,12 @@ bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
 }
 
 bool read_dxf(const QString& path, DxfDrawing* out, QString* why) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    QFile f;
+    QString refused;
+    if (plat::openForReading(f, path, &refused) != plat::ReadOpen::opened) {
+        if (why && !refused.isEmpty()) *why = QDir::toNativeSeparators(path) + QStringLiteral("\r") + refused;
+        return false;
+    }
     const bool ok = read_dxf_data(f.readAll(), out, why);
     if (!ok && why && !why->isEmpty()) *why = QDir::toNativeSeparators(path) + QStringLiteral("\r") + *why;
     return ok;

@@ -9,6 +9,7 @@
 #include "platform/linefield.h"
 #include "platform/linereader.h"
 #include "platform/pathutil.h"
+#include "platform/userfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -366,10 +367,11 @@ void write_drawing_file(const QString& path, const pe::PageStore& store, const Q
 }
 
 DrawingData read_drawing_file(const QString& path, const DrawingReadOptions& options) {
-    QFile f(path);
-    if (!f.exists()) plat::fail(QStringLiteral("error #7766 filename=") + path);
-    if (!f.open(QIODevice::ReadOnly))
-        plat::fail(QStringLiteral("図面ファイル「%1」を開けません。\r%2").arg(path, f.errorString()));
+    QFile f;
+    QString why;
+    const plat::ReadOpen opened = plat::openForReading(f, path, &why);
+    if (opened == plat::ReadOpen::missing) plat::fail(QStringLiteral("error #7766 filename=") + path);
+    if (opened != plat::ReadOpen::opened) plat::fail(QStringLiteral("図面ファイル「%1」を開けません。\r%2").arg(path, why));
     return parse_drawing(f.readAll(), path, options);
 }
 

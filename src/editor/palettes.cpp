@@ -5,6 +5,7 @@
 #include "platform/delphi.h"
 #include "platform/linefield.h"
 #include "platform/linereader.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,13 +20,11 @@ QString atFile(const QString& reason, const QString& path) { return reason + QSt
 
 // Lines of the file, or false when it cannot be read.
 bool readLines(const QString& path, QStringList& lines, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    QString refused;
+    if (const plat::ReadOpen opened = plat::openForReading(f, path, &refused); opened != plat::ReadOpen::opened) {
         if (error) {
-            const QString why = f.error() == QFileDevice::PermissionsError ? QStringLiteral("読み取りの権限がありません")
-                                : !QFileInfo::exists(path)                 ? QStringLiteral("ファイルがありません")
-                                : QFileInfo(path).isDir()                  ? QStringLiteral("フォルダになっています")
-                                                                           : QStringLiteral("開けません");
+            const QString why = opened == plat::ReadOpen::missing ? QStringLiteral("ファイルがありません") : refused;
             *error = atFile(QStringLiteral("ファイルが読めません（") + why + QStringLiteral("）"), path);
         }
         return false;
@@ -108,6 +107,7 @@ bool write_colordata(const QString& path, const std::vector<NamedColour>& list, 
     // One value a line: a name or number with a line break would shift every pair after it.
     for (const NamedColour& c : list) {
         QString why = plat::lineFieldProblem(QStringLiteral("色名"), c.name);
+        if (why.isEmpty()) why = plat::cp932FieldProblem(QStringLiteral("色名"), c.name);
         if (why.isEmpty()) why = plat::lineFieldProblem(QStringLiteral("色番号"), c.number);
         if (!why.isEmpty()) {
             if (error) *error = why;
@@ -158,6 +158,7 @@ QString sensyudata_text(const std::vector<LineType>& list) {
 bool write_sensyudata(const QString& path, const std::vector<LineType>& list, QString* error) {
     for (const LineType& t : list) {
         QString why = plat::lineFieldProblem(QStringLiteral("線種名"), t.name);
+        if (why.isEmpty()) why = plat::cp932FieldProblem(QStringLiteral("線種名"), t.name);
         for (const QString& c : t.cells)
             if (why.isEmpty()) why = plat::lineFieldProblem(QStringLiteral("線種「%1」の長さ").arg(plat::valueForMessage(t.name)), c);
         if (!why.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/linereader.h"
+#include "platform/userfile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -91,9 +92,10 @@ QStringList corins_export_lines(const QByteArray& bytes) {
 }
 
 QStringList read_corins_export_lines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        plat::fail(QStringLiteral("ファイル「%1」を開けません。").arg(path));
+    QFile f;
+    QString why;
+    if (plat::openForReading(f, path, &why) != plat::ReadOpen::opened)
+        plat::fail(QStringLiteral("ファイル「%1」を開けません。").arg(path) + (why.isEmpty() ? QString() : QStringLiteral("\r") + why));
     return corins_export_lines(f.readAll());
 }
 

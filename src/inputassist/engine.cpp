@@ -142,6 +142,7 @@ void FieldEngine::begin_screen(int formno, const QList<EngineField*>& fields, co
     for (int i = 0; i < fields.size() && i < 100; ++i) cur_edit_controls[i + 1] = fields[i];
     for (int i = 0; i < labels.size() && i < 100; ++i) cur_edit_labels[i + 1] = labels[i];
     cur_editno = -1;
+    remember_old_value(nullptr);
     edit_enter_busy = false;
     edit_enter_again = false;
     mark_required_labels();
@@ -156,13 +157,18 @@ void FieldEngine::end_screen() {
     entered_control = nullptr;
     pending_click_ = nullptr;
     cur_editno = -1;
+    remember_old_value(nullptr);
     edit_enter_busy = false;
     edit_enter_again = false;
     binding_ = nullptr;
 }
 
-void FieldEngine::field_enter_event(EngineField* f) {
+void FieldEngine::field_enter_event(EngineField* f, bool returning) {
     entered_control = f;
+    // The value a refused entry gives back: what the field held as the focus came, since the
+    // photo sheet's fields may be left without the deferred enter ever running. A focus that
+    // comes back with its window keeps the value the field held when it was entered.
+    if (!returning || cur_edit_oldfield != f) remember_old_value(f);
     start_timer(EditEnterTimer);
 }
 
@@ -205,7 +211,7 @@ void FieldEngine::edit_enter(EngineField* f) {
                 return;
             }
             cur_editno = n;
-            cur_edit_oldvalue = f->text();
+            if (cur_edit_oldfield != f) remember_old_value(f);
             append_log(QStringLiteral("editenterrrrrr editno=") + QString::number(n));
             if (is_photo_kousyu_field(cur_formno, n)) {
                 close_hint();
@@ -251,6 +257,13 @@ void FieldEngine::edit_enter(EngineField* f) {
     });
 }
 
+void FieldEngine::remember_old_value(const EngineField* f) {
+    cur_edit_oldfield = f;
+    cur_edit_oldvalue = f ? f->text() : QString();
+}
+
+QString FieldEngine::old_value_of(const EngineField* f) const { return f == cur_edit_oldfield ? cur_edit_oldvalue : QString(); }
+
 void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     if (engine_suspended || !f || field_number(f) != cur_editno || cur_editno < 1) return;
     const QString t = trim_spaces(f->text());
@@ -258,7 +271,7 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     tautoinput* r = field_rule(guideline_family(), cur_formno, cur_editno);
     if (const QString why = typed_value_problem(t, r ? r->koumokumei.trimmed() : QString()); !why.isEmpty()) {
         inform(why);  // it would break the stored data
-        f->setText(cur_edit_oldvalue);
+        f->setText(old_value_of(f));
         return;
     }
     if (!r) return;
@@ -268,9 +281,10 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     }
     if (r->modee == 2 || r->modee == 3) {
         inform(kUnregisteredPhraseMessage);
-        f->setText(cur_edit_oldvalue);
-    } else if (cur_formno != 4) {
-        // The photo sheet keeps typed phrases as recent ones of its phrase panel instead.
+        f->setText(old_value_of(f));
+    } else if (cur_formno != 4 && plat::hasCp932Form(t)) {
+        // The photo sheet keeps typed phrases as recent ones of its phrase panel instead. A value
+        // the rules file cannot hold is not learnt: it would keep the rules from being saved.
         r->datalist.insert(0, t);
         rules_changed = true;
     }

@@ -99,7 +99,8 @@ public:
     std::array<EngineField*, 101> cur_edit_controls{};
     std::array<EngineLabel*, 101> cur_edit_labels{};
     int cur_editno = -1;
-    QString cur_edit_oldvalue;
+    QString cur_edit_oldvalue;                  // what cur_edit_oldfield held when it was entered
+    const EngineField* cur_edit_oldfield = nullptr;
     EngineField* entered_control = nullptr;
     bool engine_suspended = false;
     bool edit_enter_busy = false;
@@ -130,7 +131,8 @@ public:
     void end_screen();
     // The binding of the screen holding the engine; null: none.
     ScreenBinding* binding() const { return binding_; }
-    void field_enter_event(EngineField* f);
+    // `returning`: the focus comes back with its window (or from a popup) to the field it was in.
+    void field_enter_event(EngineField* f, bool returning = false);
     void field_exit_event(EngineField* f) { edit_exit_check_phrase(f); }
     void field_key_event(EngineField* f, int key) { edit_keypress(f, key); }
     void field_mouse_press(EngineField* f, Button b);
@@ -139,6 +141,10 @@ public:
     // Operations.
     void edit_enter(EngineField* f);
     void edit_exit_check_phrase(EngineField* f);
+    // Keeps what the field holds now as the value a refusal gives back to it.
+    void remember_old_value(const EngineField* f);
+    // The value a refusal gives back to the field (empty for one never entered).
+    QString old_value_of(const EngineField* f) const;
     void edit_keypress(EngineField* f, int key);
     void edit_mousedown(EngineField* f, Button b, bool dbl);
     void update_alledit(int entry, QStringList& errors);

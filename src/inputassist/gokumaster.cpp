@@ -8,6 +8,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/linereader.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,11 +80,12 @@ bool goku_master_load(UserDialogs& dialogs) {
     if (!base_folder_usable(data, QStringLiteral("語句マスター"))) return false;
     const QString path = data + QStringLiteral("/語句マスター.txt");
     connect_network_folder(path);
-    if (!QFileInfo::exists(path)) {
+    if (!plat::somethingAt(path)) {
         dialogs.plain(QStringLiteral("error #134 下記のファイルが開けられません。\r") + path);
         return false;
     }
-    const plat::Cp932Read master = plat::readCp932Checked(path);
+    // Read whole: bytes that are not CP932 would go into the phrase files as "?".
+    const plat::Cp932Read master = plat::readCp932Checked(path, true);
     if (!master.ok()) {
         // Read as empty, it would put the sample phrase master in place of the user's.
         dialogs.plain(QStringLiteral("語句マスターのファイルを読み込めませんでした（%1）。\r%2\r"
@@ -239,7 +241,7 @@ bool prepare_and_load_goku_master(UserDialogs& dialogs) {
     const QString shipped = exefolder + QStringLiteral("/語句マスターoriginal.txt");
     if (vistalayoutflag && !QFileInfo::exists(original) && QFileInfo::exists(shipped)) QFile::copy(shipped, original);
     const QString master = datafolder + QStringLiteral("/語句マスター.txt");
-    if (!QFileInfo::exists(master)) {
+    if (!plat::somethingAt(master)) {
         if (QFileInfo::exists(original)) {
             QDir().mkpath(datafolder + QStringLiteral("/語句マスター"));
             QFile::copy(original, master);

@@ -11,6 +11,7 @@
 #include "common/userdialogs.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,10 @@ bool PhraseMasterEditor::check_new_name(const QString& name) {
                                   "\".\"または\"..\"です。"));
             return false;
         }
+        if (const QString why = plat::cp932FieldProblem(QStringLiteral("名称"), name); !why.isEmpty()) {
+            inform(why);
+            return false;
+        }
         if (tabs.contains(name) || groups.contains(name)) {
             inform(name + QStringLiteral("という名称は既に工種名または語句群名として登録されていますので受け付けません"));
             return false;
@@ -197,7 +202,7 @@ bool PhraseMasterEditor::add_classification(const QString& raw, int before) {
 QString PhraseMasterEditor::rename_gokugun_in_kousyulist(bool replace, const QString& from, const QString& to) {
     return plat::guarded(10608, [&] {
         QStringList users;
-        if (!QFile::exists(phrase_folder() + QStringLiteral("/kousyulist.txt"))) {
+        if (!plat::somethingAt(phrase_folder() + QStringLiteral("/kousyulist.txt"))) {
             plain(QStringLiteral("error #843"));
             return QString();
         }
@@ -206,7 +211,7 @@ QString PhraseMasterEditor::rename_gokugun_in_kousyulist(bool replace, const QSt
         if (tabs.size() > 10000) plain(replace ? QStringLiteral("error #bf1212") : QStringLiteral("error #be1212"));
         scanRefused_ = false;
         for (const QString& c : tabs.mid(0, 10000)) {
-            if (!QFile::exists(class_path(c))) {
+            if (!plat::somethingAt(class_path(c))) {
                 plain(QStringLiteral("error #8443"));
                 continue;
             }
@@ -339,7 +344,10 @@ bool PhraseMasterEditor::register_phrases(const QString& group, const QStringLis
         for (const QString& l : lines) {
             const QString t = trim_spaces(l);
             if (t.isEmpty()) continue;
-            if (const QString why = typed_value_problem(t, QStringLiteral("語句群「%1」の語句").arg(group)); !why.isEmpty()) {
+            const QString field = QStringLiteral("語句群「%1」の語句").arg(group);
+            QString why = typed_value_problem(t, field);
+            if (why.isEmpty()) why = plat::cp932FieldProblem(field, t);
+            if (!why.isEmpty()) {
                 inform(why);
                 return false;
             }
@@ -415,8 +423,17 @@ bool register_photo_phrase(int family, int k, const QString& x, const QString& s
     }
     const QString group = groups.value(k - 1);
     const QString groupFile = group_path(group);
-    if (!is_safe_name(group) || !QFileInfo::exists(groupFile)) {
+    if (!is_safe_name(group) || !plat::somethingAt(groupFile)) {
         if (error) *error = QStringLiteral("error#8888-2");
+        return false;
+    }
+    // The phrase becomes a line of the group file and a field of the rules file: what would split
+    // either, or come back as "?", is refused before anything is written.
+    const QString field = QStringLiteral("語句群「%1」の語句").arg(group);
+    QString problem = typed_value_problem(x, field);
+    if (problem.isEmpty()) problem = plat::cp932FieldProblem(field, x);
+    if (!problem.isEmpty()) {
+        if (error) *error = problem;
         return false;
     }
     // A group file that cannot be read whole is never written over.

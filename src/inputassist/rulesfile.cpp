@@ -112,7 +112,8 @@ bool take_field(QStringView& rest, QStringView sep, QStringView& field) {
 // A list of the phrase folder: to its first empty line, at most 10000 lines (*cut beyond). *fault
 // says why a file that is there cannot be read; *exists is false for it as for a missing one.
 QStringList read_list_file(const QString& path, bool* exists = nullptr, bool* cut = nullptr, QString* fault = nullptr) {
-    const plat::Cp932Read read = plat::readCp932Checked(path);
+    // Read whole: bytes that are not CP932 would be written back as "?".
+    const plat::Cp932Read read = plat::readCp932Checked(path, true);
     const bool ok = read.ok();
     if (fault) *fault = read.fault;
     const QStringList lines = read.lines();
@@ -135,7 +136,7 @@ void write_lines_or_fail(const QString& path, const QStringList& lines) {
     if (!plat::writeCp932LinesIfChanged(path, lines, &err)) plat::fail(err);
 }
 
-void rebuild_phrase_folder(const ParsedRules& p) {
+void rebuild_phrase_folder(const ParsedRules& p, UserDialogs& dialogs) {
     if (!base_folder_usable(datafolder, QStringLiteral("語句マスター2"))) return;
     const QString folder = phrase_folder();
     QList<std::pair<QString, QStringList>> files;
@@ -149,6 +150,16 @@ void rebuild_phrase_folder(const ParsedRules& p) {
             files.append({phrase_group_folder() + u'/' + p.group_names[i] + QStringLiteral(".txt"), p.group_phrases[i]});
     // Everything else in the folder goes; the files written again stay, and one that holds the
     // same lines already is not rewritten.
+    // A value CP932 cannot hold (bytes of the rules file that were no CP932) would be written
+    // as "?": the phrase folder is left as it is.
+    for (const auto& [path, lines] : files)
+        for (const QString& l : lines)
+            if (const QString c = plat::firstWithoutCp932Form(l); !c.isEmpty()) {
+                dialogs.plain(QStringLiteral("使用条件ファイルの「%1」の文字「%2」は Shift_JIS（CP932）の文字ではないため、"
+                                             "語句マスターのファイル %3 を作り直しませんでした。語句マスターのファイルはそのまま残ります。")
+                                  .arg(plat::valueForMessage(l), c, QDir::toNativeSeparators(path)));
+                return;
+            }
     QSet<QString> kept;
     for (const auto& f : files) kept.insert(QDir::cleanPath(f.first));
     if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
@@ -356,21 +367,26 @@ QString typed_value_problem(const QString& text, const QString& field) {
 
 QString rules_file_value_problem() {
     const AutoinputTables& t = autoinput_tables();
-    const auto ruleProblem = [](const tautoinput& r, const QString& item) {
+    // A value that would split its line or field, or come back as "?".
+    const auto problem = [](const QString& field, const QString& value, const QStringList& separators) {
+        const QString why = plat::lineFieldProblem(field, value, separators);
+        return why.isEmpty() ? plat::cp932FieldProblem(field, value) : why;
+    };
+    const auto ruleProblem = [&problem](const tautoinput& r, const QString& item) {
         for (const QString& p : r.datalist) {
-            const QString why = plat::lineFieldProblem(QStringLiteral("%1の語句").arg(item), p, {QStringLiteral("%&"), QStringLiteral("#$")});
+            const QString why = problem(QStringLiteral("%1の語句").arg(item), p, {QStringLiteral("%&"), QStringLiteral("#$")});
             if (!why.isEmpty()) return why;
         }
         const std::pair<const char16_t*, const QString*> texts[] = {
             {u"項目名", &r.koumokumei}, {u"記入必要度", &r.kinyuuhituyoudo}, {u"記入例", &r.kinyuurei}, {u"その他", &r.sonota}};
         for (const auto& [name, value] : texts) {
-            const QString why = plat::lineFieldProblem(item + QStringLiteral("の") + QString::fromUtf16(name), *value, {QStringLiteral("#$")});
+            const QString why = problem(item + QStringLiteral("の") + QString::fromUtf16(name), *value, {QStringLiteral("#$")});
             if (!why.isEmpty()) return why;
         }
         const std::pair<const char16_t*, const QString*> notes[] = {{u"概要", &r.gaiyou}, {u"備考", &r.bikou}, {u"予備", &r.yobi}};
         for (const auto& [name, value] : notes) {
-            const QString why = plat::lineFieldProblem(item + QStringLiteral("の") + QString::fromUtf16(name), *value,
-                                                       {QStringLiteral("#$"), QStringLiteral("&1%")});
+            const QString why = problem(item + QStringLiteral("の") + QString::fromUtf16(name), *value,
+                                        {QStringLiteral("#$"), QStringLiteral("&1%")});
             if (!why.isEmpty()) return why;
         }
         return QString();
@@ -395,7 +411,7 @@ QString rules_file_value_problem() {
         }
     for (int i = 1; i <= 9; ++i)
         if (const tgamenstyle* st = gamenstyle_table[i].get())
-            if (const QString why = plat::lineFieldProblem(QStringLiteral("画面様式%1の並び").arg(i), st->order); !why.isEmpty()) return why;
+            if (const QString why = problem(QStringLiteral("画面様式%1の並び").arg(i), st->order, {}); !why.isEmpty()) return why;
     return QString();
 }
 
@@ -499,7 +515,7 @@ bool parse_siyoujyouken(const QString& path, UserDialogs& dialogs) {
                 for (int c = 0; c < sggsuu_table[s]; ++c)
                     t.set_sgg(d, s, c, std::unique_ptr<tautoinput>(new tautoinput(*p.tables->sgg(d, s, c))));
             }
-        rebuild_phrase_folder(p);
+        rebuild_phrase_folder(p, dialogs);
         if (p.counts_differ) rules_changed = true;
         return true;
     });
@@ -581,7 +597,7 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
         }
         for (const QString& name : kousyu) {
             const QString classFile = folder + u'/' + name + QStringLiteral(".txt");
-            const plat::Cp932Read read = is_safe_name(name) ? plat::readCp932Checked(classFile) : plat::Cp932Read{};
+            const plat::Cp932Read read = is_safe_name(name) ? plat::readCp932Checked(classFile, true) : plat::Cp932Read{};
             fault = read.fault;
             if (!fault.isEmpty()) return unreadable(classFile);
             const QStringList slot_items = read.lines();

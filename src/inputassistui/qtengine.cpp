@@ -146,7 +146,10 @@ void EngineScreen::dispatch(QObject* watched, QEvent* event) {
     };
     switch (event->type()) {
     case QEvent::FocusIn:
-        under(numbers_.enter, [&] { engine_->field_enter_event(f); });
+        under(numbers_.enter, [&] {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            engine_->field_enter_event(f, why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason);
+        });
         break;
     case QEvent::FocusOut:
         under(numbers_.exit, [&] {

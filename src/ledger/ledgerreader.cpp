@@ -15,6 +15,7 @@
 #include "platform/reducedcopy.h"
 #include "platform/startupheap.h"
 #include "platform/unitscan.h"
+#include "platform/userfile.h"
 
 #include <QDate>
 #include <algorithm>
@@ -1016,8 +1017,11 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         removeLeftoverSaveFiles(QFileInfo(file).absolutePath());
         if (!st.datafolder.isEmpty()) removeLeftoverSaveFiles(st.datafolder + QLatin1Char('/') + kBackupFolderName);
 
-        QFile ledgerFile(file);
-        if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
+        QFile ledgerFile;
+        QString why;
+        if (plat::openForReading(ledgerFile, file, &why) != plat::ReadOpen::opened)
+            plat::fail(QStringLiteral("成果元帳ファイルを読めません") + (why.isEmpty() ? QString() : QStringLiteral("（%1）").arg(why)) +
+                       QStringLiteral("。\r") + file);
         // The text, its lines and the records made from them take about five times the file's
         // size on this thread's heap (the bytes are mapped); the room leaves some to spare.
         const plat::HeapRoom room(size_t(std::max<qint64>(ledgerFile.size(), 0)) * 8);

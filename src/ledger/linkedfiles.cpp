@@ -5,6 +5,7 @@
 #include "ledger/ledgerservices.h"
 #include "platform/errorchain.h"
 #include "platform/unitscan.h"
+#include "platform/userfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -205,6 +206,8 @@ QString filetorikomi(const QString& file, const QString& torikomifilesfolder, co
     const QString temp = copy + QStringLiteral(".torikomi-tmp");
     QFile::remove(temp);
     svc.trace(QStringLiteral("filetorikomiiii#4"));
+    if (const QString why = plat::notRegularFileReason(file); !why.isEmpty())
+        plat::fail(QStringLiteral("ファイルを取り込めませんでした（%1）。\r").arg(why) + file);
     if (!QFile::copy(file, temp))
         plat::fail(QStringLiteral("ファイルを取り込めませんでした。\r") + file + QStringLiteral("\r→ ") + copy);
     svc.trace(QStringLiteral("filetorikomiiii#5"));

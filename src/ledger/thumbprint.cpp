@@ -4,6 +4,7 @@
 #include "common/textutil.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/userfile.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -182,7 +183,7 @@ void paint_thumb_sheet(QPainter& p, double dotsPerMm, int sheet, const QStringLi
                            dots(cell.rect.bottom() + 1) - dots(cell.rect.top()));
         // Upright as the camera's orientation says, and with its own proportions: a portrait
         // photo is centred in the cell instead of stretched across it.
-        QImageReader reader(file);
+        QImageReader reader(plat::regularFileOnly(file));
         reader.setAutoTransform(true);
         QSize shown = reader.size();
         const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;

@@ -6,6 +6,7 @@
 #include "platform/linefield.h"
 #include "platform/linereader.h"
 #include "platform/reducedcopy.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,16 +134,14 @@ QStringList read_hozonbasyolist(const QString& datafolder, bool* readable, QStri
     const QString path = hozonbasyolist_path(datafolder);
     if (readable) *readable = true;
     if (why) why->clear();
-    if (!QFileInfo::exists(path)) return list;
-    QFile f(path);
+    QFile f;
     QString problem;
     QByteArray bytes;
-    if (QFileInfo(path).isDir())
-        problem = QStringLiteral("同じ名前のフォルダがあります");
-    else if (!f.open(QIODevice::ReadOnly))
-        problem = f.error() == QFileDevice::PermissionsError ? QStringLiteral("読み取りの権限がありません")
-                                                             : QStringLiteral("開けません（%1）").arg(f.errorString());
-    else if (bytes = f.readAll(); f.error() != QFileDevice::NoError)
+    const plat::ReadOpen opened = plat::openForReading(f, path, &problem);
+    if (opened == plat::ReadOpen::missing) return list;
+    if (opened == plat::ReadOpen::refused) {
+        if (problem.isEmpty()) problem = QStringLiteral("開けません");
+    } else if (bytes = f.readAll(); f.error() != QFileDevice::NoError)
         problem = QStringLiteral("読み取りに失敗しました（%1）").arg(f.errorString());
     bool unwritable = false;
     QStringList lines;
@@ -164,10 +163,11 @@ QStringList read_hozonbasyolist(const QString& datafolder, bool* readable, QStri
 bool write_hozonbasyolist(const QString& datafolder, const QStringList& list, QString* why, QStringList* leftOut) {
     // Nothing is written under a data folder that is not set.
     if (!base_folder_usable(datafolder, QStringLiteral("保存場所リスト.txt"))) return true;
-    // A place holding a line break would come back as two places, neither of them real.
+    // A place holding a line break would come back as two places, one with a character CP932
+    // lacks as another place with "?": neither is real.
     QStringList lines;
     for (const QString& place : list) {
-        if (plat::holdsLineBreak(place)) {
+        if (plat::holdsLineBreak(place) || !plat::hasCp932Form(place)) {
             if (leftOut) *leftOut << place;
             continue;
         }

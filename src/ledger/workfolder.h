@@ -66,8 +66,8 @@ QString hozonbasyolist_path(const QString& datafolder);
 // given, tells whether the list is known: true when the file is missing or was read; false when
 // it is there but cannot be read or holds no Shift_JIS text (*why: the reason, in Japanese).
 QStringList read_hozonbasyolist(const QString& datafolder, bool* readable = nullptr, QString* why = nullptr);
-// Rewrites the file, one place a line. A place holding a line break is left out (and listed in
-// *leftOut). False, with the reason in *why, when the file cannot be written; it then stays.
+// Rewrites the file, one place a line. A place holding a line break or a character CP932 lacks
+// is left out (and listed in *leftOut). False, with the reason in *why, when the file cannot be written; it then stays.
 bool write_hozonbasyolist(const QString& datafolder, const QStringList& list, QString* why = nullptr,
                           QStringList* leftOut = nullptr);
 

@@ -24,6 +24,7 @@
 #include "photoin/kousyuform.h"
 #include "photoin/movingform.h"
 #include "photoin/pasting.h"
+#include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/linefield.h"
 #include "platformui/screenfit.h"
@@ -224,9 +225,14 @@ void TmainForm::write_hozonbasyolist_at_close() {
     const bool written = write_hozonbasyolist(datafolder, hozonbasyolist, &why, &leftOut);
     if (!leftOut.isEmpty()) {
         QStringList shown;
-        for (const QString& place : leftOut) shown << QStringLiteral("   ") + plat::valueForMessage(place);
-        dialogs.information(QStringLiteral("次の保存場所は名前に改行が含まれているため、保存場所の一覧に加えませんでした。\r") +
-                            shown.join(QStringLiteral("\r")));
+        for (const QString& place : leftOut) {
+            const QString c = plat::firstWithoutCp932Form(place);
+            shown << QStringLiteral("   ") + plat::valueForMessage(place) +
+                         (c.isEmpty() ? QStringLiteral("（改行）") : QStringLiteral("（Shift_JIS にない文字「%1」）").arg(c));
+        }
+        dialogs.information(
+            QStringLiteral("次の保存場所は名前に改行か Shift_JIS（CP932）にない文字が含まれているため、保存場所の一覧に加えませんでした。\r") +
+            shown.join(QStringLiteral("\r")));
     }
     if (!written)
         dialogs.information(QStringLiteral("保存場所の一覧のファイルを保存できませんでした。前のファイルはそのまま残っています。\r%1\r%2")

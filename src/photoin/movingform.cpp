@@ -6,6 +6,7 @@
 #include "photoin/thumbgrid.h"
 #include "photoin/thumbload.h"
 #include "platformui/screenfit.h"
+#include "platform/userfile.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -125,7 +126,7 @@ void TmovingForm2::showw(int ix, int iy, const QString& czumen, int leftEdge, in
     const int sh = plat::screen_geometry().height();
     setGeometry(std::max(0, leftEdge - w), (sh - w) / 2, w, w);
     VImageKit1->setGeometry(rect());
-    QImageReader reader(czumen);
+    QImageReader reader(plat::regularFileOnly(czumen));
     reader.setAutoTransform(true);
     const QImage img = reader.read();
     if (img.isNull()) {

@@ -6,6 +6,7 @@
 #include "ledger/shootingdate.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,7 +137,7 @@ QString execute_torikomi(const ImportRequest& req, const ImportCallbacks& cb) {
         const ImportSource& s = req.sources[k];
         const QString source = req.sourceFolder + QLatin1Char('/') + s.name;
         const QString work = scratch + QLatin1Char('/') + s.name;
-        if (QFileInfo(source).isSymLink() || !QFile::copy(source, work))
+        if (QFileInfo(source).isSymLink() || plat::notAFile(source) || !QFile::copy(source, work))
             plat::fail(QStringLiteral("「%1」をコピーできません。").arg(source));
         const QDateTime mtime = QFileInfo(source).fileTime(QFileDevice::FileModificationTime);
         if (!mtime.isValid()) {

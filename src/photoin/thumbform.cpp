@@ -16,6 +16,7 @@
 #include "photoin/thumbload.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/userfile.h"
 
 #include <QCheckBox>
 #include <QDrag>
@@ -246,7 +247,7 @@ void TthumbForm::fillCells() {
                 const int dot = f.lastIndexOf(QLatin1Char('.'));
                 const QString keep = datafolder + QStringLiteral("/1235-1-3") + (dot < 0 ? QString() : f.mid(dot));
                 QFile::remove(keep);
-                QFile::copy(f, keep);
+                if (!plat::notAFile(f)) QFile::copy(f, keep);
             } else {
                 svc.trace(QStringLiteral("error #1235-1-3 $1 file not exists"));
             }

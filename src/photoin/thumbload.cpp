@@ -1,4 +1,5 @@
 #include "photoin/thumbload.h"
+#include "platform/userfile.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -25,7 +26,7 @@ QImage load_cell_picture(const QString& path, const QSize& box, bool useExifThum
             if (img.loadFromData(thumb)) return img;
         }
     }
-    QImageReader reader(path);
+    QImageReader reader(plat::regularFileOnly(path));
     reader.setAutoTransform(true);
     QSize size = reader.size();
     if (size.isValid() && !box.isEmpty()) {

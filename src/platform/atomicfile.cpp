@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 
+#include "platform/userfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,7 +128,10 @@ bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error
     return false;
 }
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : target_(resolvedTarget(path)) {}
+AtomicFileWriter::AtomicFileWriter(const QString& path) : target_(resolvedTarget(path)) {
+    if (const QString why = notReplaceableReason(path); !why.isEmpty())
+        refusal_ = QStringLiteral("%1 に書き込めません（%2）。").arg(QDir::toNativeSeparators(path), why);
+}
 
 AtomicFileWriter::~AtomicFileWriter() { discard(); }
 
@@ -148,6 +153,11 @@ bool AtomicFileWriter::open() {
     if (target_.isEmpty()) {
         failed_ = true;
         error_ = QStringLiteral("保存先のファイル名がありません。");
+        return false;
+    }
+    if (!refusal_.isEmpty()) {
+        failed_ = true;
+        error_ = refusal_;
         return false;
     }
     struct stat old {};

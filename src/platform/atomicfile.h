@@ -18,7 +18,8 @@ bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error
 // Replaces a file with bytes given piece by piece. The first piece opens a temporary file beside
 // the target; commit() renames it over the target. Without a successful commit the temporary
 // file is removed and the old file stays as it was. A target that is a symbolic link is
-// followed: the file it points to is replaced.
+// followed: the file it points to is replaced. A link to nothing, a named pipe or a device in
+// the target's place is refused: nothing is written.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const QString& path);
@@ -38,6 +39,7 @@ private:
     void discard();
     QString target_;
     QString temp_;
+    QString refusal_;  // why the target may not be replaced: a link to nothing, a pipe
     int fd_ = -1;
     bool failed_ = false;
     bool committed_ = false;

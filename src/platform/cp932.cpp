@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/linefield.h"
 #include "platform/linereader.h"
+#include "platform/userfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -383,9 +384,26 @@ bool hasCp932Form(QChar c) {
     return kEncode[c.unicode()] != kNone;
 }
 
+QString firstWithoutCp932Form(const QString& text) {
+    if (hasCp932Form(text)) return {};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) return text.mid(i, 2);
+        if (c.isSurrogate() || !hasCp932Form(c)) return QString(c);
+    }
+    return {};
+}
+
+QString cp932FieldProblem(const QString& field, const QString& value) {
+    const QString c = firstWithoutCp932Form(value);
+    if (c.isEmpty()) return {};
+    return QStringLiteral("%1「%2」の文字「%3」は Shift_JIS（CP932）にない文字のため保存できません。別の文字に替えてください。")
+        .arg(field, valueForMessage(value), c);
+}
+
 QString readCp932File(const QString& path, bool* ok) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (openForReading(f, path) != ReadOpen::opened) {
         if (ok) *ok = false;
         return {};
     }
@@ -398,20 +416,10 @@ QStringList Cp932Read::lines() const { return LineReader::fromText(text).lines()
 
 Cp932Read readCp932Checked(const QString& path, bool wholeText) {
     Cp932Read r;
-    const QFileInfo info(path);
-    r.exists = info.exists() || info.isSymLink();
-    if (!r.exists) return r;
-    if (info.isDir()) {
-        r.fault = QStringLiteral("ファイルの代わりにフォルダがあります");
-        return r;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.fault = f.error() == QFileDevice::PermissionsError
-                      ? QStringLiteral("読み取りの権限がありません")
-                      : QStringLiteral("開けません（%1）").arg(f.errorString());
-        return r;
-    }
+    QFile f;
+    const ReadOpen opened = openForReading(f, path, &r.fault);
+    r.exists = opened != ReadOpen::missing;
+    if (opened != ReadOpen::opened) return r;
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         r.fault = QStringLiteral("読み込み中にエラーが発生しました（%1）").arg(f.errorString());
@@ -431,7 +439,15 @@ QStringList readCp932Lines(const QString& path, bool* ok) {
 }
 
 bool writeCp932File(const QString& path, const QString& text, QString* error) {
-    return writeFileAtomic(path, toCp932(text), error);
+    bool ok = true;
+    const QByteArray bytes = toCp932(text, &ok);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("%1 に書く文字「%2」は Shift_JIS（CP932）にない文字のため、保存できません。")
+                         .arg(QFileInfo(path).fileName(), firstWithoutCp932Form(text));
+        return false;
+    }
+    return writeFileAtomic(path, bytes, error);
 }
 
 namespace {
@@ -444,16 +460,26 @@ QByteArray linesToCp932(const QStringList& lines) {
     return data;
 }
 
-// A line that holds a line break would come back as two: the file is not written.
+// A line that holds a line break would come back as two, a character CP932 lacks as "?": the
+// file is not written.
 bool linesWhole(const QString& path, const QStringList& lines, QString* error) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!holdsLineBreak(lines[i])) continue;
-        if (error)
-            *error = QStringLiteral("%1 の %2 行目に書く値「%3」に改行が含まれているため、保存できません。")
-                         .arg(QFileInfo(path).fileName())
-                         .arg(i + 1)
-                         .arg(valueForMessage(lines[i]));
-        return false;
+        if (holdsLineBreak(lines[i])) {
+            if (error)
+                *error = QStringLiteral("%1 の %2 行目に書く値「%3」に改行が含まれているため、保存できません。")
+                             .arg(QFileInfo(path).fileName())
+                             .arg(i + 1)
+                             .arg(valueForMessage(lines[i]));
+            return false;
+        }
+        if (const QString c = firstWithoutCp932Form(lines[i]); !c.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("%1 の %2 行目に書く値「%3」の文字「%4」は Shift_JIS（CP932）にない文字のため、保存できません。")
+                             .arg(QFileInfo(path).fileName())
+                             .arg(i + 1)
+                             .arg(valueForMessage(lines[i]), c);
+            return false;
+        }
     }
     return true;
 }
@@ -467,8 +493,8 @@ bool writeCp932Lines(const QString& path, const QStringList& lines, QString* err
 bool writeCp932LinesIfChanged(const QString& path, const QStringList& lines, QString* error) {
     if (!linesWhole(path, lines, error)) return false;
     const QByteArray data = linesToCp932(lines);
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly) && f.size() == data.size() && f.readAll() == data) return true;
+    QFile f;
+    if (openForReading(f, path) == ReadOpen::opened && f.size() == data.size() && f.readAll() == data) return true;
     f.close();
     return writeFileAtomic(path, data, error);
 }

@@ -42,8 +42,15 @@ int cp932Length(const QString& text);
 // True when every character of the text has a CP932 form.
 bool hasCp932Form(const QString& text);
 bool hasCp932Form(QChar c);
+// The first character of the text that has no CP932 form (both halves of a surrogate pair);
+// empty when there is none.
+QString firstWithoutCp932Form(const QString& text);
+// Empty when every character of `value` has a CP932 form; else a Japanese reason naming the
+// field, the value and the first character that has none (a writer would put "?" in its place).
+QString cp932FieldProblem(const QString& field, const QString& value);
 
-// Whole files. Reading a missing or unreadable file gives *ok = false and an empty result.
+// Whole files. Reading a missing or unreadable file, or anything but a regular file (never
+// opened), gives *ok = false and an empty result.
 QString readCp932File(const QString& path, bool* ok = nullptr);
 // Lines of a CP932 file; CR LF or LF line ends; no trailing empty line for a final line end.
 QStringList readCp932Lines(const QString& path, bool* ok = nullptr);
@@ -55,15 +62,17 @@ struct Cp932Read {
     bool ok() const { return exists && fault.isEmpty(); }
     QStringList lines() const;  // as readCp932Lines splits them
 };
-// Reads the file. A file that is there but cannot be opened or read (no permission, a folder in
-// its place, a read error) gives the fault; with wholeText so do bytes that are not CP932, which
+// Reads the file. A file that is there but cannot be opened or read (no permission, a folder, a
+// named pipe or a link to nothing in its place, a read error) gives the fault, and what is not
+// a regular file is never opened; with wholeText so do bytes that are not CP932, which
 // a writer of the text would put back as "?".
 Cp932Read readCp932Checked(const QString& path, bool wholeText = false);
-// Writes the text as CP932, replacing the file atomically. Returns false with *error set on failure.
+// Writes the text as CP932, replacing the file atomically. Returns false with *error set on
+// failure; a character CP932 cannot hold is refused (named) and the file is left as it was.
 bool writeCp932File(const QString& path, const QString& text, QString* error = nullptr);
 // Writes the lines as CP932, each ended by CR LF, replacing the file atomically. A line that
-// holds a line break is refused (false, *error naming the file, the line and the value) and the
-// file is left as it was.
+// holds a line break or a character CP932 cannot hold is refused (false, *error naming the file,
+// the line, the value and the character) and the file is left as it was.
 bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error = nullptr);
 // As writeCp932Lines, but a file that already holds exactly these bytes is left untouched.
 bool writeCp932LinesIfChanged(const QString& path, const QStringList& lines, QString* error = nullptr);

@@ -3,8 +3,10 @@
 
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/userfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -161,8 +163,8 @@ std::shared_ptr<const std::vector<RawLine>> loadLines(const QString& path) {
         const auto it = readCache().files.find(path);
         if (it != readCache().files.end() && it->second.first == before) return it->second.second;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return nullptr;
+    QFile f;
+    if (openForReading(f, path) != ReadOpen::opened) return nullptr;
     auto lines = std::make_shared<const std::vector<RawLine>>(splitLines(f.readAll()));
     f.close();
     // Kept only when nothing changed the file while it was read, and when it was last modified
@@ -332,6 +334,15 @@ static bool editKey(const QString& path, const QString& section, const QString& 
     if (!existed && QFile::exists(path)) {
         if (error) *error = QStringLiteral("ファイルを読めません: ") + path;
         return false;
+    }
+    // A character CP932 lacks would be written as "?": the file stays as it was.
+    for (const QString& part : {section, key, value ? *value : QString()}) {
+        if (const QString c = firstWithoutCp932Form(part); !c.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("%1 の設定値 [%2] %3 に書く「%4」の文字「%5」は Shift_JIS（CP932）にない文字のため、保存できません。")
+                             .arg(QFileInfo(path).fileName(), section, key, valueForMessage(part), c);
+            return false;
+        }
     }
     const QByteArray newLine = value ? toCp932(key + QLatin1Char('=') + *value) : QByteArray();
     int header, end;

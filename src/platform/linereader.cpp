@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/parallel.h"
+#include "platform/userfile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -331,9 +332,11 @@ void LineReader::failHere(const QString& what) const {
 }
 
 QString readCp932FirstLine(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("ファイル「%1」を開けません。\r%2").arg(path, f.errorString()));
+    QFile f;
+    QString why;
+    if (const ReadOpen opened = openForReading(f, path, &why); opened != ReadOpen::opened)
+        fail(QStringLiteral("ファイル「%1」を開けません。\r%2")
+                 .arg(path, opened == ReadOpen::missing ? QStringLiteral("ファイルがありません") : why));
     QByteArray line = f.readLine();
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     return fromCp932(line);

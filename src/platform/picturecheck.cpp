@@ -4,6 +4,7 @@
 #include "platform/jpegdecode.h"
 #include "platform/nativename.h"
 #include "platform/parallel.h"
+#include "platform/userfile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -366,7 +367,14 @@ FileStamp stampOf(const struct stat& st) {
 PictureCheck unreadable(int error) {
     PictureCheck c;
     c.fault = PictureFault::unreadable;
-    c.detail = QString::fromLocal8Bit(std::strerror(error));
+    c.detail = readErrorText(error);
+    return c;
+}
+
+PictureCheck notARegularFile(const QString& why) {
+    PictureCheck c;
+    c.fault = PictureFault::unreadable;
+    c.detail = why;
     return c;
 }
 
@@ -383,10 +391,13 @@ public:
     // 0 or the errno of the failure.
     int open(const QString& path) {
         const QByteArray name = QFile::encodeName(path);
-        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        // Not waiting for a pipe that took the file's place since it was looked at.
+        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd_ < 0) return errno;
         if (::fstat(fd_, &st_) != 0) return errno;
         if (S_ISDIR(st_.st_mode)) return EISDIR;
+        if (!S_ISREG(st_.st_mode)) return EINVAL;
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         return 0;
     }
     const struct stat& stat() const { return st_; }
@@ -494,6 +505,7 @@ bool regularFileStamp(const QString& path, FileStamp* stamp) {
 
 PictureCheck checkPictureFile(const QString& path, PictureDepth depth, FileStamp* stamp) {
     if (stamp) *stamp = {};
+    if (const QString why = notRegularFileReason(path); !why.isEmpty()) return notARegularFile(why);
     FileReader file;
     if (const int e = file.open(path)) return unreadable(e);
     if (stamp) *stamp = stampOf(file.stat());
@@ -551,8 +563,8 @@ bool isProgressiveJpeg(QByteArrayView head) {
 }
 
 bool isProgressiveJpegFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    QFile f;
+    if (openForReading(f, path) != ReadOpen::opened) return false;
     return isProgressiveJpeg(f.read(256 * 1024));
 }
 

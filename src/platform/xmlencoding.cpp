@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/userfile.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -102,7 +103,10 @@ QString decodeXmlBytes(const QByteArray& bytes) {
 XmlTextReader::XmlTextReader(const QString& path, qsizetype blockBytes) : file_(path), block_(std::max<qsizetype>(blockBytes, 1)) {}
 
 bool XmlTextReader::open() {
-    if (!file_.open(QIODevice::ReadOnly)) return false;
+    if (const ReadOpen opened = openForReading(file_, file_.fileName(), &refused_); opened != ReadOpen::opened) {
+        if (opened == ReadOpen::missing) refused_ = QStringLiteral("ファイルがありません");
+        return false;
+    }
     // The encoding is chosen from the first bytes, read whole here and handed out block by block.
     bytes_ = file_.read(std::max<qsizetype>(block_, kBlockBytes));
     const bool whole = file_.atEnd();

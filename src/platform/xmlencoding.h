@@ -26,7 +26,7 @@ public:
     explicit XmlTextReader(const QString& path, qsizetype blockBytes = kBlockBytes);
     // False when the file cannot be read; errorString() says why.
     bool open();
-    QString errorString() const { return file_.errorString(); }
+    QString errorString() const { return refused_.isEmpty() ? file_.errorString() : refused_; }
     // Replaces `text` with the next block (its buffer is reused); false when all is read. A read
     // failure raises plat::Error.
     bool next(QString& text);
@@ -37,6 +37,7 @@ private:
     void decode(QByteArrayView bytes, QString& out, bool last);
 
     QFile file_;
+    QString refused_;  // why what stands at the path is not read
     qsizetype block_;
     Kind kind_ = Kind::Cp932;
     std::optional<QStringDecoder> decoder_;

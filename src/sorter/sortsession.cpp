@@ -3,6 +3,7 @@
 #include "common/fileutil.h"
 #include "platform/delphi.h"
 #include "sorterdata/sortcommon.h"
+#include "platform/userfile.h"
 
 #include <QCollator>
 #include <QDir>
@@ -320,7 +321,7 @@ bool SortSession::loadDataFile() {
         // Keep the damaged file as it is, beside a fresh start built from the folders.
         QString kept = path + QStringLiteral(".damaged");
         for (int i = 1; QFileInfo::exists(kept); ++i) kept = path + QStringLiteral(".damaged-%1").arg(i);
-        QFile::copy(path, kept);
+        if (!plat::notAFile(path)) QFile::copy(path, kept);
         t4::program_dialogs().information(QStringLiteral("仕分けデータファイルが壊れているため読み込めませんでした。\r   ") + path +
                   QStringLiteral("\r壊れたファイルは\r   ") + kept +
                   QStringLiteral("\rとして残し、フォルダの構成から仕分けを始めます。\r\r") + plat::failureText(e));

@@ -6,6 +6,7 @@
 
 #include "sorterdata/sortcommon.h"
 #include "sorter/thumblayout.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,8 +45,8 @@ constexpr unsigned char kShippedBlank[] = {
 };
 
 bool isShippedBlank(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() != qint64(sizeof kShippedBlank)) return false;
+    QFile f;
+    if (plat::openForReading(f, path) != plat::ReadOpen::opened || f.size() != qint64(sizeof kShippedBlank)) return false;
     const QByteArray bytes = f.readAll();
     return bytes.size() == qsizetype(sizeof kShippedBlank) &&
            std::memcmp(bytes.constData(), kShippedBlank, sizeof kShippedBlank) == 0;
@@ -59,7 +60,7 @@ QString make_reducedpixel_name(const QString& photo) {
 }  // namespace
 
 QImage blank_picture(const QString& path) {
-    if (!isShippedBlank(path)) return QImage(path);
+    if (!isShippedBlank(path)) return QImage(plat::regularFileOnly(path));
     // What it decodes to: a plain white grey picture of 160 x 120.
     QImage white(160, 120, QImage::Format_Grayscale8);
     white.fill(255);
@@ -83,7 +84,7 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
             }
             return true;
         }
-        QImageReader r(photo);
+        QImageReader r(plat::regularFileOnly(photo));
         r.setAutoTransform(true);
         if (!r.size().isValid()) return unreadable();
         static const QList<QByteArray> savedKinds = {"bmp", "jpeg", "gif", "tiff"};
@@ -143,7 +144,7 @@ QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWid
     if (!exif.isNull()) return exif;
     const QString f = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth);
     if (f.isEmpty()) return QImage();
-    QImageReader r(f);
+    QImageReader r(plat::regularFileOnly(f));
     r.setAutoTransform(true);
     return r.read();
 }

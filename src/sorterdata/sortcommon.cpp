@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/inifile.h"
+#include "platform/userfile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -209,8 +210,10 @@ bool deleteall_foldertree(int enterno, const QString& folder, const t4::FolderLi
 
 namespace {
 void chunkCopy(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source));
+    QFile in;
+    QString why;
+    if (plat::openForReading(in, source, &why) != plat::ReadOpen::opened)
+        plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source) + (why.isEmpty() ? QString() : QStringLiteral("（%1）").arg(why)));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target));
@@ -294,7 +297,7 @@ void copy_allphotos(const QString& sourceFolder, const QString& targetFolder) {
             if (target.isEmpty()) {
                 t4::program_dialogs().information(QStringLiteral("error #7322"));
             } else {
-                if (!QFile::copy(p, target)) {
+                if (plat::notAFile(p) || !QFile::copy(p, target)) {
                     ui().progressClose();
                     plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target));
                 }

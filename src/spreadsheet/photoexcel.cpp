@@ -123,8 +123,12 @@ ShortNames readShortNames(const QString& path) {
 namespace {
 // A row is one line "name" + separator + "folder", split at the first separator on reading.
 QString shortNameRowProblem(int row, const QString& name, const QString& folder) {
-    QString why = plat::lineFieldProblem(QStringLiteral("%1行目の簡略場所名").arg(row), name, {kLedgerListSep});
-    if (why.isEmpty()) why = plat::lineFieldProblem(QStringLiteral("%1行目の実際の写真保存場所").arg(row), folder);
+    const QString nameField = QStringLiteral("%1行目の簡略場所名").arg(row);
+    const QString folderField = QStringLiteral("%1行目の実際の写真保存場所").arg(row);
+    QString why = plat::lineFieldProblem(nameField, name, {kLedgerListSep});
+    if (why.isEmpty()) why = plat::cp932FieldProblem(nameField, name);
+    if (why.isEmpty()) why = plat::lineFieldProblem(folderField, folder);
+    if (why.isEmpty()) why = plat::cp932FieldProblem(folderField, folder);
     return why;
 }
 }  // namespace

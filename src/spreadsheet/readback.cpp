@@ -153,8 +153,12 @@ bool exportWorkbook(const LedgerState& st, const QString& tableFile, const QStri
     Export ex;
     if (!preparedata(st, out.table, rules, svc, ex, why)) return false;
     out.otherslist = ex.otherslist;
-    // The side file is a record for the user only; it is not read again.
-    plat::writeCp932Lines(sideFile, ex.otherslist);
+    // The side file is a record for the user only; it is not read again, but it is written
+    // whole or the export stops.
+    if (QString err; !plat::writeCp932Lines(sideFile, ex.otherslist, &err)) {
+        if (why) *why = QStringLiteral("%1 を書き込めませんでした。\r%2").arg(QDir::toNativeSeparators(sideFile), err);
+        return false;
+    }
     if (!xlsx::writeTextSheet(workbook, ex.rows, why, progress)) return false;
     out.written = QFileInfo(workbook).lastModified();
     return true;

@@ -8,6 +8,7 @@
 #include "platform/errorchain.h"
 #include "platform/narrowfont.h"
 #include "richtext/runlayout.h"
+#include "platform/userfile.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -519,7 +520,7 @@ void drawGazou(QPainter& p, View& v, size_t slot) {
             QString path = g.filename;
             path.replace(QLatin1Char('\\'), QLatin1Char('/'));
             if (!v.folder.isEmpty() && QFileInfo(path).isRelative()) path = v.folder + QLatin1Char('/') + path;
-            if (!window.picture.load(path)) v.messages << QStringLiteral("error #1918 filename=") + g.filename;
+            if (!window.picture.load(plat::regularFileOnly(path))) v.messages << QStringLiteral("error #1918 filename=") + g.filename;
             v.gazouWindows[slot] = window;
         }
         paintGazouWindow(p, g, window);

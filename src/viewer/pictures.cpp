@@ -5,6 +5,7 @@
 #include "platform/reducedcopy.h"
 #include "platform/pathutil.h"
 #include "viewer/viewersettings.h"
+#include "platform/userfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -104,7 +105,7 @@ namespace {
 
 // Writes the reduced copy (a JPEG); false when it cannot be written.
 bool writeCopy(const QString& path, const QString& copy, double pixels10k) {
-    QImageReader reader(path);
+    QImageReader reader(plat::regularFileOnly(path));
     reader.setAutoTransform(true);
     const QImage img = plat::readShrunkPicture(reader, pixels10k);
     return !img.isNull() && plat::writeReducedCopy(img, copy, {"jpeg", 75});
@@ -120,7 +121,7 @@ QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder,
     const QImage thumb = t4::exif_thumbnail(path, thumbUndecodable);
     if (!thumb.isNull() && qint64(thumb.width()) * thumb.height() >= slotPixels) return thumb;
 
-    QImageReader probe(path);
+    QImageReader probe(plat::regularFileOnly(path));
     const QSize full = probe.size();
     const double limit = pixels10k * 10000;
     QString source = path;
@@ -131,7 +132,7 @@ QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder,
         if (!plat::isCurrentReducedCopy(copy, path)) writeCopy(path, copy, pixels10k);
         if (QFileInfo::exists(copy)) source = copy;
     }
-    QImageReader reader(source);
+    QImageReader reader(plat::regularFileOnly(source));
     reader.setAutoTransform(source == path);
     const QSize size = reader.size();
     if (size.isValid() && slot.isValid() && size.width() > slot.width() && size.height() > slot.height())

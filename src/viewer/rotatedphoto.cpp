@@ -5,6 +5,7 @@
 
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
+#include "platform/userfile.h"
 
 #include <QImageReader>
 #include <QMouseEvent>
@@ -27,7 +28,7 @@ TsyasintatehyoujiForm::TsyasintatehyoujiForm(const QString& file, QWidget* paren
 }
 
 void TsyasintatehyoujiForm::FormShow() {
-    QImageReader reader(filename);
+    QImageReader reader(plat::regularFileOnly(filename));
     reader.setAutoTransform(true);
     QImage img = reader.read();
     if (img.isNull()) t4::program_dialogs().information(QStringLiteral("error #1235-7"));

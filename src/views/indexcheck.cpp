@@ -2,6 +2,7 @@
 
 #include "platform/xmlencoding.h"
 #include "views/xmlframe.h"
+#include "platform/userfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +14,11 @@ namespace viewer {
 
 QString unreadable_delivery_reason(const QString& indexfile) {
     const QString name = QFileInfo(indexfile).fileName();
-    QFile f(indexfile);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("電子納品のファイル「%1」を開けません。\r%2").arg(indexfile, f.errorString());
+    QFile f;
+    QString why;
+    if (const plat::ReadOpen opened = plat::openForReading(f, indexfile, &why); opened != plat::ReadOpen::opened)
+        return QStringLiteral("電子納品のファイル「%1」を開けません。\r%2")
+            .arg(indexfile, opened == plat::ReadOpen::missing ? QStringLiteral("ファイルがありません") : why);
     const QByteArray head = f.read(64 * 1024);
     if (head.trimmed().isEmpty())
         return QStringLiteral("電子納品のファイル「%1」は空です（%2バイト）。\r書き込みが途中で終わったメディアかもしれません。")

@@ -9,6 +9,7 @@
 #include "views/phototext.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
+#include "platform/userfile.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -57,7 +58,7 @@ void addMarkerLine(pe::Page& pg, double W, double y) {
 
 // Height / width of a picture as it is shown (EXIF rotation applied); 0 when unreadable.
 double pictureRatio(const QString& path) {
-    QImageReader r(path);
+    QImageReader r(plat::regularFileOnly(path));
     QSize s = r.size();
     if (!s.isValid() || s.width() <= 0 || s.height() <= 0) return 0;
     if (r.transformation() & QImageIOHandler::TransformationRotate90) s.transpose();

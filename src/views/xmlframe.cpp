@@ -4,6 +4,7 @@
 #include "platform/cp932.h"
 #include "platform/xmlencoding.h"
 #include "platform/errorchain.h"
+#include "platform/userfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +23,8 @@ const QString kSerialClose = QStringLiteral("</シリアル番号>");
 QString decode_xml_bytes(const QByteArray& bytes) { return plat::decodeXmlBytes(bytes); }
 
 QStringList read_xml_lines(const QString& path, bool* ok) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (plat::openForReading(f, path) != plat::ReadOpen::opened) {
         if (ok) *ok = false;
         return {};
     }

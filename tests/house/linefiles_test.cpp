@@ -1,7 +1,8 @@
-// The line-based files the users keep, each written with a value that holds a line break, a tab
-// or one of the file's separators: the value reads back as it was written, or the write is
-// refused with a message naming the field and the file keeps what it held.
+// The line-based files the users keep, each written with a value that holds a line break, a tab,
+// one of the file's separators or a character CP932 lacks: the value reads back as it was
+// written, or the write is refused with a message naming the field and the file keeps what it held.
 #include "common/userdialogs.h"
+#include "editor/drawingfile.h"
 #include "editor/palettes.h"
 #include "editor/templates.h"
 #include "guidefile/guidefile.h"
@@ -10,6 +11,7 @@
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/treefile.h"
+#include "ledger/workfolder.h"
 #include "pageengine/engine.h"
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
@@ -18,8 +20,11 @@
 #include "platform/linereader.h"
 #include "programstate.h"
 #include "spreadsheet/photoexcel.h"
+#include "fileflags.h"
 #include "testsupport.h"
+#include "views/indexcheck.h"
 #include "views/thumbpages.h"
+#include "views/xmlframe.h"
 
 #include <QDir>
 #include <functional>
@@ -252,6 +257,16 @@ TEST(LineFiles, AValueThatWouldSplitItsLineIsRefusedNamingItsFieldAndTheFileStay
          treeRead},
         {"tessel4.ini", "設定値", QStringLiteral("土木\r\n[環境]"), true, setting, nullptr},
         {"list.txt", "2 行目", QStringLiteral("二\n三"), true, lines, nullptr},
+        // A character CP932 cannot hold would come back as "?".
+        {"colordata.txt", "色名", QStringLiteral("café"), true, colourName, nullptr},
+        {"sensyudata.txt", "線種名", QStringLiteral("한국"), true, lineType, nullptr},
+        {"使用条件.txt", "語句", QStringLiteral("한국"), true, phrase, nullptr},
+        {"使用条件.txt", "語句", QStringLiteral("café"), true, phrase, nullptr},
+        {"使用条件.txt", "概要", QStringLiteral("説明ü"), true, outline, nullptr},
+        {"写真保存場所簡略表現.txt", "簡略場所名", QStringLiteral("pü"), true, shortName, nullptr},
+        {"写真保存場所簡略表現.txt", "実際の写真保存場所", QStringLiteral("/püq"), true, shortFolder, nullptr},
+        {"tessel4.ini", "設定値", QStringLiteral("ü"), true, setting, nullptr},
+        {"list.txt", "2 行目", QStringLiteral("一😀"), true, lines, nullptr},
     };
     for (const Row& r : rows) {
         const std::string what = std::string(r.file) + " / " + r.field + " / " + r.value.toStdString();
@@ -270,7 +285,76 @@ TEST(LineFiles, AValueThatWouldSplitItsLineIsRefusedNamingItsFieldAndTheFileStay
             EXPECT_EQ(r.readBack(dir.path()), r.value) << what;
         } else {
             EXPECT_TRUE(why.contains(QString::fromUtf8(r.field))) << what << ": " << why.toStdString();
+            if (const QString c = plat::firstWithoutCp932Form(r.value); !c.isEmpty())
+                EXPECT_TRUE(why.contains(QStringLiteral("「%1」").arg(c))) << what << ": " << why.toStdString();
             EXPECT_EQ(testsupport::readBytes(file), before) << what << ": the file changed";
         }
+    }
+}
+
+// A named pipe in the place of a file the user keeps holds none of its readers: each comes back
+// at once (a refusal or nothing read), and the pipe is neither read nor replaced.
+TEST(KeptFiles, APipeInAKeptFilesPlaceHoldsNoReader) {
+    const struct {
+        const char* file;
+        std::function<void(const QString& dir, const QString& path)> read;
+    } rows[] = {
+        {"colordata.txt",
+         [](const QString&, const QString& p) {
+             std::vector<ed::NamedColour> list;
+             QString why;
+             EXPECT_FALSE(ed::read_colordata(p, list, &why));
+             EXPECT_TRUE(why.contains(QStringLiteral("名前付きパイプ"))) << why.toStdString();
+         }},
+        {"図面.dvr",
+         [](const QString&, const QString& p) {
+             QString why;
+             EXPECT_FALSE(caught([&] { ed::read_drawing_file(p); }, &why));
+             EXPECT_TRUE(why.contains(QStringLiteral("名前付きパイプ"))) << why.toStdString();
+         }},
+        {"A4縦-図.dvrt", [](const QString&, const QString& p) { QString why; EXPECT_FALSE(caught([&] { plat::readCp932FirstLine(p); }, &why)); }},
+        {"_zguidestring.txt", [](const QString&, const QString& p) { guide::GuideTable t; guide::readGuideFile(p, &t); }},
+        {"a.tree",
+         [](const QString&, const QString& p) {
+             t4::AlbumTree tree;
+             const t4::LedgerServices svc;
+             QString why;
+             caught([&] { t4::read_tree_file(tree, p, false, svc); }, &why);
+         }},
+        {"写真保存場所簡略表現.txt", [](const QString&, const QString& p) { EXPECT_TRUE(t4::excel::readShortNames(p).kanryakulist.isEmpty()); }},
+        {"保存場所リスト.txt",
+         [](const QString& d, const QString&) {
+             bool readable = true;
+             QString why;
+             t4::read_hozonbasyolist(d, &readable, &why);
+             EXPECT_FALSE(readable);
+             EXPECT_TRUE(why.contains(QStringLiteral("名前付きパイプ"))) << why.toStdString();
+         }},
+        {"tessel4.ini",
+         [](const QString&, const QString& p) {
+             EXPECT_EQ(plat::iniRead(p, QStringLiteral("環境"), QStringLiteral("工種"), QStringLiteral("既定")), QStringLiteral("既定"));
+             QString why;
+             EXPECT_FALSE(plat::iniWrite(p, QStringLiteral("環境"), QStringLiteral("工種"), QStringLiteral("土木"), &why));
+         }},
+        {"INDEX_C.XML",
+         [](const QString&, const QString& p) {
+             bool ok = true;
+             EXPECT_TRUE(viewer::read_xml_lines(p, &ok).isEmpty());
+             EXPECT_FALSE(ok);
+             EXPECT_TRUE(viewer::unreadable_delivery_reason(p).contains(QStringLiteral("名前付きパイプ")));
+         }},
+        {"使用条件.txt",
+         [](const QString& d, const QString& p) {
+             Rules rules(d);
+             EXPECT_FALSE(t4::parse_siyoujyouken(p, rules.told));
+         }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        testsupport::TempDir dir;
+        const QString path = dir.path() + u'/' + QString::fromUtf8(r.file);
+        ASSERT_TRUE(testsupport::makeFifo(path));
+        EXPECT_TRUE(testsupport::returnsWithoutWaitingOn(path, [&] { r.read(dir.path(), path); }));
+        EXPECT_TRUE(QFileInfo::exists(path) && !QFileInfo(path).isFile() && !QFileInfo(path).isDir());
     }
 }

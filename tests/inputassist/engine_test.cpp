@@ -219,6 +219,15 @@ TEST_F(EngineTest, LeavingAFieldChecksItsPhrases) {
     e().field_exit_event(&F(3));
     EXPECT_EQ(R(11, 3).datalist, (QStringList{"新語", "既存"}));
     EXPECT_TRUE(rules_changed);
+
+    // A value the rules file cannot hold stays in its field but is not learnt as a phrase.
+    rules_changed = false;
+    enter(3);
+    F(3).value = "café";
+    e().field_exit_event(&F(3));
+    EXPECT_EQ(F(3).value, "café");
+    EXPECT_EQ(R(11, 3).datalist, (QStringList{"新語", "既存"}));
+    EXPECT_FALSE(rules_changed);
 }
 
 // A typed value that would break the rules file (a separator, a line break) is refused and the
@@ -242,6 +251,32 @@ TEST_F(EngineTest, SeparatorsAndLineBreaksInTypedValuesAreRefused) {
         EXPECT_TRUE(forms[0].startsWith(QStringLiteral("「工種」に"))) << forms[0].toStdString();
         EXPECT_FALSE(R(11, 3).datalist.contains(QString::fromUtf8(c.typed))) << c.typed;
     }
+}
+
+// On the photo sheet a click into 写真タイトル opens its phrase list and the deferred enter never
+// runs: a refused paste still gives back what that field held, not an empty field nor the value
+// of the field entered before.
+TEST_F(EngineTest, ARefusedValueOnThePhotoSheetGivesBackWhatTheFieldHeld) {
+    FakeSheet sheet;
+    QList<int> lists;
+    sheet.gokulist = [&](int n) { lists << n; };
+    e().photo = &sheet;
+    openScreen(4);
+    F(12).value = "別の写真のタイトル";
+    enter(12);
+    F(2).value = "掘削土工";
+    e().field_enter_event(&F(2));
+    e().field_mouse_press(&F(2), FieldEngine::LeftButton);
+    advance(500);
+    advance(500);
+    EXPECT_EQ(lists, QList<int>{2});
+    F(2).value = "タイトル#$区切り";
+    forms.clear();
+    e().field_exit_event(&F(2));
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_TRUE(forms[0].contains("#$")) << forms[0].toStdString();
+    EXPECT_EQ(F(2).value, "掘削土工");
+    EXPECT_EQ(F(12).value, "別の写真のタイトル");
 }
 
 TEST_F(EngineTest, FullWidthLengthCountsHalf) {

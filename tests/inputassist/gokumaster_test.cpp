@@ -70,6 +70,28 @@ TEST_F(GokuMasterTest, UnreadableMasterIsToldAndWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(phrase_folder() + "/工種1.txt"));
 }
 
+// A phrase master saved as UTF-8 is refused as it stands, naming why, and writes nothing: read
+// as CP932 it would fill the phrase folders with "?".
+TEST_F(GokuMasterTest, AMasterThatIsNotCp932IsRefusedAndWritesNothing) {
+    plat::writeCp932Lines(master(), {"revision", "以下第２方式", "#", "分類A", "g1", "", "", "", "", "", "", "", "",
+                                     "以下語句群リスト", "#", "g1", "1", "p1"});
+    ASSERT_TRUE(goku_master_load(dialogs));
+    const QByteArray kousyu = testsupport::readBytes(phrase_folder() + "/kousyulist.txt");
+    const QByteArray g1 = testsupport::readBytes(phrase_group_folder() + "/g1.txt");
+    const QByteArray utf8 = QStringLiteral("revision\r\n以下第２方式\r\n#\r\n着手前\r\ng1\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+                                           "以下語句群リスト\r\n#\r\ng1\r\n1\r\n完成\r\n").toUtf8();
+    ASSERT_TRUE(plat::fromCp932(utf8).contains(QChar(0xFFFD)));
+    ASSERT_TRUE(testsupport::writeBytes(master(), utf8));
+    messages.clear();
+    EXPECT_FALSE(goku_master_load(dialogs));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("Shift_JIS（CP932）の文字として読めないバイト")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(master()))) << messages[0].toStdString();
+    EXPECT_EQ(testsupport::readBytes(phrase_folder() + "/kousyulist.txt"), kousyu);
+    EXPECT_EQ(testsupport::readBytes(phrase_group_folder() + "/g1.txt"), g1);
+    EXPECT_EQ(testsupport::readBytes(master()), utf8);
+}
+
 // The old per-work-type folder is emptied of its files before it is written again; a folder
 // found inside it stops the emptying with "error #69964" and stays, as do the files after it.
 TEST_F(GokuMasterTest, OldFolderIsEmptiedUpToAnUnknownSubfolder) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace t4;
@@ -196,8 +197,9 @@ TEST_F(PhraseEditorTest, ListsStopAtWhatTheRulesFileCarries) {
 
 namespace {
 
-// Ways a phrase file can be there and still not be read: a folder in its place, bytes that are
-// not Shift_JIS, and (for anyone but root) no permission to read. Each makes the file unreadable
+// Ways a phrase file can be there and still not be read: a folder or a named pipe in its place,
+// a link to nothing, bytes that are not Shift_JIS, and no permission to read (root included,
+// under a NoPermissionOverride). Each makes the file unreadable
 // and gives the reason the box must name.
 struct Unreadable {
     const char* name;
@@ -216,17 +218,36 @@ std::vector<Unreadable> unreadableKinds() {
              return plat::fromCp932(bytes).contains(QChar(0xFFFD)) && testsupport::writeBytes(p, bytes);
          },
          "Shift_JIS（CP932）の文字として読めないバイトが含まれています"},
-        {"no permission to read",
-         [](const QString& p) { return ::geteuid() != 0 && QFile::setPermissions(p, QFileDevice::WriteOwner); },
+        {"a named pipe in its place", [](const QString& p) { return testsupport::makeFifo(p); },
+         "ファイルの代わりに名前付きパイプがあります"},
+        {"a link to nothing",
+         [](const QString& p) { return QFile::remove(p) && QFile::link(p + ".gone", p); }, "リンク先のファイルがありません"},
+        {"no permission to read", [](const QString& p) { return QFile::setPermissions(p, QFileDevice::WriteOwner); },
          "読み取りの権限がありません"},
     };
 }
 
-// The file as it stands: its bytes, or a marker for a folder.
+// Puts back a plain file's place after a kind was made there.
+void undo(const QString& path) {
+    const QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink()) QDir(path).removeRecursively();
+    else if (fi.isSymLink() || !fi.isFile()) QFile::remove(path);
+    else QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The file as it stands: its bytes, or a marker for what is not a file. Its permissions are
+// as they were after the look.
 QByteArray state(const QString& path) {
-    if (QFileInfo(path).isDir()) return "<folder>";
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QFileInfo fi(path);
+    if (fi.isSymLink()) return "<link>";
+    if (fi.isDir()) return "<folder>";
+    if (!fi.isFile()) return fi.exists() ? "<not a file>" : "<none>";
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) != 0) return "<none>";
+    ::chmod(name.constData(), (st.st_mode & 07777) | S_IRUSR);
     const QByteArray b = testsupport::readBytes(path);
+    ::chmod(name.constData(), st.st_mode & 07777);
     return b;
 }
 
@@ -235,12 +256,14 @@ QByteArray state(const QString& path) {
 // Lists that are there but cannot be read are neither shown empty nor written over: the editor
 // does not load, says which file and why, and OK writes nothing.
 TEST_F(PhraseEditorTest, UnreadableListsRefuseTheEditAndAreNeverWritten) {
+    const testsupport::NoPermissionOverride asAnyone;
+    ASSERT_TRUE(asAnyone.holds());
     for (const char* list : {"kousyulist.txt", "gokugunlist.txt"}) {
         for (const Unreadable& u : unreadableKinds()) {
             SCOPED_TRACE(std::string(list) + ": " + u.name);
             SetUp();
             const QString path = phrase_folder() + "/" + list;
-            if (!u.make(path)) continue;
+            ASSERT_TRUE(u.make(path));
             const QString other = phrase_folder() + (QString(list).startsWith('k') ? "/gokugunlist.txt" : "/kousyulist.txt");
             const QByteArray otherBefore = testsupport::readBytes(other);
             PhraseMasterEditor fresh{&dialogs};
@@ -257,20 +280,22 @@ TEST_F(PhraseEditorTest, UnreadableListsRefuseTheEditAndAreNeverWritten) {
             if (QString(u.name).startsWith("a folder")) EXPECT_EQ(after, "<folder>");
             else EXPECT_FALSE(after.isEmpty());
             EXPECT_EQ(testsupport::readBytes(other), otherBefore);
-            if (QFileInfo(path).isDir()) QDir(path).removeRecursively();
+            undo(path);
         }
     }
 }
 
 // A classification or group file that cannot be read refuses the change that would rewrite it.
 TEST_F(PhraseEditorTest, UnreadableClassificationAndGroupFilesAreNeverWrittenOver) {
+    const testsupport::NoPermissionOverride asAnyone;
+    ASSERT_TRUE(asAnyone.holds());
     for (const Unreadable& u : unreadableKinds()) {
         SCOPED_TRACE(u.name);
         SetUp();
         answer = true;
         const QString cls = phrase_folder() + "/建築.txt";
         const QString grp = phrase_group_folder() + "/g1.txt";
-        if (!u.make(cls) || !u.make(grp)) continue;
+        ASSERT_TRUE(u.make(cls) && u.make(grp));
         forms.clear();
         EXPECT_FALSE(ed.drop_on_slot("建築", 1, "g2"));
         // 建築 might use g3: renaming or deleting the group cannot replace it there.
@@ -290,7 +315,7 @@ TEST_F(PhraseEditorTest, UnreadableClassificationAndGroupFilesAreNeverWrittenOve
         EXPECT_TRUE(forms[3].contains(QDir::toNativeSeparators(grp)));
         for (const QString& p : {cls, grp}) {
             EXPECT_FALSE(state(p).isEmpty()) << p.toStdString();
-            if (QFileInfo(p).isDir()) QDir(p).removeRecursively();
+            undo(p);
         }
     }
 }
@@ -298,6 +323,8 @@ TEST_F(PhraseEditorTest, UnreadableClassificationAndGroupFilesAreNeverWrittenOve
 // A group file that cannot be read whole, or its folder not written, refuses the phrase: the file
 // stays as it was, the rules do not take the phrase, and an unreadable file is named with why.
 TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseNeverWritesOverAnUnreadableGroupFile) {
+    const testsupport::NoPermissionOverride asAnyone;
+    ASSERT_TRUE(asAnyone.holds());
     const QString grp = phrase_group_folder() + "/g1.txt";
     const auto refused = [&](const char* why) {
         SCOPED_TRACE(why);
@@ -317,12 +344,12 @@ TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseNeverWritesOverAnUnreadableGroup
     };
     for (const Unreadable& u : unreadableKinds()) {
         SetUp();
-        if (!u.make(grp)) continue;
+        ASSERT_TRUE(u.make(grp));
         const QString error = refused(u.name);
         EXPECT_TRUE(error.contains(QString::fromUtf8(u.reason))) << error.toStdString();
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(grp))) << error.toStdString();
         EXPECT_TRUE(error.contains("この語句は登録しません。")) << error.toStdString();
-        if (QFileInfo(grp).isDir()) QDir(grp).removeRecursively();
+        undo(grp);
     }
     // Read but not written: the folder takes no new file.
     SetUp();
@@ -330,4 +357,54 @@ TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseNeverWritesOverAnUnreadableGroup
     const testsupport::ReadOnlyFolder held(folder, folder);
     if (!held.holds()) GTEST_SKIP() << "nothing stops root from writing here";
     EXPECT_TRUE(refused("a folder not written").startsWith("error#8888-2 "));
+}
+
+// A phrase registered from the photo screen becomes a line of its group file and a field of the
+// rules file: a separator of either, or a character CP932 lacks, is refused naming the field
+// (and the character), and neither the group file nor the rules change.
+TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseRefusesWhatItsFilesCannotHold) {
+    const QString grp = phrase_group_folder() + "/g1.txt";
+    const QByteArray before = testsupport::readBytes(grp);
+    const struct {
+        const char* phrase;
+        const char* told;
+    } cases[] = {{"a%2&b", "%2&"}, {"a%1&b", "%1&"}, {"a%&b", "%&"}, {"a#$b", "#$"},
+                 {"한국", "「한」"}, {"café", "「é」"}, {"x😀", "「😀」"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phrase);
+        rules_changed = false;
+        QString error;
+        EXPECT_FALSE(register_photo_phrase(0, 1, QString::fromUtf8(c.phrase), "土木", &error));
+        EXPECT_TRUE(error.contains("語句群「g1」の語句")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.told))) << error.toStdString();
+        EXPECT_FALSE(rules_changed);
+        for (int f : {1, 11, 21}) {
+            const tautoinput* r = autoinput_tables().edit(0, 4, f);
+            EXPECT_TRUE(!r || !r->datalist.contains(QString::fromUtf8(c.phrase))) << f;
+        }
+        EXPECT_EQ(testsupport::readBytes(grp), before);
+    }
+}
+
+// Phrases and names typed into the phrase master editor that CP932 cannot hold are refused,
+// naming the character; the files stay as they were.
+TEST_F(PhraseEditorTest, TypedPhrasesAndNamesCp932CannotHoldAreRefused) {
+    const QString grp = phrase_group_folder() + "/g1.txt";
+    const QByteArray before = testsupport::readBytes(grp);
+    for (const QString& bad : {QStringLiteral("한국"), QStringLiteral("café")}) {
+        SCOPED_TRACE(bad.toStdString());
+        forms.clear();
+        EXPECT_FALSE(ed.register_phrases("g1", {"着手前", bad}));
+        ASSERT_EQ(forms.size(), 1);
+        EXPECT_TRUE(forms[0].contains("語句群「g1」の語句")) << forms[0].toStdString();
+        EXPECT_TRUE(forms[0].contains(QStringLiteral("「%1」").arg(plat::firstWithoutCp932Form(bad)))) << forms[0].toStdString();
+        EXPECT_EQ(testsupport::readBytes(grp), before);
+        forms.clear();
+        EXPECT_FALSE(ed.add_group(bad));
+        EXPECT_FALSE(ed.add_classification(bad));
+        EXPECT_FALSE(ed.groups.contains(bad));
+        EXPECT_FALSE(QFileInfo::exists(phrase_folder() + "/" + bad + ".txt"));
+        ASSERT_EQ(forms.size(), 2);
+        EXPECT_TRUE(forms[0].contains("Shift_JIS")) << forms[0].toStdString();
+    }
 }

@@ -261,6 +261,53 @@ TEST_F(RulesFileTest, WriterRefusesAPhraseFileItCannotRead) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A phrase file whose bytes are not CP932 (a list saved as UTF-8) would go into the rules file
+// garbled: the writer refuses it naming the file, and the rules file stays as it was.
+TEST_F(RulesFileTest, WriterRefusesAPhraseFileThatIsNotCp932) {
+    const QString path = makeFile();
+    const QByteArray before = testsupport::readBytes(path);
+    for (const QString& file : {phrase_folder() + "/kousyulist.txt", phrase_folder() + "/土木.txt",
+                                phrase_folder() + "/gokugunlist.txt", phrase_group_folder() + "/g1.txt"}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray content = testsupport::readBytes(file);
+        // The same lines with a word CP932 reads only in part, saved as UTF-8.
+        const QByteArray utf8 = (plat::fromCp932(content) + QStringLiteral("着手前\r\n")).toUtf8();
+        ASSERT_TRUE(plat::fromCp932(utf8).contains(QChar(0xFFFD)));
+        ASSERT_TRUE(testsupport::writeBytes(file, utf8));
+        messages.clear();
+        EXPECT_FALSE(write_siyoujyouken(path, dialogs));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(file))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains("Shift_JIS（CP932）の文字として読めないバイト")) << messages[0].toStdString();
+        EXPECT_EQ(testsupport::readBytes(path), before);
+        EXPECT_EQ(testsupport::readBytes(file), utf8);
+        ASSERT_TRUE(testsupport::writeBytes(file, content));
+    }
+}
+
+// A rules file holding bytes that are not CP932 in a phrase does not rebuild the phrase folder
+// with "?" in their place: the folder stays as it was and the user is told which file.
+TEST_F(RulesFileTest, ARulesFileWithBytesThatAreNotCp932LeavesThePhraseFolder) {
+    const QString path = makeFile();
+    QByteArray bytes = testsupport::readBytes(path);
+    const QByteArray phrase = plat::toCp932("着手前");
+    ASSERT_TRUE(bytes.contains(phrase));
+    bytes.replace(phrase, QByteArray("\xe7\x9d\x80\xe6\x89\x8b"));
+    ASSERT_TRUE(plat::fromCp932(bytes).contains(QChar(0xFFFD)));
+    ASSERT_TRUE(testsupport::writeBytes(path, bytes));
+    const QString g1 = phrase_group_folder() + "/g1.txt";
+    const QByteArray g1Before = testsupport::readBytes(g1);
+    const QByteArray listBefore = testsupport::readBytes(phrase_folder() + "/gokugunlist.txt");
+    messages.clear();
+    parse_siyoujyouken(path, dialogs);
+    EXPECT_EQ(testsupport::readBytes(g1), g1Before);
+    EXPECT_EQ(testsupport::readBytes(phrase_folder() + "/gokugunlist.txt"), listBefore);
+    EXPECT_TRUE(QFileInfo::exists(phrase_group_folder() + "/写真-大分類.txt"));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains("Shift_JIS")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(g1))) << messages.last().toStdString();
+}
+
 TEST_F(RulesFileTest, EmptyGroupRoundTrip) {
     QStringList l = lines(makeFile());
     l.insert(l.indexOf("**************写真関係画面データー**************"), "空群%1&");

@@ -365,6 +365,30 @@ struct RoundTrip : Fixture {
 
 }  // namespace
 
+// The side file of the export keeps what the sheet does not show: an export that cannot write it
+// whole (a character CP932 lacks, a folder that is not there) stops, naming it, before the
+// workbook is written.
+TEST(PhotoExcel, AnExportWhoseSideFileCannotBeWrittenWholeStops) {
+    for (const bool oddCharacter : {true, false}) {
+        SCOPED_TRACE(oddCharacter ? "a character CP932 lacks" : "no folder");
+        Fixture fx;
+        fx.st.datafolder = fx.tmp.path() + QStringLiteral("/data");
+        fx.st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+        if (oddCharacter) fx.st.photos.sdata(1)->othersmemolist[1] = QStringLiteral("付加情報予備(参考図1)：図面ü");
+        const QString tableFile = fx.tmp.path() + QStringLiteral("/table.txt");
+        ASSERT_TRUE(excel::writeShortNames(tableFile, fx.table));
+        const QString sideFile = fx.tmp.path() + (oddCharacter ? QStringLiteral("/side.txt") : QStringLiteral("/none/side.txt"));
+        const QString workbook = fx.tmp.path() + QStringLiteral("/写真データ入力.xlsx");
+        excel::Session session;
+        QString why;
+        EXPECT_FALSE(excel::exportWorkbook(fx.st, tableFile, sideFile, workbook, excel::Rules{}, fx.svc, session, &why));
+        EXPECT_TRUE(why.contains(QDir::toNativeSeparators(sideFile))) << why.toStdString();
+        if (oddCharacter) EXPECT_TRUE(why.contains(QStringLiteral("「ü」"))) << why.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sideFile));
+        EXPECT_FALSE(QFileInfo::exists(workbook));
+    }
+}
+
 TEST(PhotoExcelReadBack, AFailingRowOrAnUnreadableWorkbookChangesNothing) {
     RoundTrip rt;
     const Snapshot before = Snapshot::of(rt.st);
