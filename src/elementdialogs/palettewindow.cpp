@@ -79,7 +79,12 @@ PaletteReturn::PaletteReturn(QDialog* palette, QTableWidget* grid, std::function
     returnTimer->setInterval(100);
     returnTimer2->setSingleShot(true);
     returnTimer2->setInterval(100);
-    QObject::connect(returnTimer, &QTimer::timeout, palette, [this] {
+    QObject::connect(returnTimer, &QTimer::timeout, palette, [this, palette] {
+        // The box gave the activation back to the palette's owner: typing goes to the cell again.
+        if (palette->isVisible()) {
+            palette->raise();
+            palette->activateWindow();
+        }
         if (editMode_) editMode_();
         if (row_ < grid_->rowCount() && column_ < grid_->columnCount()) {
             grid_->setCurrentCell(row_, column_);
