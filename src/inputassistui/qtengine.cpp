@@ -146,6 +146,10 @@ void EngineScreen::dispatch(QObject* watched, QEvent* event) {
     };
     switch (event->type()) {
     case QEvent::FocusIn:
+        // The field the screen had when its window went behind gets the focus back with the
+        // window: no entry (a hint window the user closed meanwhile stays closed).
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason && engine_->entered_control == f)
+            break;
         under(numbers_.enter, [&] { engine_->field_enter_event(f); });
         break;
     case QEvent::FocusOut:
