@@ -356,6 +356,12 @@ void TfileselectForm::build() {
     });
     QObject::connect(ShellTreeView1, &QTreeView::clicked, this,
                      [this](const QModelIndex& i) { plat::reportFailures([&] { selectFolder(folderModel->filePath(i)); }); });
+    // A folder reached with the keys is listed as a clicked one is.
+    QObject::connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& i) {
+                         if (!ShellTreeView1->hasFocus() || !i.isValid()) return;
+                         plat::reportFailures([&] { selectFolder(folderModel->filePath(i)); });
+                     });
     QObject::connect(fileselectComboBox, &QComboBox::activated, this,
                      [this](int i) { plat::reportFailures([&] { fileselectComboBoxChange(i); }); });
     QObject::connect(ListBox3, &QListWidget::itemClicked, this,
