@@ -354,14 +354,8 @@ void TfileselectForm::build() {
     QObject::connect(helpPanel1, &QPushButton::clicked, this, [this] {
         host_.help(document_layout(kind_).helptopic);
     });
-    QObject::connect(ShellTreeView1, &QTreeView::clicked, this,
+    on_folder_chosen(ShellTreeView1, this,
                      [this](const QModelIndex& i) { plat::reportFailures([&] { selectFolder(folderModel->filePath(i)); }); });
-    // A folder reached with the keys is listed as a clicked one is.
-    QObject::connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                     [this](const QModelIndex& i) {
-                         if (!ShellTreeView1->hasFocus() || !i.isValid()) return;
-                         plat::reportFailures([&] { selectFolder(folderModel->filePath(i)); });
-                     });
     QObject::connect(fileselectComboBox, &QComboBox::activated, this,
                      [this](int i) { plat::reportFailures([&] { fileselectComboBoxChange(i); }); });
     QObject::connect(ListBox3, &QListWidget::itemClicked, this,
