@@ -33,6 +33,7 @@ void show_palette_beside(QDialog* palette, QWidget* owner) {
         if (!area.isEmpty() && left + width - 1 > area.right() && o.left() - 4 - width >= area.left()) left = o.left() - 4 - width;
         palette->move(left, o.top());
         plat::keep_inside_screen(palette);
+        palette->setProperty(kPlacedAt, palette->pos());
     }
     palette->raise();
     palette->activateWindow();
@@ -363,6 +364,19 @@ void PaletteDialog::changeEvent(QEvent* e) {
     quiet_ = false;
     setCurrentRow(-1);
     setEditMode(false);
+    if (!notice_.isEmpty()) tellNotice();
+}
+
+void PaletteDialog::tellNotice() {
+    // A window manager shows the palette at a place of its own and moves it where it was put a
+    // moment later: the notice waits (a second at most) for the palette to stand there, so that
+    // it stands over the palette.
+    const QVariant at = property(kPlacedAt);
+    if (at.isValid() && pos() != at.toPoint() && isVisible() && noticeWaits_ < 20) {
+        ++noticeWaits_;
+        QTimer::singleShot(50, this, [this] { tellNotice(); });
+        return;
+    }
     if (!notice_.isEmpty()) pe::showMessage(std::exchange(notice_, QString()));
 }
 
