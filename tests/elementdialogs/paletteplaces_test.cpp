@@ -172,6 +172,9 @@ TEST_F(PalettePlaces, WrongValueBoxStandsOverThePalette) {
     }
 }
 
+// The notice of a damaged list stands over its palette opened from its dialog, as the wrong
+// values' boxes do, also where a window manager shows the palette elsewhere a moment before
+// moving it beside the dialog (tests/support/underwm.sh).
 TEST_F(PalettePlaces, DamagedListNoticeStandsOverThePalette) {
     const struct {
         const char* what;
