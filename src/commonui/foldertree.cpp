@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
@@ -98,6 +99,14 @@ bool select_folder_in_tree(QTreeView* tree, QFileSystemModel* model, const QStri
         before->stop();
     new FolderFollower(tree, model, path);
     return true;
+}
+
+void on_folder_chosen(QTreeView* tree, QObject* context, std::function<void(const QModelIndex&)> chosen) {
+    QObject::connect(tree, &QTreeView::clicked, context, chosen);
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, context,
+                     [tree, chosen](const QModelIndex& now) {
+                         if (tree->hasFocus() && now.isValid()) chosen(now);
+                     });
 }
 
 }  // namespace t4

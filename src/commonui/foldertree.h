@@ -3,7 +3,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFileSystemModel;
+class QModelIndex;
+class QObject;
 class QTreeView;
 
 namespace t4 {
@@ -17,5 +21,9 @@ QString default_picker_folder();
 // scrolls, presses, turns the wheel or types in the tree, or chooses another folder (a few
 // seconds at most). False when the folder does not exist.
 bool select_folder_in_tree(QTreeView* tree, QFileSystemModel* model, const QString& folder);
+
+// Calls `chosen` (while `context` lives) for the folder the user chooses in the tree: a click,
+// or the keys moving the tree's current row while it has the focus.
+void on_folder_chosen(QTreeView* tree, QObject* context, std::function<void(const QModelIndex&)> chosen);
 
 }  // namespace t4

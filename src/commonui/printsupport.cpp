@@ -1,6 +1,7 @@
 #include "commonui/printsupport.h"
 
 #include "commonui/printsupportmodule.h"
+#include "common/userdialogs.h"
 #include "platform/errorchain.h"
 #include "platform/lazylibrary.h"
 
@@ -35,8 +36,13 @@ void PrinterDeleter::operator()(QPrinter* printer) const { module().deletePrinte
 
 PrinterPtr newPrinter() { return PrinterPtr(module().newPrinter()); }
 
+QString too_many_copies_message(int maxCopies) {
+    return QStringLiteral("入力ミス　部数は1～%1の範囲で入力して下さい。").arg(maxCopies);
+}
+
 bool choosePrinter(QPrinter& printer, QWidget* parent, bool toFile) {
-    return module().choosePrinter(&printer, parent, toFile);
+    return module().choosePrinter(&printer, parent, toFile, kMaxDialogCopies,
+                                  [](int maxCopies) { program_dialogs().information(too_many_copies_message(maxCopies)); });
 }
 
 QString outputFileName(const QPrinter& printer) { return module().outputFileName(&printer); }

@@ -25,9 +25,15 @@ using PrinterPtr = std::unique_ptr<QPrinter, PrinterDeleter>;
 // error when the print support cannot be loaded.
 PrinterPtr newPrinter();
 
+// Most copies the print dialog takes; more are refused naming the field and the range.
+inline constexpr int kMaxDialogCopies = 999;
+
 // Qt's print dialog over the printer, printing to a file allowed unless toFile is false; true
 // when accepted.
 bool choosePrinter(QPrinter& printer, QWidget* parent, bool toFile = true);
+
+// The refusal of too many copies in the print dialog.
+QString too_many_copies_message(int maxCopies);
 
 QString outputFileName(const QPrinter& printer);
 void setOutputFileName(QPrinter& printer, const QString& name);

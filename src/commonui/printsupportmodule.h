@@ -14,7 +14,9 @@ struct PrintSupportModule {
     QPrinter* (*newPrinter)();  // high resolution
     void (*deletePrinter)(QPrinter* printer);
     // Qt's print dialog over the printer, printing to a file allowed or not; true when accepted.
-    bool (*choosePrinter)(QPrinter* printer, QWidget* parent, bool toFile);
+    // Its copies take any typed number; one above maxCopies is refused through refuse(maxCopies)
+    // and the dialog stays.
+    bool (*choosePrinter)(QPrinter* printer, QWidget* parent, bool toFile, int maxCopies, void (*refuse)(int maxCopies));
     QString (*outputFileName)(const QPrinter* printer);
     void (*setOutputFileName)(QPrinter* printer, const QString& name);
     void (*setCopyCount)(QPrinter* printer, int count);

@@ -97,6 +97,26 @@ bool is_real_number_text(const QString& text) {
     return plat::delphi::tryStrToFloat(text, v) && v > 0;
 }
 
+QString cd_capacity_problem(const QString& text) {
+    if (!is_whole_number_text(text)) return cd_capacity_message();
+    const int v = plat::delphi::strToIntDef(text.trimmed(), 0);
+    if (v < kMinCdCapacityMB || v > kMaxCdCapacityMB)
+        return QStringLiteral("入力ミス CD-Rの容量は%1～%2(MB)の範囲で入力して下さい。")
+            .arg(kMinCdCapacityMB)
+            .arg(kMaxCdCapacityMB);
+    return {};
+}
+
+QString dvd_capacity_problem(const QString& text) {
+    double v = 0;
+    if (!plat::delphi::tryStrToFloat(text, v)) return dvd_capacity_message();
+    if (!(v >= kMinDvdCapacityGB && v <= kMaxDvdCapacityGB))
+        return QStringLiteral("入力ミス DVD-Rの容量は%1～%2(GB)の範囲で入力して下さい。")
+            .arg(kMinDvdCapacityGB)
+            .arg(kMaxDvdCapacityGB);
+    return {};
+}
+
 QString check_copy_pixels(const QString& text, double* pixels) {
     double v = 0;
     if (!plat::delphi::tryStrToFloat(text, v))

@@ -51,6 +51,14 @@ constexpr int kDvdOtherItem = 1;
 // The typed CD capacity must be a whole number, the DVD capacity a real number.
 bool is_whole_number_text(const QString& text);
 bool is_real_number_text(const QString& text);
+// Bounds of a typed capacity: a medium of a few bytes would take a Disk per photo.
+constexpr int kMinCdCapacityMB = 1;
+constexpr int kMaxCdCapacityMB = 1000;
+constexpr double kMinDvdCapacityGB = 0.1;
+constexpr double kMaxDvdCapacityGB = 200;
+// Empty when the typed capacity is accepted, else the message naming the field and its range.
+QString cd_capacity_problem(const QString& text);
+QString dvd_capacity_problem(const QString& text);
 
 // Copy-pixel count: empty when accepted (value in *pixels), else the message to show.
 QString check_copy_pixels(const QString& text, double* pixels);

@@ -293,15 +293,17 @@ bool TxmlsakuseiDlgBase::check_and_store() {
         }
         hozonbasyo = path.left(slash);
 
-        if (baitairb1->isChecked() && baitaiComboBox1->currentIndex() == kCdOtherItem &&
-            !is_whole_number_text(baitaiEdit1->text())) {
-            show_plain_message(cd_capacity_message());
-            return false;
+        if (baitairb1->isChecked() && baitaiComboBox1->currentIndex() == kCdOtherItem) {
+            if (const QString problem = cd_capacity_problem(baitaiEdit1->text()); !problem.isEmpty()) {
+                show_plain_message(problem);
+                return false;
+            }
         }
-        if (baitairb2->isChecked() && baitaiComboBox2->currentIndex() == kDvdOtherItem &&
-            !is_real_number_text(baitaiEdit2->text())) {
-            show_plain_message(dvd_capacity_message());
-            return false;
+        if (baitairb2->isChecked() && baitaiComboBox2->currentIndex() == kDvdOtherItem) {
+            if (const QString problem = dvd_capacity_problem(baitaiEdit2->text()); !problem.isEmpty()) {
+                show_plain_message(problem);
+                return false;
+            }
         }
 
         for (const tkindgroup& k : kinds_) {

@@ -2,6 +2,7 @@
 
 #include "commonui/filedialogs.h"
 #include "platformui/screenfit.h"
+#include "platformui/windowplace.h"
 
 #include "common/fileutil.h"
 #include "common/oneatatime.h"
@@ -31,8 +32,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -160,7 +163,25 @@ TexcelDlg::TexcelDlg(const ExchangeContext& ctx, const QString& tableFile, QWidg
     // Its guide goes with it, however it is closed.
     connect(this, &QDialog::finished, this, [this] { ctx_.base.closeGuide(1); });
     resize(640, 560);
+    showTimer = new QTimer(this);
+    showTimer->setSingleShot(true);
+    showTimer->setInterval(300);
+    connect(showTimer, &QTimer::timeout, this, &TexcelDlg::showTimerTimer);
     FormShow();
+}
+
+void TexcelDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) showTimer->start();
+}
+
+void TexcelDlg::showTimerTimer() {
+    showTimer->stop();
+    QWidget* guide = ctx_.base.boxes.guideWindow ? ctx_.base.boxes.guideWindow() : nullptr;
+    if (!guide || !guide->isVisible()) return;
+    QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    const bool shown = opener && opener->isVisible() && !opener->isMinimized();
+    plat::centre_above_helper(this, guide, shown ? plat::framed(opener) : QRect());
 }
 
 void TexcelDlg::fillGrid(const excel::ShortNames& t) {
@@ -662,6 +683,8 @@ void photobtn11MouseDown(const ExchangeContext& ctx, QWidget* parent) {
             ctx.base.info(QStringLiteral("【成果元帳保存】メニューをクリックしてデータを保存してから再度このボタンをクリックして下さい。"));
             return;
         }
+        const OneAtATime optionsOne(dialog_kind<TkoujisysintyoumakeDlg>());
+        if (optionsOne.another()) show_plain_message(QStringLiteral("error #3921"));
         TkoujisysintyoumakeDlg dlg(ctx, parent);
         if (ctx.exec(&dlg) != QDialog::Accepted) return;
         const albumfile::Options o = dlg.options();

@@ -13,6 +13,7 @@
 
 class QButtonGroup;
 class QGroupBox;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -74,12 +75,18 @@ public:
     int currentrow = 0;
 
     void FormShow();
+    // 300 ms after the dialog shows: with its guide up, the dialog with the guide below it.
+    void showTimerTimer();
+    QTimer* showTimer;
     void customize_change_entity(int mode);
     bool save_tansyukudata();
     void excelButtonClick();
     // The grid's rows with data (short name, folder).
     QList<QStringList> gridRows() const;
     void pickFolder(int row);
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void fillGrid(const excel::ShortNames& t);

@@ -116,6 +116,7 @@ TsensyuDlg* TsensyuDlg::open(const DialogHost& host, QWidget* owner, bool target
             const int left = main ? main->frameGeometry().left() : plat::work_area(dialog).left();
             dialog->move(left, dialog->frameGeometry().top());
             dlg->move(dialog->frameGeometry().right() + 1, dlg->frameGeometry().top());
+            dlg->setProperty(kPlacedAt, dlg->pos());
         });
     }
     return dlg;

@@ -33,6 +33,7 @@ void show_palette_beside(QDialog* palette, QWidget* owner) {
         if (!area.isEmpty() && left + width - 1 > area.right() && o.left() - 4 - width >= area.left()) left = o.left() - 4 - width;
         palette->move(left, o.top());
         plat::keep_inside_screen(palette);
+        palette->setProperty(kPlacedAt, palette->pos());
     }
     palette->raise();
     palette->activateWindow();
@@ -79,7 +80,12 @@ PaletteReturn::PaletteReturn(QDialog* palette, QTableWidget* grid, std::function
     returnTimer->setInterval(100);
     returnTimer2->setSingleShot(true);
     returnTimer2->setInterval(100);
-    QObject::connect(returnTimer, &QTimer::timeout, palette, [this] {
+    QObject::connect(returnTimer, &QTimer::timeout, palette, [this, palette] {
+        // The box gave the activation back to the palette's owner: typing goes to the cell again.
+        if (palette->isVisible()) {
+            palette->raise();
+            palette->activateWindow();
+        }
         if (editMode_) editMode_();
         if (row_ < grid_->rowCount() && column_ < grid_->columnCount()) {
             grid_->setCurrentCell(row_, column_);
@@ -358,6 +364,19 @@ void PaletteDialog::changeEvent(QEvent* e) {
     quiet_ = false;
     setCurrentRow(-1);
     setEditMode(false);
+    if (!notice_.isEmpty()) tellNotice();
+}
+
+void PaletteDialog::tellNotice() {
+    // A window manager shows the palette at a place of its own and moves it where it was put a
+    // moment later: the notice waits (a second at most) for the palette to stand there, so that
+    // it stands over the palette.
+    const QVariant at = property(kPlacedAt);
+    if (at.isValid() && pos() != at.toPoint() && isVisible() && noticeWaits_ < 20) {
+        ++noticeWaits_;
+        QTimer::singleShot(50, this, [this] { tellNotice(); });
+        return;
+    }
     if (!notice_.isEmpty()) pe::showMessage(std::exchange(notice_, QString()));
 }
 

@@ -31,8 +31,10 @@ class QWidget;
 
 namespace edlg {
 
-// Shows the palette on top, to the right of its owner's frame.
+// Shows the palette on top, to the right of its owner's frame; the place it was put is kept in
+// its property kPlacedAt.
 void show_palette_beside(QDialog* palette, QWidget* owner);
+inline constexpr char kPlacedAt[] = "palettePlacedAt";
 
 // Opens a palette of a kind in place of the one still open (`open`), which goes first and so
 // writes its list before the new one reads it; shown beside owner.
@@ -204,6 +206,8 @@ private:
     // Writes the list; on closing also says what was left out (and the notice never told), now
     // or, when later, once the event loop is back.
     void save(bool closing, bool later = false);
+    // Tells the notice once the palette stands where it was put.
+    void tellNotice();
 
     const Kind kind_;
     QString file_;
@@ -215,6 +219,7 @@ private:
     bool editmode_ = false;
     bool keepState_ = false;
     int currentrow_ = -1;
+    int noticeWaits_ = 0;
 };
 
 template <class T>

@@ -354,7 +354,7 @@ void TfileselectForm::build() {
     QObject::connect(helpPanel1, &QPushButton::clicked, this, [this] {
         host_.help(document_layout(kind_).helptopic);
     });
-    QObject::connect(ShellTreeView1, &QTreeView::clicked, this,
+    on_folder_chosen(ShellTreeView1, this,
                      [this](const QModelIndex& i) { plat::reportFailures([&] { selectFolder(folderModel->filePath(i)); }); });
     QObject::connect(fileselectComboBox, &QComboBox::activated, this,
                      [this](int i) { plat::reportFailures([&] { fileselectComboBoxChange(i); }); });

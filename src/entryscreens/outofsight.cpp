@@ -1,21 +1,27 @@
 #include "entryscreens/outofsight.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 
 namespace t4 {
 
 OutOfSight::OutOfSight(QWidget* window) : window_(window) {
-    if (!window_) return;
+    if (!window_ || !window_->isVisible()) {
+        window_ = nullptr;
+        return;
+    }
     at_ = window_->pos();
-    const QScreen* s = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-    // Past the right edge of every screen, so that no other screen shows it either.
-    const int right = s ? s->virtualGeometry().right() + 1 : 4096;
-    window_->move(right, at_.y());
+    // The dialog closing while this window is hidden must not end the program.
+    quitOnLastClosed_ = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // QWidget's own hide: a dialog's would end the modal run it is in.
+    window_->QWidget::setVisible(false);
 }
 
 OutOfSight::~OutOfSight() {
-    if (window_) window_->move(at_);
+    if (!window_) return;
+    window_->QWidget::setVisible(true);
+    window_->move(at_);
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastClosed_);
 }
 
 }  // namespace t4

@@ -1,5 +1,6 @@
-// A window stands off the screen's right edge while a dialog it opened is up, and goes back to
-// its place when the dialog is done, however that ends.
+// A window goes out of sight while a dialog it opened is up, and comes back to its place when the
+// dialog is done, however that ends. It is hidden, not moved past the screen's edge: a window
+// manager keeps a strip of such a window in sight.
 #pragma once
 
 #include <QPoint>
@@ -18,6 +19,7 @@ public:
 private:
     QPointer<QWidget> window_;
     QPoint at_;
+    bool quitOnLastClosed_ = true;
 };
 
 }  // namespace t4

@@ -146,10 +146,15 @@ void EngineScreen::dispatch(QObject* watched, QEvent* event) {
     };
     switch (event->type()) {
     case QEvent::FocusIn:
-        under(numbers_.enter, [&] {
+        {
+            // The field the screen had when its window went behind gets the focus back with the
+            // window: no entry (a hint window the user closed meanwhile stays closed).
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-            engine_->field_enter_event(f, why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason);
-        });
+            if (why == Qt::ActiveWindowFocusReason && engine_->entered_control == f) break;
+            under(numbers_.enter, [&] {
+                engine_->field_enter_event(f, why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason);
+            });
+        }
         break;
     case QEvent::FocusOut:
         under(numbers_.exit, [&] {

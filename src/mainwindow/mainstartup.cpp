@@ -3,6 +3,7 @@
 
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
+#include "common/oneatatime.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "entry/deliveryrecords.h"
@@ -224,6 +225,8 @@ bool TmainForm::startdlgLoop() {
 }
 
 bool TmainForm::kakukouji_hozonbasyositei(int worktype, WorkFolders& chosen) {
+    const OneAtATime one(dialog_kind<ThozonbasyoDlg>());
+    if (one.another()) dialogs.plain(QStringLiteral("error #222"));
     ThozonbasyoDlg dlg(worktype, exefolder, dialogs, pickerStart, this);
     if (dlg.exec() != QDialog::Accepted) {
         delete startdlg;

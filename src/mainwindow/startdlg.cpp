@@ -7,6 +7,7 @@
 #include "common/oneatatime.h"
 #include "commonui/makatibutton.h"
 #include "commonui/supportdlg.h"
+#include "entryscreens/outofsight.h"
 #include "ledger/ledgerstate.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/helpdisplay.h"
@@ -19,6 +20,7 @@
 #include "platformui/screenfit.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -119,10 +121,8 @@ TstartDlg::TstartDlg(UserDialogs& dialogs, const PhotoinHost& photoin, QWidget* 
     connect(siwake_directstartButton, &QPushButton::clicked, this, [this] { done(kSorterResult); });
     connect(helpPanel, &QPushButton::pressed, this, [] { open_help(2); });
     connect(NTRsuppoertButton, &QPushButton::clicked, this, [this] {
-        const QPoint at = pos();
-        move(QGuiApplication::primaryScreen()->geometry().width(), at.y());
+        const OutOfSight aside(this);
         show_supportdlg(kVersionLabel, current_osname(), this, main_message_box_host());
-        move(at);
     });
     connect(torikomiiButton, &QPushButton::clicked, this, [this] {
         guide::zclose_guide_on_enter(32);
@@ -174,7 +174,9 @@ void TstartDlg::showLastLedger() {
     if (!last.isEmpty() && QFileInfo(last).isFile()) {
         const QString shown = real_display_path(last);
         const QFontMetrics fm(currentmototyoufilenameLabel->font());
-        const int room = width() - currentmototyoufilenameLabel->x() - 8;
+        // The label spans the dialog's width: the path is shortened to what it shows.
+        const int room = std::max(1, width() - currentmototyoufilenameLabel->x() - 8);
+        currentmototyoufilenameLabel->resize(room, currentmototyoufilenameLabel->height());
         QString fit = abbreviate_path(shown, room, fm);
         currentmototyoufilenameLabel->setText(fit.isEmpty() ? shown : fit);
         currentmototyoufilenameLabel->setToolTip(shown);

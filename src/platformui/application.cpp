@@ -7,15 +7,84 @@
 
 #include "platform/fonts.h"
 
+#include <QHash>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QWidget>
+#include <clocale>
 #include <cstdlib>
 #include <QMessageBox>
 #include <QTranslator>
 
 namespace plat {
 
-Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv) {
+namespace {
+
+// The user's LC_ALL while the application object is made.
+struct UserLocale {
+    bool had = false;
+    QByteArray value;
+};
+
+UserLocale& userLocale() {
+    static UserLocale kept;
+    return kept;
+}
+
+// Qt's own dialogs date their files in the system's locale, which Qt reads once, when the
+// application object is made: it is made under a Japanese one, whatever the user's.
+int& japaneseWhileMade(int& argc) {
+    UserLocale& u = userLocale();
+    u.had = qEnvironmentVariableIsSet("LC_ALL");
+    u.value = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "ja_JP.UTF-8");
+    return argc;
+}
+
+// Then the user's back, for the C library and the programs started from here.
+void userLocaleBack() {
+    const UserLocale& u = userLocale();
+    if (u.had)
+        qputenv("LC_ALL", u.value);
+    else
+        qunsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "");
+}
+
+// Texts of Qt's dialogs that qtbase's Japanese translation leaves in English.
+class QtJapaneseGaps : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        static const QHash<QByteArray, QString> table = {
+            {"QAbstractFileIconProvider|Folder", QStringLiteral("フォルダー")},
+            {"QAbstractFileIconProvider|Drive", QStringLiteral("ドライブ")},
+            {"QAbstractFileIconProvider|File", QStringLiteral("ファイル")},
+            {"QAbstractFileIconProvider|%1 File", QStringLiteral("%1 ファイル")},
+            {"QAbstractFileIconProvider|Shortcut", QStringLiteral("ショートカット")},
+            {"QAbstractFileIconProvider|Alias", QStringLiteral("エイリアス")},
+            {"QPrintSettingsOutput|Pages", QStringLiteral("ページ指定")},
+            {"QPrintSettingsOutput|Double Sided Printing", QStringLiteral("両面印刷")},
+            {"QPrintSettingsOutput|Off", QStringLiteral("しない")},
+            {"QPrintSettingsOutput|Long side binding", QStringLiteral("長辺とじ")},
+            {"QPrintSettingsOutput|Short side binding", QStringLiteral("短辺とじ")},
+            {"QPrintSettingsOutput|Specify pages or ranges separated by commas. Ranges are specified by two numbers "
+             "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             QStringLiteral("ページまたは範囲をカンマで区切って指定します。範囲はハイフンでつないだ二つの数です。"
+                            "例: 3,5-7,9 で 3, 5, 6, 7, 9 ページを印刷します。")},
+        };
+        return table.value(QByteArray(context) + '|' + source);
+    }
+};
+
+}  // namespace
+
+Application::Application(int& argc, char** argv, const QString& title)
+    : QApplication(japaneseWhileMade(argc), argv) {
+    userLocaleBack();
+    // The programs speak Japanese whatever the locale: numbers and dates of Qt's controls too.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     growHeapForStartup();
     installFontSubstitutions();
     installApplicationStyle();
@@ -56,7 +125,9 @@ bool loadQtJapanese(QCoreApplication& app) {
         delete t;
         return false;
     }
-    return QCoreApplication::installTranslator(t);
+    if (!QCoreApplication::installTranslator(t)) return false;
+    // Asked first: what qtbase's translation lacks.
+    return QCoreApplication::installTranslator(new QtJapaneseGaps(&app));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -1,6 +1,8 @@
 // The application object of every program: no failure crosses the event loop; the top-level
 // handler shows it and the program goes on with the next event. Every single-line field of the
-// program holds one line (platformui/singleline.h).
+// program holds one line (platformui/singleline.h). The programs speak Japanese whatever the
+// user's locale: Qt's default and system locales are Japanese (dates in Qt's own dialogs too),
+// while the C library and the programs started from here keep the user's.
 #pragma once
 
 #include "platform/fonts.h"
@@ -19,7 +21,7 @@ public:
 };
 
 // Loads qtbase's Japanese translation so the standard dialogs (files, printing, colours, fonts)
-// speak Japanese; false when it is not installed.
+// speak Japanese, with the few texts it lacks; false when it is not installed.
 bool loadQtJapanese(QCoreApplication& app);
 
 // With TESSEL_EXIT_AFTER_FIRST_PAINT set, the program ends once its first window has been

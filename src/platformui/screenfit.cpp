@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
@@ -723,6 +724,14 @@ public:
         }
         if (t != QEvent::Show && t != QEvent::Resize && t != QEvent::WindowActivate) return false;
         auto* w = qobject_cast<QWidget*>(o);
+        // A dialog its code has not placed, whose parent is not shown, stands over its opener (Qt
+        // would centre it over the parent out of sight, or on the screen); over a shown parent
+        // Qt centres it.
+        if (t == QEvent::Show && !e->spontaneous() && w && w->isWindow() && qobject_cast<QDialog*>(w) &&
+            !w->testAttribute(Qt::WA_Moved) && keptInside(w)) {
+            const QWidget* parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+            if (!parent || !parent->isVisible() || parent->isMinimized()) centre_over_opener(w);
+        }
         // The screen the user meets last: shown, or brought to the front.
         if (t != QEvent::Resize && w && w->isWindow() && canBeFront(w, nullptr)) lastScreen() = w;
         if (t == QEvent::WindowActivate) return false;

@@ -54,6 +54,29 @@ void centre_beside_helper(QWidget* window, const QRect& over) {
     stand_beside_modal(helper, window, fitted_into(QRect(QPoint(frame.right() + 1, frame.top()), h.size()), area).topLeft());
 }
 
+bool centre_above_helper(QWidget* window, QWidget* helper, const QRect& over) {
+    if (!window || !window->isWindow() || !helper || !helper->isVisible()) return false;
+    const QRect area = work_area(window);
+    const QRect h = framed(helper);
+    const QMargins m = frame_margins(window);
+    QRect frame = client_centred(window, over).marginsAdded(m);
+    if (frame.height() + h.height() > area.height()) return false;
+    frame.moveTop(area.top() + (area.height() - frame.height() - h.height()) / 2);
+    window->setGeometry(frame.marginsRemoved(m));
+    const QRect below = fitted_into(QRect(QPoint(frame.left(), frame.bottom() + 1), h.size()), area);
+    stand_beside_modal(helper, window, below.topLeft());
+    return true;
+}
+
+void centre_over_opener(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    auto shown = [window](const QWidget* w) { return w && w != window && w->isVisible() && !w->isMinimized(); };
+    QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!shown(opener)) opener = window_in_front();
+    if (!shown(opener)) opener = nullptr;
+    centre_inside_screen(window, opener ? framed(opener) : QRect());
+}
+
 void centre_over_front(QWidget* window) {
     if (!window) return;
     // The modal window in front, else the active one, else the window's own parent.

@@ -24,6 +24,19 @@ void centre_inside_screen(QWidget* window, const QRect& over = QRect());
 // work area the window alone is centred and the helper left to step off its controls.
 void centre_beside_helper(QWidget* window, const QRect& over = QRect());
 
+// Centres a window with a helper window (a guide that speaks of it) standing directly below it:
+// the two centred vertically as a pair in the work area, the window centred across over `over`
+// as centre_inside_screen does, the helper's left edge at the window's (inside the work area; it
+// goes back when the window, shown modal, closes). False, both left where they are, when the
+// helper is not shown or the pair is taller than the work area.
+bool centre_above_helper(QWidget* window, QWidget* helper, const QRect& over = QRect());
+
+// Centres a window over its opener, inside the screen's work area: its parent's window when shown,
+// else the program's window in front (window_in_front), else the screen. While windows are kept
+// inside the screen (keep_windows_inside_screen), every dialog that its code has not placed and
+// whose parent is not shown is placed so as it is first shown (over a shown parent Qt centres it).
+void centre_over_opener(QWidget* window);
+
 // Centres a window over the program's window in front (the modal window, else the active
 // window, else its parent's window, when shown), else over the screen.
 void centre_over_front(QWidget* window);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace t4::excel {
 
@@ -231,8 +232,9 @@ bool preparedata(const LedgerState& st, const ShortNames& table, const Rules& ru
             else if (line.startsWith(kYobi + kColon)) yobi = line.mid(kYobi.size() + 1);
             else if (isSideLabel(line)) further.append(line);
         }
-        out.rows.append({table.kanryakulist[idx],
-                         sheetFileName(get_lastpathpart(d.filename), rules.kakutyousi),
+        // Every column, the short name and the file name too, is written empty for 未入力 / 未指定.
+        out.rows.append({cellValue(table.kanryakulist[idx]),
+                         sheetFileName(cellValue(get_lastpathpart(d.filename)), rules.kakutyousi),
                          cellValue(d.nihongofilename), cellValue(d.title), cellValue(d.satueikasyo),
                          ymd(d.satueibi), cellValue(d.daibunrui), kubun, cellValue(kousyu),
                          cellValue(syubetu), cellValue(saibetu), cellValue(d.kanriti),
@@ -285,7 +287,7 @@ int droppedMemoLines(const tsdata& d) {
 
 bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const Rules& rules,
                QList<QStringList>& accepted, QString* message,
-               const std::function<bool(const QString&)>& fileExists) {
+               const std::function<bool(const QString&)>& fileExists, const std::function<void(int row)>& rowDone) {
     accepted.clear();
     QStringList above(16);
     int emptyRun = 0;
@@ -372,8 +374,25 @@ bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const R
                             QStringLiteral(" の欄に入力されているデータは成果元帳に保存できません。\n") + why);
         }
         accepted.append(c.mid(1));
+        if (rowDone) rowDone(r);
     }
     return true;
+}
+
+int estimatedRowCount(const QList<QStringList>& sheet) {
+    auto filled = [&sheet](int row) { return row - 1 < sheet.size() && !trim_spaces(sheet[row - 1].value(1)).isEmpty(); };
+    int n = 100;
+    for (;;) {
+        bool any = false;
+        for (int row = n + 101; row <= n + 110 && !any; ++row) any = filled(row);
+        if (!any) return n;
+        n += 100;
+    }
+}
+
+int readBackPercent(int r, int n) {
+    // Rows past the estimate leave the bar full.
+    return std::min(100, int(plat::delphi::round(double(r) / n * 100)));
 }
 
 void rebuildRecords(LedgerState& st, const QList<QStringList>& accepted, const QStringList& otherslist,

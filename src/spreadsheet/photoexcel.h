@@ -86,9 +86,17 @@ int droppedMemoLines(const tsdata& d);
 // Checks every row of the sheet from row 2 on. On success the accepted rows hold the fifteen
 // fields B (the real path) to P. On the first failing row: false and the row's message; the
 // accepted rows are then meaningless. fileExists null: QFileInfo.
+// rowDone hears the sheet row number of each accepted row.
 bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const Rules& rules,
                QList<QStringList>& accepted, QString* message,
-               const std::function<bool(const QString&)>& fileExists = {});
+               const std::function<bool(const QString&)>& fileExists = {},
+               const std::function<void(int row)>& rowDone = {});
+
+// The read-back's estimate of the sheet's rows for its progress: 100, and 100 more while one of
+// the cells B(n+101) to B(n+110) is filled.
+int estimatedRowCount(const QList<QStringList>& sheet);
+// The progress after row r of an estimated n: r / n x 100, rounded, at most 100.
+int readBackPercent(int r, int n);
 
 // Folders of the album tree that the accepted rows would add, and folders holding photos now
 // that none of the rows files under them; into r.

@@ -209,10 +209,13 @@ ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices&
         return res;
     }
     const QList<QStringList> sheet = cells.rows(16);
-    if (hooks.progress) hooks.progress(30);
+    const int estimated = estimatedRowCount(sheet);
+    if (hooks.progress) hooks.progress(0);
     QList<QStringList> accepted;
-    if (!checkRows(sheet, s.table, s.rules, accepted, &res.message, fileExists)) return res;
-    if (hooks.progress) hooks.progress(60);
+    const auto rowDone = [&](int r) {
+        if (hooks.progress) hooks.progress(readBackPercent(r, estimated));
+    };
+    if (!checkRows(sheet, s.table, s.rules, accepted, &res.message, fileExists, rowDone)) return res;
     const QString question = dropQuestion(countDroppedByRows(st, accepted, svc));
     if (!question.isEmpty() && hooks.confirmDrop && !hooks.confirmDrop(question)) {
         res.outcome = ReadBackOutcome::Cancelled;
@@ -226,7 +229,6 @@ ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices&
     const AlbumSnapshot before = snapshotAlbum(st, svc);
     rebuildRecords(st, accepted, s.otherslist, svc);
     res.changes = compareAlbums(before, snapshotAlbum(st, svc));
-    if (hooks.progress) hooks.progress(100);
     res.outcome = ReadBackOutcome::Done;
     return res;
 }

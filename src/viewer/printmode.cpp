@@ -4,6 +4,7 @@
 #include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "commonui/messages.h"
+#include "commonui/printsupport.h"
 #include "pageengine/engine.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,7 +55,8 @@ TprintmodeForm::TprintmodeForm(int pagecount, bool detailpage, const QString& pr
     toedit->setObjectName(QStringLiteral("toedit"));
     busuuedit = new QSpinBox(this);
     busuuedit->setObjectName(QStringLiteral("busuuedit"));
-    for (QSpinBox* s : {fromEdit, toedit, busuuedit}) s->setRange(-99999, 99999);
+    // Wide enough that a typed number stays as typed and the check names its range.
+    for (QSpinBox* s : {fromEdit, toedit, busuuedit}) s->setRange(-999999999, 999999999);
     auto* pl = new QFormLayout(pages);
     pl->addRow(pagesiteiRB1);
     pl->addRow(QStringLiteral("印刷開始頁"), fromEdit);
@@ -351,8 +352,7 @@ void printPanelClick(QWidget* parent, pe::Engine& engine, const printcontext& ct
     printer.setDocName(QStringLiteral("Print Out"));
     // The dialog opens on the printer or file chosen last time.
     restore_print_destination(printer);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!t4::printsupport::choosePrinter(printer, parent)) return;
     keep_print_destination(printer);
     QString pagename, printername;
     if (!pe::get_papername(engine.store.paperwidthmm, engine.store.paperheightmm, pagename)) return;

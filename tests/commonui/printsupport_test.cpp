@@ -1,11 +1,14 @@
 #include "commonui/printsupport.h"
 
 #include "platform/lazylibrary.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -58,4 +61,43 @@ TEST(PrintSupport, ChoosePrinterShowsQtsDialogAndReturnsTheAnswer) {
         EXPECT_EQ(answered, accept);
     }
     EXPECT_TRUE(plat::libraryLoaded("libQt6PrintSupport.so.6"));
+}
+
+// Copies typed past the dialog's range stay as typed and are refused naming the field and the
+// range, the dialog staying open; a number in range is taken.
+TEST(PrintSupport, TooManyCopiesAreRefusedNamingTheRange) {
+    testsupport::ProgramScriptedDialogs boxes;
+    QPrinter printer(QPrinter::HighResolution);
+    testsupport::TempDir tmp;
+    printer.setOutputFileName(tmp.file("out.pdf"));
+    QWidget parent;
+    QString typed;
+    bool stayed = false;
+    int refusals = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        if (!copies) {
+            dialog->reject();
+            return;
+        }
+        copies->selectAll();
+        QTest::keyClicks(copies, QStringLiteral("100000"));
+        typed = copies->text();
+        dialog->accept();
+        refusals = boxes.infos.size();
+        stayed = dialog->isVisible();
+        copies->selectAll();
+        QTest::keyClicks(copies, QStringLiteral("3"));
+        dialog->accept();
+    });
+    const bool answered = t4::printsupport::choosePrinter(printer, &parent);
+    EXPECT_EQ(typed, QStringLiteral("100000"));
+    EXPECT_EQ(refusals, 1);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.infos.size(), 1);
+    EXPECT_EQ(boxes.infos[0], QStringLiteral("入力ミス　部数は1～999の範囲で入力して下さい。"));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(printer.copyCount(), 3);
 }

@@ -77,13 +77,20 @@ TEST_F(CreationDialog, TargetMustEndInDisk1ExactlyAndNothingIsStoredOtherwise) {
 }
 
 TEST_F(CreationDialog, TypedCapacities) {
+    const char* const cdNumber = "入力ミス CD-Rの容量の所に半角の整数を入力して下さい。";
+    const char* const dvdNumber = "入力ミス DVD-Rの容量の所に半角の実数を入力して下さい。";
+    const char* const cdRange = "入力ミス CD-Rの容量は1～1000(MB)の範囲で入力して下さい。";
+    const char* const dvdRange = "入力ミス DVD-Rの容量は0.1～200(GB)の範囲で入力して下さい。";
     struct Case {
         bool dvd;
         const char* text;
-        bool accepted;
+        const char* refusal;  // nullptr: accepted
     };
-    for (const Case& c : {Case{false, "700.5", false}, Case{false, "abc", false}, Case{false, "680", true},
-                          Case{true, "8.5", true}, Case{true, "x", false}}) {
+    for (const Case& c : {Case{false, "700.5", cdNumber}, Case{false, "abc", cdNumber}, Case{false, "680", nullptr},
+                          Case{false, "1", nullptr}, Case{false, "1000", nullptr}, Case{false, "1001", cdRange},
+                          Case{false, "100000", cdRange}, Case{true, "8.5", nullptr}, Case{true, "x", dvdNumber},
+                          Case{true, "0.000000001", dvdRange}, Case{true, "0.09", dvdRange}, Case{true, "0.1", nullptr},
+                          Case{true, "200", nullptr}, Case{true, "200.1", dvdRange}}) {
         boxes.clear();
         auto d = construction();
         if (c.dvd) {
@@ -94,12 +101,11 @@ TEST_F(CreationDialog, TypedCapacities) {
             d->baitaiComboBox1->setCurrentIndex(kCdOtherItem);
             d->baitaiEdit1->setText(c.text);
         }
-        EXPECT_EQ(d->check_and_store(), c.accepted) << c.text;
-        if (!c.accepted) {
-            ASSERT_EQ(boxes.size(), 1);
-            EXPECT_EQ(boxes[0], c.dvd ? "入力ミス DVD-Rの容量の所に半角の実数を入力して下さい。"
-                                      : "入力ミス CD-Rの容量の所に半角の整数を入力して下さい。");
-        } else {
+        EXPECT_EQ(d->check_and_store(), c.refusal == nullptr) << c.text;
+        if (c.refusal) {
+            ASSERT_EQ(boxes.size(), 1) << c.text;
+            EXPECT_EQ(boxes[0], c.refusal) << c.text;
+        } else if (QByteArray(c.text) == "680" || QByteArray(c.text) == "8.5") {
             const tcreation_options o = d->options();
             EXPECT_EQ(o.medium, c.dvd ? tmedium::dvd : tmedium::cd);
             EXPECT_DOUBLE_EQ(media_capacity(o.medium, o.mediumItem, o.typedCapacity), c.dvd ? 8500 : 680);

@@ -13,6 +13,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <QTest>
+#include <QScreen>
+#include "platformui/screenfit.h"
 
 using namespace deliveryuitest;
 
@@ -191,6 +194,53 @@ TEST_F(PhotoExchange, AlbumExportRefusesSubfoldersThenWritesAndOpens) {
     EXPECT_EQ(t4::read_setting("テッセル工事写真帳", "どちら", ""), "1");
     EXPECT_EQ(normalInput, 1);
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+}
+
+// With its guide 57 up, 300 ms after the Excel dialog shows the two stand centred top to bottom
+// on the screen, the guide directly below the dialog.
+TEST_F(PhotoExchange, ExcelDialogAndItsGuideAreCentredTogetherTheGuideBelow) {
+    QWidget guide(nullptr, Qt::Tool);
+    guide.setProperty(plat::kHelperWindow, true);
+    guide.resize(300, 60);
+    guide.move(0, 0);
+    ex.base.boxes.guideWindow = [&guide]() -> QWidget* { return guide.isVisible() ? &guide : nullptr; };
+    programServices.guideShown = [&](int n, bool) {
+        guides << n;
+        if (n == 57) guide.show();
+    };
+    t4::TexcelDlg dlg(ex, ledger.torikomifilesfolder + QStringLiteral("/table.txt"));
+    EXPECT_EQ(guides, QList<int>{57});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    dlg.resize(dlg.minimumSizeHint().width(), std::min(dlg.height(), area.height() - 160));
+    dlg.show();
+    QTRY_COMPARE_WITH_TIMEOUT(plat::framed(&guide).top(), plat::framed(&dlg).bottom() + 1, 3000);
+    const QRect d = plat::framed(&dlg);
+    const QRect g = plat::framed(&guide);
+    EXPECT_EQ(g.left(), d.left());
+    EXPECT_LE(std::abs((d.top() - area.top()) - (area.bottom() - g.bottom())), 1) << d.top() << " " << g.bottom();
+    dlg.reject();
+}
+
+// The album options asked for while one is open tell their box first and open all the same.
+TEST_F(PhotoExchange, SecondAlbumOptionsDialogIsToldAndOpensAnyway) {
+    addThreePhotos();
+    installed = {1};
+    const t4::ScopedProgramDialogs programBoxes(&dialogs);
+    QStringList shown;
+    programServices.answerDialog = [&](QDialog& d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    {
+        const t4::OneAtATime held(t4::dialog_kind<t4::TkoujisysintyoumakeDlg>());
+        t4::photobtn11MouseDown(ex, nullptr);
+    }
+    EXPECT_EQ(boxes, QStringList{"error #3921"});
+    EXPECT_EQ(shown, QStringList{"t4::TkoujisysintyoumakeDlg"});
+    boxes.clear();
+    t4::photobtn11MouseDown(ex, nullptr);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(normalInput, 2);
 }
 
 TEST_F(PhotoExchange, AlbumExportNeedsPhotosAndASavedLedger) {

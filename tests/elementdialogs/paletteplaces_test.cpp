@@ -172,6 +172,46 @@ TEST_F(PalettePlaces, WrongValueBoxStandsOverThePalette) {
     }
 }
 
+// The notice of a damaged list stands over its palette opened from its dialog, as the wrong
+// values' boxes do, also where a window manager shows the palette elsewhere a moment before
+// moving it beside the dialog (tests/support/underwm.sh).
+TEST_F(PalettePlaces, DamagedListNoticeStandsOverThePalette) {
+    const struct {
+        const char* what;
+        QString file;
+        std::function<PaletteDialog*(TtagyoumojitokuForm*)> open;
+    } cases[] = {
+        {"colour", QStringLiteral("colordata.txt"),
+         [](TtagyoumojitokuForm* d) -> PaletteDialog* {
+             emit d->colorPanel->clicked();
+             return TcolorDlg::instance();
+         }},
+        {"line type", QStringLiteral("sensyudata.txt"),
+         [](TtagyoumojitokuForm* d) -> PaletteDialog* {
+             emit d->sensyuImage->clicked();
+             return TsensyuDlg::instance();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : QDir(host.dataFolder).entryList(QDir::Files)) QFile::remove(host.dataFolder + QLatin1Char('/') + f);
+        ASSERT_TRUE(testsupport::writeBytes(host.dataFolder + QLatin1Char('/') + c.file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+        Boxes boxes;
+        whenShown([&](ElementDialog* d) {
+            auto* dlg = qobject_cast<TtagyoumojitokuForm*>(d);
+            ASSERT_NE(dlg, nullptr);
+            PaletteDialog* p = c.open(dlg);
+            ASSERT_NE(p, nullptr);
+            ASSERT_TRUE(boxes.waitCount(1));
+            expectOverThePalette(boxes.seen[0], p, dlg);
+            pause(250);
+            dlg->CancelBtn->click();
+        });
+        open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne, host);
+        ASSERT_TRUE(waitFor([] { return !TcolorDlg::instance() && !TsensyuDlg::instance(); }));
+    }
+}
+
 // The notice of a damaged list, with the long names of a real data folder, fits the screen.
 TEST_F(PalettePlaces, DamagedListNoticeFitsTheScreen) {
     for (const QString& name : {QStringLiteral("sensyudata.txt"), QStringLiteral("colordata.txt")}) {

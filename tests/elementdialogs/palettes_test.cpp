@@ -799,3 +799,60 @@ TEST_F(LineTypePalette, OutOfRangeStoredLengthsNeitherHangNorArePicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once a refused cell's box has closed and the window system has activated the palette's owner,
+// the palette is active again with the refused cell's editor holding the focus: typed keys go
+// there, and Enter does not press the owner's OK.
+void expectFocusBackInTheCell(PaletteDialog* p, QDialog& owner, int row, int column) {
+    owner.activateWindow();
+    QTableWidget* sg = p->sg;
+    EXPECT_TRUE(waitFor([&] {
+        QLineEdit* e = cellEditor(sg);
+        return p->isActiveWindow() && editingAt(sg, row, column) && e && QApplication::focusWidget() == e;
+    }, 1000)) << "active " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+}
+
+}  // namespace
+
+TEST_F(ColourPalette, AfterTheWrongNumberBoxTheFocusIsInTheCellNotTheOwner) {
+    QDialog owner;
+    owner.setWindowTitle(QStringLiteral("持ち主"));
+    owner.resize(300, 200);
+    owner.show();
+    TcolorDlg* p = TcolorDlg::open(host, &owner, 7, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    pause(20);
+    p->RadioButton2->click();
+    QTableWidget* sg = p->sg;
+    sg->setCurrentCell(0, 1);
+    sg->item(0, 2)->setText(QStringLiteral("12"));
+    p->RadioButton1->click();
+    ASSERT_EQ(messages, QStringList{kBadNumber});
+    expectFocusBackInTheCell(p, owner, 0, 2);
+    delete p;
+}
+
+TEST_F(LineTypePalette, AfterTheWrongLengthBoxTheFocusIsInTheCellNotTheOwner) {
+    QDialog owner;
+    owner.setWindowTitle(QStringLiteral("持ち主"));
+    owner.resize(300, 200);
+    owner.show();
+    TsensyuDlg* p = TsensyuDlg::open(host, &owner, false, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    pause(20);
+    QTableWidget* sg = p->sg;
+    p->tuikaButton->click();
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 1); }));
+    typeAndEnter(sg, QStringLiteral("一点鎖線"));
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 3); }));
+    typeAndEnter(sg, QStringLiteral("4"));
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
+    typeAndEnter(sg, QStringLiteral("1x"));
+    ASSERT_TRUE(waitFor([this] { return messages.size() == 1; })) << messages.join(u'|').toStdString();
+    expectFocusBackInTheCell(p, owner, 1, 4);
+    delete p;
+}

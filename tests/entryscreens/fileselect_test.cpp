@@ -581,8 +581,9 @@ TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
     EXPECT_EQ(ds->Edit97->text(), "立会");
 }
 
-// The data screen stands off the screen's right edge while the subfolder choice is up, the
-// choice while the list editor is up; each comes back to its place.
+// The data screen is hidden while the subfolder choice is up, the choice while the list editor
+// is up (moved past the screen's edge, a window manager would keep a strip in sight); each comes
+// back to its place.
 TEST_F(FileSelect, OthrsSubfolderDialogsPutTheWindowBehindThemOutOfSight) {
     rec.othrs_subfoldernames = {"段階確認"};
     auto form = open(kOthrsKind);
@@ -590,19 +591,19 @@ TEST_F(FileSelect, OthrsSubfolderDialogsPutTheWindowBehindThemOutOfSight) {
     form->MakatiButton2Click();
     Txml_documentForm* ds = dataScreen(*form);
     ASSERT_NE(ds, nullptr);
-    const int right = ds->screen()->virtualGeometry().right();
     const QPoint placed = ds->pos();
-    QPoint screenMeanwhile, choiceMeanwhile, choiceBefore, choiceAfter;
+    bool screenHidden = false, choiceHidden = false;
+    QPoint choiceBefore, choiceAfter;
     answer = [&](QWidget* d) {
         if (auto* editor = dynamic_cast<Txml_othrs_sub2Dlg*>(d)) {
-            choiceMeanwhile = editor->parentWidget()->pos();
+            choiceHidden = editor->parentWidget()->isHidden();
             editor->sg->item(1, 1)->setText("立会");
             editor->OKBtnClick();
             return editor->result();
         }
         auto* choice = dynamic_cast<Txml_othrs_sub1Dlg*>(d);
         if (!choice) return 0;
-        screenMeanwhile = ds->pos();
+        screenHidden = ds->isHidden();
         choiceBefore = choice->pos();
         choice->gbtn3Click();
         choiceAfter = choice->pos();
@@ -611,8 +612,9 @@ TEST_F(FileSelect, OthrsSubfolderDialogsPutTheWindowBehindThemOutOfSight) {
         return int(QDialog::Accepted);
     };
     ds->changesubfolderButtonClick();
-    EXPECT_GT(screenMeanwhile.x(), right);
-    EXPECT_GT(choiceMeanwhile.x(), right);
+    EXPECT_TRUE(screenHidden);
+    EXPECT_TRUE(choiceHidden);
+    EXPECT_TRUE(ds->isVisible());
     EXPECT_EQ(choiceAfter, choiceBefore);
     EXPECT_EQ(ds->pos(), placed);
     EXPECT_EQ(ds->Edit96->text(), "ORG002");
@@ -751,15 +753,16 @@ TEST_F(FileSelect, DrawingKindsOpenTheirDataScreenAndNeedTheCommonInformation) {
     drawing->Button1->click();
     ASSERT_EQ(drawing->myrasterListBox->count(), 1);
     EXPECT_EQ(drawing->myrasterListBox->item(0)->text(), "a.saf");
-    // The drawing screen stands aside while the refusal is shown, as it does for the common
+    // The drawing screen is out of sight while the refusal is shown, as for the common
     // information's own screen, and comes back to its place.
     const QPoint placed = drawing->pos();
-    QPoint meanwhile = placed;
-    dialogs.onInformation = [&](const QString&) { meanwhile = drawing->pos(); };
+    bool hiddenMeanwhile = false;
+    dialogs.onInformation = [&](const QString&) { hiddenMeanwhile = drawing->isHidden(); };
     form->okButtonClick();
     dialogs.onInformation = nullptr;
     EXPECT_EQ(infos.back(), "図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。");
-    EXPECT_GT(meanwhile.x(), drawing->screen()->virtualGeometry().right());
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(drawing->isVisible());
     EXPECT_EQ(drawing->pos(), placed);
     EXPECT_NE(form->result(), QDialog::Accepted);
 }
@@ -967,4 +970,20 @@ TEST_F(FileSelect, ADataScreenOfTheKindStillOpenIsToldByTheKindsNumber) {
     plains.clear();
     auto second = intoDataMode(kMeetKind);
     EXPECT_TRUE(plains.isEmpty()) << plains.join(u'|').toStdString();
+}
+
+// A folder reached in the tree with the arrow keys lists its files as a click does.
+TEST_F(FileSelect, FolderChosenWithTheKeysListsItsFiles) {
+    const QString other = tmp.file(QStringLiteral("別フォルダ"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    testsupport::writeBytes(other + QStringLiteral("/図面.pdf"), "x");
+    auto form = open(kOthrsKind);
+    form->activateWindow();
+    form->ShellTreeView1->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([&] { return form->ShellTreeView1->hasFocus(); }));
+    // What the arrow keys do: the tree's current row moves.
+    form->ShellTreeView1->setCurrentIndex(form->folderModel->index(other));
+    ASSERT_TRUE(waitFor([&] { return texts(form->ListBox1).join(u'|').contains(QStringLiteral("図面.pdf")); }, 2000))
+        << texts(form->ListBox1).join(u'|').toStdString();
+    EXPECT_EQ(form->fileselectfoldername, other);
 }

@@ -538,6 +538,34 @@ TEST_F(QtEngineTest, LeavingAFieldHidesTheHintWindowWhenTheScreenAsks) {
     }
 }
 
+// The hint window closed by the user (its window manager's close box) stays closed when the
+// screen's window comes back to the front with the same field; a click into the field or another
+// field shows it again.
+TEST_F(QtEngineTest, HintWindowClosedByTheUserStaysClosedUntilAskedAgain) {
+    R(1).datalist = QStringList{"甲"};
+    R(2).datalist = QStringList{"乙"};
+    begin();
+    focus(3);
+    focus(1);  // field 1 gains the focus afresh
+    ASSERT_TRUE(hint->isVisible());
+    // The close box activates the hint window, which closes; the screen comes back to the front.
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(edits[1], &out);
+    ASSERT_TRUE(hint->close());
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(edits[1], &in);
+    for (int i = 0; i < 4; ++i) advance(300);
+    EXPECT_FALSE(hint->isVisible());
+    // A click into the field asks for it again.
+    QTest::mouseClick(edits[1], Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) advance(300);
+    EXPECT_TRUE(hint->isVisible()) << messages.join(u'|').toStdString() << " / " << forms.join(u'|').toStdString() << " editno " << engine.cur_editno;
+    ASSERT_TRUE(hint->close());
+    focus(2);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->ListBox1->item(0)->text(), QStringLiteral("乙"));
+}
+
 TEST(HintModel, MakersCopyTidiesThePhrasesItShows) {
     t4::rules_changed = false;
     tautoinput r;

@@ -68,6 +68,12 @@ TEST_F(SecondWindowTest, EachDialogOfTheMainWindowTellsItsBoxAndOpensAnyway) {
          "t4::TtreemodoruDlg"},
         {"layout of the photo screen", dialog_kind<TgamenstyleDlg>(),
          [&] { w.change_gamenstyle(2, Qt::RightButton, false); }, "error #9992", "t4::TgamenstyleDlg"},
+        {"save place of a new work", dialog_kind<ThozonbasyoDlg>(),
+         [&] {
+             WorkFolders chosen;
+             w.kakukouji_hozonbasyositei(1, chosen);
+         },
+         "error #222", "t4::ThozonbasyoDlg"},
         {"folder picker of the save place", dialog_kind<TsansyouDlg>(), [&] { place.sansyouButton1Click(); }, "4197",
          "t4::TsansyouDlg"},
         {"folder picker of the options", dialog_kind<TsansyouDlg>(), [&] { options.sansyouClick(); }, "4197",

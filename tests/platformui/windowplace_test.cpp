@@ -4,6 +4,7 @@
 #include "platformui/windowplace.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -36,4 +37,74 @@ TEST(WindowPlace, CentredOverAWindowWithTheFrameInsideTheWorkArea) {
             EXPECT_EQ(client.size(), c.size);
         }
     }
+}
+
+// A window with its guide below: the two centred as a pair from top to bottom, the guide's top
+// at the window's frame bottom and its left at the window's left; without a guide, or when the
+// pair is taller than the work area, both stay where they are.
+TEST(WindowPlace, WindowAndItsGuideBelowAreCentredAsAPair) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget guide(nullptr, Qt::Tool);
+    guide.setProperty(plat::kHelperWindow, true);
+    guide.resize(220, 90);
+    guide.move(area.topLeft());
+    guide.show();
+    QWidget w;
+    w.resize(300, area.height() / 3);
+    ASSERT_TRUE(plat::centre_above_helper(&w, &guide));
+    const QRect frame = plat::framed(&w);
+    const QRect g = plat::framed(&guide);
+    EXPECT_EQ(g.top(), frame.bottom() + 1);
+    EXPECT_EQ(g.left(), frame.left());
+    EXPECT_LE(std::abs((frame.top() - area.top()) - (area.bottom() - g.bottom())), 1)
+        << frame.top() << " " << g.bottom();
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
+
+    QWidget tall;
+    tall.resize(300, area.height() - 60);
+    tall.move(area.topLeft() + QPoint(40, 50));
+    const QPoint guideAt = guide.pos();
+    EXPECT_FALSE(plat::centre_above_helper(&tall, &guide));
+    EXPECT_EQ(tall.pos(), area.topLeft() + QPoint(40, 50));
+    EXPECT_EQ(guide.pos(), guideAt);
+
+    guide.hide();
+    EXPECT_FALSE(plat::centre_above_helper(&w, &guide));
+}
+
+// While windows are kept inside the screen, a dialog its code has not placed, its parent out of
+// sight, stands over the window in front (Qt would centre it over the hidden parent); one its
+// code placed keeps its place.
+TEST(WindowPlace, DialogsNotPlacedByTheirCodeStandOverTheirOpener) {
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget parent;
+    parent.setGeometry(QRect(area.topLeft() + QPoint(300, 200), QSize(400, 300)));
+    parent.show();
+    QApplication::processEvents();
+    // The parent out of sight: over the window in front.
+    QWidget front;
+    front.setGeometry(QRect(area.topLeft() + QPoint(20, 40), QSize(300, 260)));
+    front.show();
+    front.activateWindow();
+    QApplication::processEvents();
+    parent.hide();
+    {
+        QDialog d(&parent);
+        d.resize(160, 100);
+        d.show();
+        QApplication::processEvents();
+        EXPECT_LE((plat::framed(&d).center() - plat::framed(&front).center()).manhattanLength(), 3)
+            << plat::framed(&d).x() << "," << plat::framed(&d).y();
+        EXPECT_TRUE(area.contains(plat::framed(&d)));
+    }
+    {
+        QDialog d(&parent);
+        d.resize(160, 100);
+        d.move(area.topLeft() + QPoint(40, 60));
+        d.show();
+        QApplication::processEvents();
+        EXPECT_EQ(d.pos(), area.topLeft() + QPoint(40, 60));
+    }
+    plat::keep_windows_inside_screen(false);
 }

@@ -127,6 +127,20 @@ TEST(PhotoExcel, ExportWritesTheSixteenColumnsAsTextAndReadsBack) {
     EXPECT_TRUE(fx.boxes.isEmpty());
 }
 
+// Columns A and B are written empty for 未入力 and 未指定 as every other column is.
+TEST(PhotoExcel, ShortNameAndFileNameMarkedUnsetAreWrittenEmpty) {
+    Fixture fx;
+    testjpeg::write(fx.photos + QStringLiteral("/未指定.JPG"), 8, 8);
+    fx.st.photos.sdata(4)->filename = fx.photos + QStringLiteral("/未指定.JPG");
+    fx.table.kanryakulist = {QStringLiteral("未入力の現場")};
+    excel::Export ex;
+    ASSERT_TRUE(excel::preparedata(fx.st, fx.table, excel::Rules{}, fx.svc, ex));
+    ASSERT_EQ(ex.rows.size(), 4);
+    for (int r = 1; r < 4; ++r) EXPECT_EQ(ex.rows[r][0], QString()) << r;
+    EXPECT_EQ(ex.rows[1][1], QStringLiteral("P00012"));
+    EXPECT_EQ(ex.rows[3][1], QString());
+}
+
 TEST(PhotoExcel, DroppedPhotosAndMemoLinesAreCounted) {
     Fixture fx;
     const excel::Dropped d = excel::countDropped(fx.st, fx.svc);
@@ -387,6 +401,34 @@ TEST(PhotoExcel, AnExportWhoseSideFileCannotBeWrittenWholeStops) {
         EXPECT_FALSE(QFileInfo::exists(sideFile));
         EXPECT_FALSE(QFileInfo::exists(workbook));
     }
+}
+
+// The read-back's progress is row r of the estimated n rows: n is 100, and 100 more while one
+// of B(n+101)..B(n+110) is filled.
+TEST(PhotoExcelReadBack, ProgressFollowsTheRowsOfTheEstimatedCount) {
+    auto sheetWithB = [](QList<int> filledRows) {
+        QList<QStringList> sheet;
+        for (int row : filledRows) {
+            while (sheet.size() < row) sheet.append(QStringList(16));
+            sheet[row - 1][1] = QStringLiteral("x");
+        }
+        return sheet;
+    };
+    EXPECT_EQ(excel::estimatedRowCount({}), 100);
+    EXPECT_EQ(excel::estimatedRowCount(sheetWithB({2, 150, 200})), 100);
+    EXPECT_EQ(excel::estimatedRowCount(sheetWithB({2, 201})), 200);
+    EXPECT_EQ(excel::estimatedRowCount(sheetWithB({2, 210})), 200);
+    EXPECT_EQ(excel::estimatedRowCount(sheetWithB({2, 205, 305, 420})), 300);
+    EXPECT_EQ(excel::readBackPercent(2, 100), 2);
+    EXPECT_EQ(excel::readBackPercent(3, 200), 2);  // 1.5 rounds to even
+    EXPECT_EQ(excel::readBackPercent(150, 100), 100);
+
+    RoundTrip rt;
+    QList<int> heard;
+    rt.hooks.progress = [&heard](int p) { heard << p; };
+    const excel::ReadBackResult r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    ASSERT_EQ(r.outcome, excel::ReadBackOutcome::Done) << r.message.toStdString();
+    EXPECT_EQ(heard, (QList<int>{0, 2, 3, 4}));  // three rows, 2 to 4, of an estimated 100
 }
 
 TEST(PhotoExcelReadBack, AFailingRowOrAnUnreadableWorkbookChangesNothing) {

@@ -3,15 +3,44 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpinBox>
+
+#include <limits>
 
 namespace {
+
+// Qt's spin box of copies stops at its maximum while typing, so 100000 stays as "100" without a
+// word: it takes any number here, and accepting refuses one out of range.
+class CheckedPrintDialog : public QPrintDialog {
+public:
+    CheckedPrintDialog(QPrinter* printer, QWidget* parent, int maxCopies, void (*refuse)(int))
+        : QPrintDialog(printer, parent), maxCopies_(maxCopies), refuse_(refuse) {
+        copies_ = findChild<QSpinBox*>(QStringLiteral("copies"));
+        if (copies_) copies_->setMaximum(std::numeric_limits<int>::max());
+    }
+
+    void accept() override {
+        if (copies_ && copies_->isEnabled() && copies_->value() > maxCopies_) {
+            refuse_(maxCopies_);
+            copies_->setFocus();
+            copies_->selectAll();
+            return;
+        }
+        QPrintDialog::accept();
+    }
+
+private:
+    int maxCopies_;
+    void (*refuse_)(int);
+    QSpinBox* copies_ = nullptr;
+};
 
 QPrinter* newPrinter() { return new QPrinter(QPrinter::HighResolution); }
 
 void deletePrinter(QPrinter* printer) { delete printer; }
 
-bool choosePrinter(QPrinter* printer, QWidget* parent, bool toFile) {
-    QPrintDialog dialog(printer, parent);
+bool choosePrinter(QPrinter* printer, QWidget* parent, bool toFile, int maxCopies, void (*refuse)(int)) {
+    CheckedPrintDialog dialog(printer, parent, maxCopies, refuse);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, toFile);
     return dialog.exec() == QDialog::Accepted;
 }
