@@ -435,6 +435,20 @@ struct LineTypePalette : ::testing::Test {
         pause(10);
         pe::setMessageSink(old);
     }
+    // Adds a row through the keys: a name, a number of lengths, then "1x" as its first length.
+    static void addRowWithAWrongLength(TsensyuDlg* p) {
+        p->activateWindow();
+        ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+        pause(20);
+        QTableWidget* sg = p->sg;
+        p->tuikaButton->click();
+        ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 1); }));
+        typeAndEnter(sg, QStringLiteral("一点鎖線"));
+        ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 3); }));
+        typeAndEnter(sg, QStringLiteral("4"));
+        ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
+        typeAndEnter(sg, QStringLiteral("1x"));
+    }
 };
 
 // Opened from the multi-line text dialog, the palette moves that dialog to the main window's left
@@ -471,17 +485,8 @@ TEST_F(LineTypePalette, FromTheMultiLineTextDialogItPlacesItselfBesideTheDialogA
 TEST_F(LineTypePalette, WrongLengthHoldsItsCellAndIsNeverWritten) {
     RealBoxes boxes;
     TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, {});
-    p->activateWindow();
-    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
-    pause(20);
     QTableWidget* sg = p->sg;
-    p->tuikaButton->click();
-    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 1); }));
-    typeAndEnter(sg, QStringLiteral("一点鎖線"));
-    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 3); }));
-    typeAndEnter(sg, QStringLiteral("4"));
-    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
-    typeAndEnter(sg, QStringLiteral("1x"));
+    ASSERT_NO_FATAL_FAILURE(addRowWithAWrongLength(p));
     ASSERT_TRUE(boxes.waitCount(1));
     EXPECT_EQ(boxes.texts[0], t4::message_label_text(QStringLiteral("入力ミス\r") + ed::linetype_cell_error(QStringLiteral("1x"), 1)));
     EXPECT_EQ(boxes.over[0], p->windowHandle());
@@ -841,17 +846,7 @@ TEST_F(LineTypePalette, AfterTheWrongLengthBoxTheFocusIsInTheCellNotTheOwner) {
     owner.resize(300, 200);
     owner.show();
     TsensyuDlg* p = TsensyuDlg::open(host, &owner, false, {});
-    p->activateWindow();
-    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
-    pause(20);
-    QTableWidget* sg = p->sg;
-    p->tuikaButton->click();
-    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 1); }));
-    typeAndEnter(sg, QStringLiteral("一点鎖線"));
-    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 3); }));
-    typeAndEnter(sg, QStringLiteral("4"));
-    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
-    typeAndEnter(sg, QStringLiteral("1x"));
+    ASSERT_NO_FATAL_FAILURE(addRowWithAWrongLength(p));
     ASSERT_TRUE(waitFor([this] { return messages.size() == 1; })) << messages.join(u'|').toStdString();
     expectFocusBackInTheCell(p, owner, 1, 4);
     delete p;

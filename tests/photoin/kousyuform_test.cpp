@@ -71,6 +71,19 @@ struct ScreenFixture {
     }
 };
 
+// Copies a shipped template tree (.tree and .tree2) into the data folder.
+bool putShippedTree(const char* treeName) {
+    const QString folder = datafolder + "/テンプレートツリー";
+    QDir().mkpath(folder);
+    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
+    for (const char* ext : {".tree", ".tree2"}) {
+        const QString name = QString(treeName) + ext;
+        QFile::remove(folder + "/" + name);
+        if (!QFile::copy(src + name, folder + "/" + name)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(ClassificationScreen, FilesThePhotoAndWritesMemoAndRecentPhrases) {
@@ -161,14 +174,7 @@ TEST(ClassificationScreen, FieldsFromTheWorkTypeTextAndTheMemo) {
 TEST(ClassificationScreen, BuildingTreeAsksForFloorsAndExpandsThem) {
     ScreenFixture fx;
     currentsettings.kousyutreehyouji = true;
-    const QString folder = datafolder + "/テンプレートツリー";
-    QDir().mkpath(folder);
-    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
-    for (const char* ext : {".tree", ".tree2"}) {
-        const QString name = QString("「工事写真の撮り方」フォルダ構成例") + ext;
-        QFile::remove(folder + "/" + name);
-        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
-    }
+    ASSERT_TRUE(putShippedTree("「工事写真の撮り方」フォルダ構成例"));
     fx.st.worktype = 5;
     fx.st.mototreekind = 2;
     TkousyuForm form(fx.pin.host);
@@ -321,14 +327,7 @@ TEST(UsageConditionsDialog, HeightCheckedOnlyWhileTheTreeIsShown) {
 TEST(ClassificationScreen, ShowingFillsTreePhrasesAndCurrentValues) {
     ScreenFixture fx;
     currentsettings.kousyutreehyouji = true;
-    const QString folder = datafolder + "/テンプレートツリー";
-    QDir().mkpath(folder);
-    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
-    for (const char* ext : {".tree", ".tree2"}) {
-        const QString name = QString("１９年度版新土木工事積算体系") + ext;
-        QFile::remove(folder + "/" + name);
-        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
-    }
+    ASSERT_TRUE(putShippedTree("１９年度版新土木工事積算体系"));
     fx.st.worktype = 1;
     fx.st.photos.sdata(1)->othersmemolist << "工種区分予備：西";
     TkousyuForm form(fx.pin.host);
@@ -357,14 +356,7 @@ TEST(ClassificationScreen, TemplateTreeShowsTheLevelsPictures) {
     currentsettings.kousyutreehyouji = true;
     const QString savedExe = exefolder;
     const auto restore = qScopeGuard([&] { exefolder = savedExe; });
-    const QString folder = datafolder + "/テンプレートツリー";
-    QDir().mkpath(folder);
-    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
-    for (const char* ext : {".tree", ".tree2"}) {
-        const QString name = QString("１９年度版新土木工事積算体系") + ext;
-        QFile::remove(folder + "/" + name);
-        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
-    }
+    ASSERT_TRUE(putShippedTree("１９年度版新土木工事積算体系"));
     exefolder = testsupport::sourceDir() + "/data/tessel4";
     fx.st.worktype = 1;
     TkousyuForm form(fx.pin.host);
@@ -425,14 +417,7 @@ TEST(ClassificationScreen, StaysInsideTheScreenWhenItGrows) {
 TEST(ClassificationScreen, TreeClickFillsEmptyDaibunruiAndKubunFromThePath) {
     ScreenFixture fx;
     currentsettings.kousyutreehyouji = true;
-    const QString folder = datafolder + "/テンプレートツリー";
-    QDir().mkpath(folder);
-    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
-    for (const char* ext : {".tree", ".tree2"}) {
-        const QString name = QString("１９年度版新土木工事積算体系") + ext;
-        QFile::remove(folder + "/" + name);
-        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
-    }
+    ASSERT_TRUE(putShippedTree("１９年度版新土木工事積算体系"));
     fx.st.worktype = 1;
     struct Case {
         QString daibunrui, kubun;        // the slot's texts
@@ -552,14 +537,7 @@ TEST(ClassificationScreen, PhotoGuidesOpenTheTreeAndTheRulesAtTheTopLeft) {
 TEST(ClassificationScreen, TreeHiddenUnderTheHourglassWhileItLoads) {
     ScreenFixture fx;
     currentsettings.kousyutreehyouji = true;
-    const QString folder = datafolder + "/テンプレートツリー";
-    QDir().mkpath(folder);
-    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
-    for (const char* ext : {".tree", ".tree2"}) {
-        const QString name = QString("１９年度版新土木工事積算体系") + ext;
-        QFile::remove(folder + "/" + name);
-        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
-    }
+    ASSERT_TRUE(putShippedTree("１９年度版新土木工事積算体系"));
     fx.st.worktype = 1;
     TkousyuForm form(fx.pin.host);
     form.sdatano = 1;
