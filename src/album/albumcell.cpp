@@ -6,6 +6,7 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/picturecheck.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,8 +37,8 @@ bool saveLike(const QImage& img, const QByteArray& format, bool progressive, con
 
 // The Compression tag (259) of a TIFF file's first picture; 0 when it cannot be told.
 int tiffCompression(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
+    QFile f;
+    if (plat::openForReading(f, path) != plat::ReadOpen::opened) return 0;
     const QByteArray head = f.read(8);
     if (head.size() < 8) return 0;
     const bool little = head.startsWith("II");
@@ -66,6 +67,14 @@ int tiffCompression(const QString& path) {
 bool unreadable(const CellImageContext& ctx, const QString& src) {
     tell(ctx, QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + src);
     return false;
+}
+
+// Tells why a picture that is not a regular file is not read; false when it is one (or absent).
+bool notAPicture(const CellImageContext& ctx, const QString& number, const QString& path) {
+    const QString why = plat::notRegularFileReason(path);
+    if (why.isEmpty()) return false;
+    tell(ctx, number + QStringLiteral("\r下記のファイルは読み込めません（%1）。\r   ").arg(why) + path);
+    return true;
 }
 
 }  // namespace
@@ -107,7 +116,8 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
             return plat::storeReducedCopy(dst, dxf::encode_tiff_g4(dxf::rasterise_dxf(d, std::max(1, ctx.minpixelcount) * 10000.0)));
         }
         if (!QFileInfo::exists(load) && lower.endsWith(QStringLiteral(".saf"))) load = ctx.blankPicture();
-        QImageReader reader(load);
+        if (notAPicture(ctx, QStringLiteral("error #4993-3"), load)) return false;
+        QImageReader reader(plat::regularFileOnly(load));
         reader.setAutoTransform(true);
         const QByteArray format = reader.format();
         const QSize full = reader.size();
@@ -132,7 +142,8 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
 
 bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, const CellImageContext& ctx) {
     return plat::guarded(12204, [&] {
-        QImageReader reader(src);
+        if (notAPicture(ctx, QStringLiteral("error #4913"), src)) return false;
+        QImageReader reader(plat::regularFileOnly(src));
         reader.setAutoTransform(true);
         const QByteArray format = reader.format();
         if (format != "jpeg" && format != "bmp" && format != "tiff") return false;
@@ -159,8 +170,8 @@ bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, con
         if (ctx.dialogs)
             ctx.dialogs->plain(QStringLiteral("下記のファイルは") + plat::delphi::format(QStringLiteral("%6.1f"), {P / 10000.0}) +
                                QStringLiteral("万画素しかありませんが、それを電子成果にいれました。\r   ") + src);
-        QFile in(src);
-        if (!in.open(QIODevice::ReadOnly)) return false;
+        QFile in;
+        if (plat::openForReading(in, src) != plat::ReadOpen::opened) return false;
         return plat::storeReducedCopy(dst, in.readAll());
     });
 }
@@ -170,7 +181,7 @@ QImage load_cell_image(const QString& cellPath) {
         QImage t = exif_thumbnail(cellPath);
         if (!t.isNull()) return t;
     }
-    QImageReader r(cellPath);
+    QImageReader r(plat::regularFileOnly(cellPath));
     r.setAutoTransform(true);
     return r.read();
 }

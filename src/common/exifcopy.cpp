@@ -1,5 +1,6 @@
 #include "common/exif.h"
 #include "common/exiflibrary.h"
+#include "platform/userfile.h"
 
 #include <QFile>
 #include <cstdlib>
@@ -10,6 +11,7 @@ namespace {
 
 // The file's EXIF data as stored, unknown tags and maker notes kept; null without EXIF.
 ExifData* load_exif_as_stored(const ExifLibrary& x, const QString& path) {
+    if (plat::notAFile(path)) return nullptr;
     ExifLoader* loader = x.loader_new();
     if (!loader) return nullptr;
     x.loader_write_file(loader, QFile::encodeName(path).constData());

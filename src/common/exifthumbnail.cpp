@@ -1,5 +1,6 @@
 #include "common/exif.h"
 #include "common/exiflibrary.h"
+#include "platform/userfile.h"
 
 #include <QFile>
 
@@ -8,7 +9,8 @@ namespace t4 {
 QByteArray exif_thumbnail_bytes(const QString& path) {
     QByteArray out;
     const ExifLibrary* exif = exif_library();
-    if (!exif) return out;
+    // The library opens the path itself: it is not given what would hold it (a pipe).
+    if (!exif || plat::notAFile(path)) return out;
     ExifData* ed = exif->data_new_from_file(QFile::encodeName(path).constData());
     if (!ed) return out;
     if (ed->data && ed->size > 0) out = QByteArray(reinterpret_cast<const char*>(ed->data), int(ed->size));

@@ -12,6 +12,7 @@
 #include "pageengine/pagestore.h"
 #include "platform/delphi.h"
 #include "platformui/windowplace.h"
+#include "platform/userfile.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -378,7 +379,7 @@ void TgazoutokuDlg::displayy() {
     if (isDxf(file)) {
         img = dxf::load_dxf_image(file, QSize(377, 377));
     } else {
-        QImageReader reader(file);
+        QImageReader reader(plat::regularFileOnly(file));
         reader.setAutoTransform(true);
         img = reader.read();
     }

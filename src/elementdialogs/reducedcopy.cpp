@@ -5,6 +5,7 @@
 #include "pageengine/gazou.h"
 #include "pageengine/message.h"
 #include "platform/reducedcopy.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ bool make_reducedpixel_file(const DialogHost& host, const QString& file, double&
         if (!plat::storeReducedCopy(target, dxf::encode_tiff_g4(img))) pe::showMessage(QStringLiteral("error #5544"));
         return true;
     }
-    QImageReader reader(file);
+    QImageReader reader(plat::regularFileOnly(file));
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
     QSize size = reader.size();

@@ -242,6 +242,10 @@ bool prepare_and_load_goku_master(UserDialogs& dialogs) {
     if (vistalayoutflag && !QFileInfo::exists(original) && QFileInfo::exists(shipped)) QFile::copy(shipped, original);
     const QString master = datafolder + QStringLiteral("/語句マスター.txt");
     if (!plat::somethingAt(master)) {
+        if (const QString why = plat::notRegularFileReason(original); !why.isEmpty()) {
+            dialogs.plain(QStringLiteral("下記のファイルを読み込めません（%1）。\r   ").arg(why) + original);
+            return false;
+        }
         if (QFileInfo::exists(original)) {
             QDir().mkpath(datafolder + QStringLiteral("/語句マスター"));
             QFile::copy(original, master);

@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -866,11 +865,7 @@ void TmainForm::showikdisps(int pane) {
                     }
                     file = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth);
                 }
-                if (!file.isEmpty()) {
-                    QImageReader r(file);
-                    r.setAutoTransform(true);
-                    c.image = r.read();
-                }
+                if (!file.isEmpty()) c.image = read_cell_file(file);
                 if (c.image.isNull()) dialogs_.information(QStringLiteral("error #6235"));
             }
             c.blank = c.image.isNull();

@@ -143,15 +143,18 @@ QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWid
     const QImage exif = exif_thumbnail_for_cell(photo, cellHeight);
     if (!exif.isNull()) return exif;
     const QString f = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth);
-    if (f.isEmpty()) return QImage();
-    QImageReader r(plat::regularFileOnly(f));
+    return f.isEmpty() ? QImage() : read_cell_file(f);
+}
+
+QImage read_cell_file(const QString& file) {
+    QImageReader r(plat::regularFileOnly(file));
     r.setAutoTransform(true);
     return r.read();
 }
 
 QImage load_photo(const QString& path, const QSize& fit) {
     if (path.toLower().endsWith(QLatin1String(".dxf"))) return load_dxf_image(path, fit);
-    QImageReader r(path);
+    QImageReader r(plat::regularFileOnly(path));
     r.setAutoTransform(true);
     QSize s = r.size();
     if (s.isValid() && fit.isValid() && (s.width() > fit.width() || s.height() > fit.height()))

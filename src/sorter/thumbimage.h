@@ -27,6 +27,8 @@ QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight, bool* undec
 QString usable_cached_copy(const QString& photo);
 // The image for a cell of the given height.
 QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWidth);
+// A cell's picture read from a photo or its reduced copy; null for what is not a regular file.
+QImage read_cell_file(const QString& file);
 // Whole photo for the enlarged view, oriented as EXIF says.
 QImage load_photo(const QString& path, const QSize& fit);
 

@@ -6,6 +6,7 @@
 #include "ledger/ledgerstate.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/userfile.h"
 #include "spreadsheet/xlsxfile.h"
 
 #include <QDir>
@@ -176,6 +177,10 @@ QString saveNumberedCopy(Session& s, const QString& folder, const QString& stem,
     ++s.excelsavecount;
     const QString copy = folder + QLatin1Char('/') + stem + QString::number(s.excelsavecount) + QStringLiteral(".xlsx");
     QDir().mkpath(folder);
+    if (const QString kind = plat::notRegularFileReason(s.workbook); !kind.isEmpty()) {
+        if (why) *why = QStringLiteral("ブックの控えを保存できませんでした（%1）。\n   ").arg(kind) + s.workbook;
+        return {};
+    }
     QFile::remove(copy);
     if (!QFile::copy(s.workbook, copy)) {
         if (why) *why = QStringLiteral("ブックの控えを保存できませんでした。\n   ") + copy;

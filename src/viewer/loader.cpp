@@ -3,6 +3,7 @@
 #include "common/userdialogs.h"
 #include "commonui/messages.h"
 #include "platform/pathutil.h"
+#include "platform/userfile.h"
 #include "views/indexcheck.h"
 #include "views/kindpages.h"
 #include "views/viewercommon.h"
@@ -20,15 +21,26 @@ namespace viewer {
 
 void copy_folder_files(bool showprogress, const QString& source, const QString& dest) {
     constexpr int kMaxEntries = 10000;
-    QStringList files;
+    QStringList files, refused;
     for (const QString& f : QDir(source).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         // A link to a file outside the folder is not copied.
         if (!plat::liesInside(plat::joinPath(source, f), source)) continue;
+        // Nor is what is not a file (a pipe would hold the copy): it is named to the user.
+        if (const QString why = plat::notRegularFileReason(plat::joinPath(source, f)); !why.isEmpty()) {
+            refused << QStringLiteral("   %1（%2）").arg(plat::joinPath(source, f), why);
+            continue;
+        }
         if (files.size() >= kMaxEntries) {
             t4::program_dialogs().information(QStringLiteral("error #51612"));
             break;
         }
         files << f;
+    }
+    if (!refused.isEmpty()) {
+        constexpr int kNamed = 20;
+        QStringList lines = refused.mid(0, kNamed);
+        if (refused.size() > kNamed) lines << QStringLiteral("   ほか %1 件").arg(refused.size() - kNamed);
+        t4::program_dialogs().information(QStringLiteral("下記はファイルではないので読み込みません。\r") + lines.join(QLatin1Char('\r')));
     }
     std::unique_ptr<t4::TprinttyuuForm> progress;
     if (showprogress) {

@@ -1,12 +1,15 @@
 // The line-based files the users keep, each written with a value that holds a line break, a tab,
 // one of the file's separators or a character CP932 lacks: the value reads back as it was
 // written, or the write is refused with a message naming the field and the file keeps what it held.
+#include "album/albumcell.h"
+#include "common/exif.h"
 #include "common/userdialogs.h"
 #include "editor/drawingfile.h"
 #include "editor/palettes.h"
 #include "editor/templates.h"
 #include "guidefile/guidefile.h"
 #include "inputassist/autoinput.h"
+#include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
@@ -20,11 +23,14 @@
 #include "platform/linereader.h"
 #include "programstate.h"
 #include "spreadsheet/photoexcel.h"
+#include "spreadsheet/readback.h"
+#include "sorter/thumbimage.h"
 #include "fileflags.h"
 #include "testsupport.h"
 #include "views/indexcheck.h"
 #include "views/thumbpages.h"
 #include "views/xmlframe.h"
+#include "viewer/loader.h"
 
 #include <QDir>
 #include <functional>
@@ -347,6 +353,52 @@ TEST(KeptFiles, APipeInAKeptFilesPlaceHoldsNoReader) {
          [](const QString& d, const QString& p) {
              Rules rules(d);
              EXPECT_FALSE(t4::parse_siyoujyouken(p, rules.told));
+         }},
+        {"語句マスターoriginal.txt",
+         [](const QString& d, const QString&) {
+             Rules rules(d);
+             EXPECT_FALSE(t4::prepare_and_load_goku_master(rules.told));
+             EXPECT_TRUE(rules.told.texts.join(u'|').contains(QStringLiteral("名前付きパイプ"))) << rules.told.texts.join(u'|').toStdString();
+         }},
+        // Photos: the EXIF thumbnail, the album's cell pictures and its reduced copies.
+        {"P001.JPG", [](const QString&, const QString& p) { EXPECT_FALSE(t4::has_exif_thumbnail(p)); }},
+        {"P002.BMP", [](const QString&, const QString& p) { EXPECT_TRUE(t4::load_cell_image(p).isNull()); }},
+        {"P003.BMP",
+         [](const QString& d, const QString& p) {
+             Told told;
+             t4::CellImageContext ctx;
+             ctx.dialogs = &told;
+             EXPECT_FALSE(t4::make_cell_copy(p, d + QStringLiteral("/copy.bmp"), ctx));
+             EXPECT_TRUE(told.texts.join(u'|').contains(QStringLiteral("名前付きパイプ"))) << told.texts.join(u'|').toStdString();
+         }},
+        {"P004.TIF",
+         [](const QString& d, const QString& p) {
+             Told told;
+             t4::CellImageContext ctx;
+             ctx.dialogs = &told;
+             EXPECT_FALSE(t4::reduce_to_pixel_count(p, d + QStringLiteral("/copy.tif"), 1.0, ctx));
+             EXPECT_TRUE(told.texts.join(u'|').contains(QStringLiteral("名前付きパイプ"))) << told.texts.join(u'|').toStdString();
+         }},
+        {"P006.BMP", [](const QString&, const QString& p) { EXPECT_TRUE(sorter::load_photo(p, QSize(80, 60)).isNull()); }},
+        // A delivery's photo folder copied by the viewer: the pipe is named, not copied.
+        {"P005.JPG",
+         [](const QString& d, const QString& p) {
+             Told told;
+             t4::ScopedProgramDialogs scope(&told);
+             const QString out = d + QStringLiteral("/out");
+             QDir().mkpath(out);
+             viewer::copy_folder_files(false, d, out);
+             EXPECT_TRUE(told.texts.join(u'|').contains(QStringLiteral("名前付きパイプ"))) << told.texts.join(u'|').toStdString();
+             EXPECT_TRUE(told.texts.join(u'|').contains(p)) << told.texts.join(u'|').toStdString();
+             EXPECT_TRUE(QDir(out).isEmpty());
+         }},
+        {"写真帳.xlsx",
+         [](const QString& d, const QString& p) {
+             t4::excel::Session s;
+             s.workbook = p;
+             QString why;
+             EXPECT_TRUE(t4::excel::saveNumberedCopy(s, d + QStringLiteral("/控え"), QStringLiteral("seikamototyou"), &why).isEmpty());
+             EXPECT_TRUE(why.contains(QStringLiteral("名前付きパイプ"))) << why.toStdString();
          }},
     };
     for (const auto& r : rows) {
