@@ -724,13 +724,13 @@ public:
         }
         if (t != QEvent::Show && t != QEvent::Resize && t != QEvent::WindowActivate) return false;
         auto* w = qobject_cast<QWidget*>(o);
-        // A dialog its code has not placed, whose parent is not shown, stands over its opener (Qt
-        // would centre it over the parent out of sight, or on the screen); over a shown parent
-        // Qt centres it.
+        // A dialog its code has not placed stands over its opener, its frame inside the screen.
+        // Qt's own place is left to the window manager (openbox puts it at the screen's top left)
+        // and counts no title bar; over a hidden parent it would stand over nothing.
         if (t == QEvent::Show && !e->spontaneous() && w && w->isWindow() && qobject_cast<QDialog*>(w) &&
             !w->testAttribute(Qt::WA_Moved) && keptInside(w)) {
-            const QWidget* parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-            if (!parent || !parent->isVisible() || parent->isMinimized()) centre_over_opener(w);
+            centre_over_opener(w);
+            w->setProperty(kPlacedOverOpener, true);
         }
         // The screen the user meets last: shown, or brought to the front.
         if (t != QEvent::Resize && w && w->isWindow() && canBeFront(w, nullptr)) lastScreen() = w;
