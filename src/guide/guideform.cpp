@@ -410,6 +410,19 @@ void TzguideForm::moveOffControls() {
     // Where it goes is chosen before it moves, so that it changes once: a window system answers
     // each change of a shown window late, and a second change sent before that answer is lost.
     std::optional<QRect> off = plat::off_front_buttons_place(this, named, spoken);
+    // Moving off a box over the screen it speaks of, it leaves the screen's buttons in sight as
+    // well where it can: the user goes back to them once the box is answered.
+    if (QWidget* box = plat::front_window(this); off && box && box->isModal()) {
+        QList<QRect> wider = spoken;
+        for (QWidget* under : {screen_.data(), subScreen_.data()})
+            if (under && under != box && under->isVisible()) wider << plat::buttons_kept_clear(this, under);
+        if (wider.size() > spoken.size())
+            if (const auto place = plat::off_front_buttons_place(this, named, wider);
+                place && plat::stands_clear(this, named, wider, *place)) {
+                off = place;
+                spoken = wider;
+            }
+    }
     QRect at = off.value_or(plat::framed(this));
     auto moveOff = [&] {
         if (off) move(pos() + (off->topLeft() - plat::framed(this).topLeft()));
