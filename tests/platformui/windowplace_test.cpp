@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -131,7 +132,8 @@ TEST(WindowPlace, DialogsOverAShownParentStandOverItWithTheirTitleBarOnTheScreen
         QDialog d(&parent);
         d.resize(300, 200);
         d.show();
-        QApplication::processEvents();
+        // Under a window manager the place holds once it has framed the dialog.
+        QTest::qWait(300);
         const QRect frame = plat::framed(&d);
         EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
         if (c.centred) EXPECT_LE((frame.center() - plat::framed(&parent).center()).manhattanLength(), 3);
