@@ -2,6 +2,7 @@
 
 #include "platformui/screenfit.h"
 #include "platformui/compositioncolours.h"
+#include "platformui/windowplace.h"
 
 #include "commonui/fontcolordialog.h"
 #include "commonui/makatibutton.h"
@@ -405,15 +406,40 @@ QList<QRect> TzguideForm::spokenPlaces() const {
 }
 
 void TzguideForm::moveOffControls() {
-    const QList<QRect> named = namedPlaces(), spoken = spokenPlaces();
+    QList<QRect> named = namedPlaces(), spoken = spokenPlaces();
     // Where it goes is chosen before it moves, so that it changes once: a window system answers
     // each change of a shown window late, and a second change sent before that answer is lost.
-    const std::optional<QRect> off = plat::off_front_buttons_place(this, named, spoken);
-    const QRect at = off.value_or(plat::framed(this));
+    std::optional<QRect> off = plat::off_front_buttons_place(this, named, spoken);
+    // Moving off a box over the screen it speaks of, it leaves the screen's buttons in sight as
+    // well where it can: the user goes back to them once the box is answered.
+    if (QWidget* box = plat::front_window(this); off && box && box->isModal()) {
+        QList<QRect> wider = spoken;
+        for (QWidget* under : {screen_.data(), subScreen_.data()})
+            if (under && under != box && under->isVisible()) wider << plat::buttons_kept_clear(this, under);
+        if (wider.size() > spoken.size())
+            if (const auto place = plat::off_front_buttons_place(this, named, wider);
+                place && plat::stands_clear(this, named, wider, *place)) {
+                off = place;
+                spoken = wider;
+            }
+    }
+    QRect at = off.value_or(plat::framed(this));
     auto moveOff = [&] {
         if (off) move(pos() + (off->topLeft() - plat::framed(this).topLeft()));
     };
-    if (!isVisible() || plat::stands_clear(this, named, spoken, at)) return moveOff();
+    if (!isVisible()) return moveOff();
+    // Over a dialog that stands where no code of its own put it, the two stand side by side.
+    QWidget* front = plat::front_window(this);
+    const bool overPlaced = front && front->property(plat::kPlacedOverOpener).toBool() && at.intersects(plat::framed(front));
+    if (overPlaced && plat::stand_beside_placed_dialog(this, front)) {
+        named = namedPlaces();
+        spoken = spokenPlaces();
+        if (plat::stands_clear(this, named, spoken)) return;
+        off = plat::off_front_buttons_place(this, named, spoken);
+        at = off.value_or(plat::framed(this));
+    } else if (plat::stands_clear(this, named, spoken, at)) {
+        return moveOff();
+    }
     // Where no place of its size leaves them clear, it gives up height (its text scrolls) until
     // one does, down to its buttons and a few lines; else it keeps its size where it covers least.
     const int least = (topButton->isVisible() ? topHeight_ : 0) + (buttonsInTwoRows() ? 2 * panelHeight_ : panelHeight_) +

@@ -159,12 +159,24 @@ const QWidget* field_beside(const QLabel* label, const QWidget* window) {
 
 }  // namespace
 
+namespace {
+
+// Whether a label shows its text in the colour: by its palette or its style sheet.
+bool label_in_colour(const QLabel* l, const QColor& colour) {
+    if (l->palette().color(l->foregroundRole()) == colour) return true;
+    return l->styleSheet().contains(QStringLiteral("color: ") + colour.name(), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 QList<QRect> spoken_places(const QWidget* window, const QString& text) {
     QList<QRect> out;
     if (!window || text.isEmpty()) return out;
     auto add = [&](const QWidget* c) {
         if (const QRect r = shown_part(c, c->rect(), window); !r.isEmpty()) out << r;
     };
+    // Item names the text speaks of by their colour (the required ones in magenta).
+    const bool magenta = text.contains(QStringLiteral("赤紫")) || text.contains(QStringLiteral("マゼンタ"));
     for (const QWidget* c : window->findChildren<QWidget*>()) {
         if (c->window() != window || !c->isVisibleTo(window)) continue;
         const QString words = c->property(plat::kNamedBy).toString();
@@ -176,6 +188,11 @@ QList<QRect> spoken_places(const QWidget* window, const QString& text) {
                 }
         }
         if (const auto* l = qobject_cast<const QLabel*>(c)) {
+            if (magenta && !l->text().isEmpty() && label_in_colour(l, QColor(255, 0, 255))) {
+                add(l);
+                if (const QWidget* f = field_beside(l, window)) add(f);
+                continue;
+            }
             const QString caption = label_caption(l);
             if (caption.size() < 2 || !text.contains(caption)) continue;
             add(l);

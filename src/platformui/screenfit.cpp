@@ -84,7 +84,7 @@ void usable_over_front_window(QWidget* window) {
 
 namespace {
 bool canBeFront(const QWidget* w, const QWidget* helper);
-void recordAside(QWidget* helper, QWidget* cause, const QPoint& before);
+void recordAside(QWidget* helper, QWidget* cause, const QPoint& before, const QSize& sizeBefore = {});
 bool isAsideCause(const QWidget* w);
 }  // namespace
 
@@ -269,8 +269,10 @@ void make_room_for(const QWidget* helper) {
     for (QWidget* h : QApplication::topLevelWidgets()) {
         if (h == helper || !h->isVisible() || !h->property(kHelperWindow).toBool()) continue;
         const QPoint before = h->pos();
-        // Back where it stood once the window it made room for has gone.
-        if (buttons_clash(h, front_window(h)) && move_helper_off(h)) recordAside(h, const_cast<QWidget*>(helper), before);
+        const QSize sizeBefore = h->size();
+        // Back where it stood, at its size, once the window it made room for has gone.
+        if (buttons_clash(h, front_window(h)) && move_helper_off(h))
+            recordAside(h, const_cast<QWidget*>(helper), before, sizeBefore);
     }
 }
 
@@ -626,10 +628,12 @@ bool keptInside(const QWidget* w) {
     return !w->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
-// A helper moved for a modal window (or a helper that took its place), and where it stood before.
+// A helper moved for a modal window (or a helper that took its place), where it stood before and
+// its size then (it may have given up height to find a place).
 struct Aside {
     QPointer<QWidget> helper, modal;
     QPoint before;
+    QSize size;
 };
 
 std::vector<Aside>& asides() {
@@ -650,10 +654,13 @@ void settleReturns() {
         const auto newer = std::find_if(all.begin() + qsizetype(i), all.end(), [&](const Aside& o) { return o.helper == a.helper; });
         if (newer != all.end()) {
             newer->before = a.before;
+            newer->size = a.size;
             continue;
         }
         if (!a.helper->isVisible()) continue;
-        a.helper->move(a.before);
+        // One change of the shown window: its place and size together.
+        const QPoint client = a.before + (a.helper->geometry().topLeft() - a.helper->pos());
+        a.helper->setGeometry(QRect(client, a.size.isValid() ? a.size : a.helper->size()));
         keep_inside_screen(a.helper);
         if (buttons_clash(a.helper, front_window(a.helper))) move_helper_off(a.helper);
     }
@@ -661,10 +668,10 @@ void settleReturns() {
 
 // Records that the helper leaves `before` for the modal window; moved for it already, it keeps the
 // place from before the first move.
-void recordAside(QWidget* helper, QWidget* modal, const QPoint& before) {
+void recordAside(QWidget* helper, QWidget* modal, const QPoint& before, const QSize& sizeBefore) {
     for (const Aside& a : asides())
         if (a.helper == helper && a.modal == modal) return;
-    asides().push_back({helper, modal, before});
+    asides().push_back({helper, modal, before, sizeBefore.isValid() ? sizeBefore : helper->size()});
 }
 
 bool isAsideCause(const QWidget* w) {
@@ -724,13 +731,13 @@ public:
         }
         if (t != QEvent::Show && t != QEvent::Resize && t != QEvent::WindowActivate) return false;
         auto* w = qobject_cast<QWidget*>(o);
-        // A dialog its code has not placed, whose parent is not shown, stands over its opener (Qt
-        // would centre it over the parent out of sight, or on the screen); over a shown parent
-        // Qt centres it.
+        // A dialog its code has not placed stands over its opener, its frame inside the screen.
+        // Qt's own place is left to the window manager (openbox puts it at the screen's top left)
+        // and counts no title bar; over a hidden parent it would stand over nothing.
         if (t == QEvent::Show && !e->spontaneous() && w && w->isWindow() && qobject_cast<QDialog*>(w) &&
             !w->testAttribute(Qt::WA_Moved) && keptInside(w)) {
-            const QWidget* parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-            if (!parent || !parent->isVisible() || parent->isMinimized()) centre_over_opener(w);
+            centre_over_opener(w);
+            w->setProperty(kPlacedOverOpener, true);
         }
         // The screen the user meets last: shown, or brought to the front.
         if (t != QEvent::Resize && w && w->isWindow() && canBeFront(w, nullptr)) lastScreen() = w;
@@ -748,7 +755,8 @@ public:
                     if (h->isVisible() && (h->property(kHelperWindow).toBool() || besideAScreen(h))) {
                         usable_over_front_window(h);
                         const QPoint before = h->pos();
-                        if (move_helper_off(h) && p) recordAside(h, p, before);
+                        const QSize sizeBefore = h->size();
+                        if (move_helper_off(h) && p) recordAside(h, p, before, sizeBefore);
                     }
             });
         if (!w || !w->isVisible() || !keptInside(w)) return false;

@@ -31,27 +31,52 @@ void centre_inside_screen(QWidget* window, const QRect& over) {
     window->setGeometry(client_centred(window, over));
 }
 
+namespace {
+
+// The window centred over `over` with the helper beside it on the right, the two centred as a pair
+// inside the work area; false, nothing moved, when the pair is wider than the work area.
+bool placePair(QWidget* window, QWidget* helper, const QRect& over) {
+    const QMargins m = frame_margins(window);
+    QRect frame = client_centred(window, over).marginsAdded(m);
+    const QRect area = work_area(window);
+    const QRect h = framed(helper);
+    const int pair = frame.width() + h.width();
+    if (pair > area.width()) return false;
+    frame.moveLeft(std::clamp(frame.center().x() - pair / 2, area.left(), area.right() + 1 - pair));
+    window->setGeometry(frame.marginsRemoved(m));
+    stand_beside_modal(helper, window, fitted_into(QRect(QPoint(frame.right() + 1, frame.top()), h.size()), area).topLeft());
+    return true;
+}
+
+// The frame of the window a dialog opened from: its parent's window when shown, else the
+// program's window in front; empty (the screen) when there is none.
+QRect openerFrame(const QWidget* window) {
+    auto shown = [window](const QWidget* w) { return w && w != window && w->isVisible() && !w->isMinimized(); };
+    const QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!shown(opener)) opener = window_in_front();
+    return shown(opener) ? framed(opener) : QRect();
+}
+
+}  // namespace
+
 void centre_beside_helper(QWidget* window, const QRect& over) {
     if (!window || !window->isWindow()) return;
     const QRect client = client_centred(window, over);
-    const QMargins m = frame_margins(window);
-    QRect frame = client.marginsAdded(m);
+    const QRect frame = client.marginsAdded(frame_margins(window));
     QWidget* helper = nullptr;
     for (QWidget* h : QApplication::topLevelWidgets())
         if (h != window && h->isVisible() && h->property(kHelperWindow).toBool() && framed(h).intersects(frame)) {
             helper = h;
             break;
         }
-    const QRect area = work_area(window);
-    const QRect h = helper ? framed(helper) : QRect();
-    if (!helper || frame.width() + h.width() > area.width()) {
-        window->setGeometry(client);
-        return;
-    }
-    const int pair = frame.width() + h.width();
-    frame.moveLeft(std::clamp(frame.center().x() - pair / 2, area.left(), area.right() + 1 - pair));
-    window->setGeometry(frame.marginsRemoved(m));
-    stand_beside_modal(helper, window, fitted_into(QRect(QPoint(frame.right() + 1, frame.top()), h.size()), area).topLeft());
+    if (!helper || !placePair(window, helper, over)) window->setGeometry(client);
+}
+
+bool stand_beside_placed_dialog(QWidget* helper, QWidget* dialog) {
+    if (!helper || !dialog || helper == dialog || !helper->isVisible() || !dialog->isVisible() || !dialog->isWindow() ||
+        !dialog->property(kPlacedOverOpener).toBool())
+        return false;
+    return placePair(dialog, helper, openerFrame(dialog));
 }
 
 bool centre_above_helper(QWidget* window, QWidget* helper, const QRect& over) {
@@ -70,11 +95,7 @@ bool centre_above_helper(QWidget* window, QWidget* helper, const QRect& over) {
 
 void centre_over_opener(QWidget* window) {
     if (!window || !window->isWindow()) return;
-    auto shown = [window](const QWidget* w) { return w && w != window && w->isVisible() && !w->isMinimized(); };
-    QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (!shown(opener)) opener = window_in_front();
-    if (!shown(opener)) opener = nullptr;
-    centre_inside_screen(window, opener ? framed(opener) : QRect());
+    centre_inside_screen(window, openerFrame(window));
 }
 
 void centre_over_front(QWidget* window) {

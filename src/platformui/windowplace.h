@@ -33,9 +33,18 @@ bool centre_above_helper(QWidget* window, QWidget* helper, const QRect& over = Q
 
 // Centres a window over its opener, inside the screen's work area: its parent's window when shown,
 // else the program's window in front (window_in_front), else the screen. While windows are kept
-// inside the screen (keep_windows_inside_screen), every dialog that its code has not placed and
-// whose parent is not shown is placed so as it is first shown (over a shown parent Qt centres it).
+// inside the screen (keep_windows_inside_screen), every dialog that its code has not placed is
+// placed so as it is first shown.
 void centre_over_opener(QWidget* window);
+// Set on a dialog that stands where that rule put it: a helper that speaks of it may move it.
+inline constexpr char kPlacedOverOpener[] = "placedOverOpener";
+
+// Where a shown helper window over a dialog placed over its opener (kPlacedOverOpener) finds no
+// clear place, the dialog and the helper stand side by side as centre_beside_helper places them:
+// the dialog moved, the helper beside it (it goes back when the dialog, shown modal, closes).
+// False, both left where they are, when the dialog was placed by its code or the pair is wider
+// than the work area.
+bool stand_beside_placed_dialog(QWidget* helper, QWidget* dialog);
 
 // Centres a window over the program's window in front (the modal window, else the active
 // window, else its parent's window, when shown), else over the screen.

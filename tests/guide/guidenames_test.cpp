@@ -3,6 +3,8 @@
 #include "commonui/makatibutton.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -73,4 +75,30 @@ TEST(GuideNames, NamedControlsAreFoundWhereTheyShow) {
     EXPECT_TRUE(named_places(&w, QStringLiteral("隠れた")).isEmpty());
     EXPECT_TRUE(named_places(&w, QStringLiteral("よそ")).isEmpty());
     EXPECT_TRUE(named_places(&w, QStringLiteral("並び替え")).isEmpty());
+}
+
+// A text that gives required items by their colour speaks of the labels shown in it, with their
+// fields; labels in another colour are not spoken of.
+TEST(GuideNames, ItemsNamedByTheirColourAreSpokenOf) {
+    QWidget w;
+    auto* required = new QLabel(QStringLiteral("工事名称"), &w);
+    required->setGeometry(10, 10, 80, 20);
+    required->setStyleSheet(QStringLiteral("QLabel { color: #ff00ff; }"));
+    auto* requiredField = new QLineEdit(&w);
+    requiredField->setGeometry(100, 8, 200, 24);
+    auto* other = new QLabel(QStringLiteral("工事番号"), &w);
+    other->setGeometry(10, 50, 80, 20);
+    other->setStyleSheet(QStringLiteral("QLabel { color: #0000ff; }"));
+    auto* otherField = new QLineEdit(&w);
+    otherField->setGeometry(100, 48, 200, 24);
+    w.resize(320, 90);
+    w.show();
+    QApplication::processEvents();
+    auto at = [](const QWidget* c) { return QRect(c->mapToGlobal(QPoint(0, 0)), c->size()); };
+    const QList<QRect> spoken = spoken_places(&w, QStringLiteral("項目名が赤紫の文字の欄は必ず入力する項目です。"));
+    EXPECT_TRUE(spoken.contains(at(required)));
+    EXPECT_TRUE(spoken.contains(at(requiredField)));
+    EXPECT_FALSE(spoken.contains(at(other)));
+    EXPECT_FALSE(spoken.contains(at(otherField)));
+    EXPECT_TRUE(spoken_places(&w, QStringLiteral("工期を入力します。")).isEmpty());
 }

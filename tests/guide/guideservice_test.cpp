@@ -756,3 +756,53 @@ TEST_F(GuideServiceTest, AnUnreadableGuideTextIsTold) {
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains("zz")) << notices[0].toStdString();
 }
+
+// A box opened over a guide: the guide moves off it to a place that leaves the buttons of the
+// screen under the box in sight too.
+TEST_F(GuideServiceTest, AGuideMovedForABoxKeepsOffTheButtonsOfTheScreenUnderIt) {
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget screen;
+    screen.setGeometry(area.adjusted(8, 32, -8, -8));
+    screen.show();
+    QApplication::processEvents();
+    zshow_guide(1);
+    TzguideForm* g = shown();
+    ASSERT_TRUE(g);
+    g->setGeometry(QRect(screen.geometry().bottomRight() - QPoint(240, 190), QSize(200, 150)));
+    QApplication::processEvents();
+    // Buttons everywhere but where the guide stands and one free place at the top left.
+    const QRect guideAt = plat::framed(g).adjusted(-20, -20, 20, 20);
+    const QRect free(screen.geometry().topLeft() + QPoint(20, 20), plat::framed(g).size() + QSize(80, 80));
+    QList<QPushButton*> buttons;
+    for (int y = 0; y + 30 <= screen.height(); y += 34)
+        for (int x = 0; x + 50 <= screen.width(); x += 54) {
+            const QRect r(screen.mapToGlobal(QPoint(x, y)), QSize(50, 30));
+            if (r.intersects(guideAt) || r.intersects(free)) continue;
+            auto* b = new QPushButton(QStringLiteral("B"), &screen);
+            b->setGeometry(x, y, 50, 30);
+            b->show();
+            buttons << b;
+        }
+    QApplication::processEvents();
+    QDialog box(&screen);
+    box.setModal(true);
+    box.setGeometry(g->geometry());
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setGeometry(box.rect());
+    QStringList covered;
+    bool offBox = false;
+    QTimer::singleShot(0, &box, [&] {
+        waitFor(150);
+        const QRect frame = plat::framed(g);
+        offBox = !frame.intersects(plat::framed(&box));
+        for (const QPushButton* b : buttons)
+            if (frame.intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                covered << QStringLiteral("%1,%2").arg(b->x()).arg(b->y());
+        box.reject();
+    });
+    box.exec();
+    plat::keep_windows_inside_screen(false);
+    EXPECT_TRUE(offBox);
+    EXPECT_TRUE(covered.isEmpty()) << covered.join(u' ').toStdString();
+}

@@ -642,3 +642,49 @@ TEST(ScreenFit, ClearPlaceIsFoundForASizeBeforeTheHelperTakesIt) {
     // The helper itself is left as it was.
     EXPECT_EQ(helper.geometry(), before);
 }
+
+namespace {
+
+// A helper that gives up height when asked to move off the controls in front, as a guide does
+// where no place of its size is clear.
+class ShrinkingHelper : public QWidget {
+public:
+    ShrinkingHelper() : QWidget(nullptr, Qt::Tool) { setProperty(kHelperWindow, true); }
+    bool event(QEvent* e) override {
+        if (e->type() == move_off_event_type()) {
+            setGeometry(QRect(geometry().topLeft() + QPoint(120, 0), QSize(width(), height() / 2)));
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+}  // namespace
+
+// A helper that gave up height for a modal dialog is back where it stood, at its size, once the
+// dialog closes.
+TEST(ScreenFit, AHelperShrunkForAModalDialogGetsItsSizeBack) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ShrinkingHelper helper;
+    helper.setGeometry(QRect(area.topLeft() + QPoint(60, 80), QSize(200, 300)));
+    helper.show();
+    QApplication::processEvents();
+    const QRect before = helper.geometry();
+    QDialog modal;
+    modal.setModal(true);
+    modal.resize(200, 100);
+    QRect during;
+    QTimer::singleShot(0, &modal, [&] {
+        QTimer::singleShot(50, &modal, [&] {
+            during = helper.geometry();
+            modal.reject();
+        });
+    });
+    modal.exec();
+    for (int i = 0; i < 20 && helper.geometry() != before; ++i) QTest::qWait(10);
+    keep_windows_inside_screen(false);
+    EXPECT_EQ(during.height(), 150);
+    EXPECT_EQ(helper.geometry(), before);
+}

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -106,5 +107,86 @@ TEST(WindowPlace, DialogsNotPlacedByTheirCodeStandOverTheirOpener) {
         QApplication::processEvents();
         EXPECT_EQ(d.pos(), area.topLeft() + QPoint(40, 60));
     }
+    plat::keep_windows_inside_screen(false);
+}
+
+// Over a shown parent too, a dialog its code has not placed is centred over the parent's frame, its
+// own frame (title bar and all) inside the work area, also where the parent stands at the corner.
+TEST(WindowPlace, DialogsOverAShownParentStandOverItWithTheirTitleBarOnTheScreen) {
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        QRect parent;
+        bool centred;
+    } cases[] = {
+        {"a parent in the middle", QRect(area.topLeft() + QPoint(200, 150), QSize(500, 400)), true},
+        {"a small parent at the top left", QRect(area.topLeft() + QPoint(8, 32), QSize(120, 60)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        parent.setGeometry(c.parent);
+        parent.show();
+        QApplication::processEvents();
+        QDialog d(&parent);
+        d.resize(300, 200);
+        d.show();
+        // Under a window manager the place holds once it has framed the dialog.
+        QTest::qWait(300);
+        const QRect frame = plat::framed(&d);
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+        if (c.centred) EXPECT_LE((frame.center() - plat::framed(&parent).center()).manhattanLength(), 3);
+        EXPECT_TRUE(d.property(plat::kPlacedOverOpener).toBool());
+    }
+    plat::keep_windows_inside_screen(false);
+}
+
+// A helper over a dialog the rule placed stands beside it, the two centred as a pair; a dialog its
+// code placed stays, and so does a pair wider than the work area.
+TEST(WindowPlace, AHelperStandsBesideADialogTheRulePlaced) {
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget parent;
+    parent.setGeometry(area.adjusted(8, 32, -8, -8));
+    parent.show();
+    QApplication::processEvents();
+    QWidget guide(nullptr, Qt::Tool);
+    guide.setProperty(plat::kHelperWindow, true);
+    guide.resize(220, 200);
+    guide.show();
+    QApplication::processEvents();
+
+    QDialog d(&parent);
+    d.resize(area.width() / 2, 300);
+    d.show();
+    QApplication::processEvents();
+    guide.move(plat::framed(&d).center() - QPoint(110, 100));
+    QApplication::processEvents();
+    ASSERT_TRUE(plat::framed(&guide).intersects(plat::framed(&d)));
+    ASSERT_TRUE(plat::stand_beside_placed_dialog(&guide, &d));
+    const QRect frame = plat::framed(&d), g = plat::framed(&guide);
+    EXPECT_FALSE(frame.intersects(g));
+    EXPECT_EQ(g.left(), frame.right() + 1);
+    EXPECT_EQ(g.top(), frame.top());
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_TRUE(area.contains(g));
+    EXPECT_LE(std::abs((frame.left() + g.right()) / 2 - plat::framed(&parent).center().x()), 2);
+
+    QDialog placed(&parent);
+    placed.resize(300, 200);
+    placed.move(area.topLeft() + QPoint(40, 60));
+    placed.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(plat::stand_beside_placed_dialog(&guide, &placed));
+    EXPECT_EQ(placed.pos(), area.topLeft() + QPoint(40, 60));
+
+    QDialog wide(&parent);
+    wide.resize(area.width() - 100, 200);
+    wide.show();
+    QApplication::processEvents();
+    const QPoint wideAt = wide.pos();
+    EXPECT_FALSE(plat::stand_beside_placed_dialog(&guide, &wide));
+    EXPECT_EQ(wide.pos(), wideAt);
     plat::keep_windows_inside_screen(false);
 }
