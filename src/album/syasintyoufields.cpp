@@ -162,6 +162,8 @@ void TsyasintyouForm::show_gokulist(int e) {
         if (gokuPanel->isVisible() && gokupanel_ceditno == e) return;
         gokupanel_ceditno = e;
         gokupanel_visible_false(false);
+        // One helper at a time: the hint window goes when the phrase panel comes.
+        if (engine().hint) engine().hint->close_hint_window();
         annaiPanel->hide();
         previouseditno = e;
         flaggokutourokuwaiting = false;

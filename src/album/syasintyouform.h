@@ -250,6 +250,7 @@ public:
 
     // Phrase panel.
     void show_gokulist(int e) override;
+    void hide_gokulist() override { gokupanel_visible_false(false); }
     void gokupanel_visible_false(bool force) override;
     void gokucloseButtonClick();
     void gokuListBox1Click(int index);

@@ -244,6 +244,8 @@ void FieldEngine::edit_enter(EngineField* f) {
                     }
                 }
             }
+            // One helper at a time: the photo sheet's phrase panel goes when the hint window comes.
+            if (hint && photo && cur_formno == 4) photo->hide_gokulist();
             if (hint) hint->show_hint_window(2);
             start_timer(EditEnterAgainTimer);
             edit_enter_again = true;

@@ -64,6 +64,8 @@ public:
     // The construction management value dialog; the new text on OK.
     virtual std::optional<QString> management_value_dialog(const QString& text) = 0;
     virtual void show_gokulist(int field) = 0;
+    // Hides the phrase panel: the hint window is about to stand for the field instead.
+    virtual void hide_gokulist() {}
     // Whether an INDEX_C, INDEX_D, REPORT or DRAWING screen exists.
     virtual bool delivery_screen_exists() const = 0;
 };

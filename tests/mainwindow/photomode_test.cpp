@@ -635,6 +635,61 @@ TEST_F(PhotoModeTest, StyleChangeAndDeliveryPanelLetTheHintWindowGo) {
     w->close();
 }
 
+// The photo sheet shows one helper at a time: a click on a phrase field brings the phrase panel
+// and puts the hint window away; the Tab key into a field brings the hint window and puts the
+// phrase panel away.
+TEST_F(PhotoModeTest, OneHelperStandsBesideThePhotoSheetAtATime) {
+    installShippedRules();
+    auto w = newWork(QStringLiteral("工事1"));
+    read_siyoujyouken(dialogs_);
+    w->cbtn6->click();
+    TsyasintyouForm* f = w->syasintyouForm;
+    w->work.st().photos.sdata(1)->filename = jpeg(QStringLiteral("h.jpg"));
+    f->updatedisplay(0);
+    w->activateWindow();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !w->engine.engine_suspended; }));
+    // The hint window as the engine drives it (a shown window of the offscreen platform takes the
+    // focus from the field).
+    struct Hint : HintHost {
+        bool shown = false;
+        void show_hint_window(int) override { shown = true; }
+        void close_hint_window() override { shown = false; }
+    } hint;
+    HintHost* const shipped = std::exchange(w->engine.hint, &hint);
+    auto hintShown = [&hint] { return hint.shown ? 1 : 0; };
+    const struct {
+        const char* step;
+        int field;
+        bool click;  // else the Tab key from the field before
+        bool panel;  // the phrase panel, else the hint window
+    } steps[] = {{"click 写真タイトル", 2, true, true},
+                 {"Tab 写真タイトル → 撮影箇所", 3, false, false},
+                 {"click 撮影箇所", 3, true, true},
+                 {"Shift+Tab 撮影箇所 → 写真タイトル", 2, false, false},
+                 {"click 写真区分の日本語名", 1, true, true}};
+    for (const auto& s : steps) {
+        QLineEdit* e = f->fieldEdit(s.field);
+        if (s.click) {
+            const QPointF at = e->rect().center();
+            e->setFocus(Qt::MouseFocusReason);
+            QMouseEvent press(QEvent::MouseButtonPress, at, e->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(e, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, e->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+            QApplication::sendEvent(e, &release);
+        } else {
+            e->setFocus(Qt::TabFocusReason);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), e) << s.step;
+        EXPECT_TRUE(testsupport::waitFor([&] { return s.panel ? f->gokuPanel->isVisible() : hintShown() == 1; }, 3000)) << s.step;
+        testsupport::waitFor([] { return false; }, 500);  // what the engine's timers still bring
+        EXPECT_EQ(f->gokuPanel->isVisible(), s.panel) << s.step;
+        EXPECT_EQ(hintShown(), s.panel ? 0 : 1) << s.step;
+    }
+    w->engine.hint = shipped;
+    answers_ = {kResultNo};
+    w->close();
+}
+
 // Entering photo mode greys out the photo screen's return button; the photo panel's 補助, 印刷,
 // ｵﾍﾟﾚｰｼｮﾝｶﾞｲﾄﾞ, ヘルプ, 語句ﾏｽﾀｰ and 環境設定 close the phrase panel before their menu, help or
 // dialog comes up.

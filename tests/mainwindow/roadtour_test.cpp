@@ -232,12 +232,18 @@ protected:
             if (!seenOver_.count(n) || (in && in->isVisible())) seenOver_[n] = {in, in ? in->windowTitle() : QString()};
             row(step, QStringLiteral("guide %1").arg(n), frame, faults);
         }
+        // One 入力補助 at a time: the hint window, or the photo sheet's phrase panel.
+        int helpers = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<t4::ThintForm*>(top) && top->isVisible()) ++helpers;
+        if (main_ && main_->syasintyouForm && main_->syasintyouForm->gokuPanel->isVisible()) ++helpers;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* h = qobject_cast<t4::ThintForm*>(top);
             if (!h || !h->isVisible()) continue;
             any = true;
             const QRect frame = plat::framed(h);
             QStringList faults;
+            if (helpers > 1) faults << QStringLiteral("%1 入力補助 stand at once").arg(helpers);
             if (!area.contains(frame)) faults << QStringLiteral("off the screen");
             // Its input screen: the modal screen up, else the photo screen while it is shown.
             QWidget* screen = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window()
