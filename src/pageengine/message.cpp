@@ -4,16 +4,28 @@
 
 namespace pe {
 
-static MessageSink& sinkRef() {
-    static MessageSink sink;
+namespace {
+
+// The one installed sink of a kind.
+template <class Sink>
+Sink& installed() {
+    static Sink sink;
     return sink;
 }
 
-MessageSink setMessageSink(MessageSink sink) {
-    MessageSink old = std::move(sinkRef());
-    sinkRef() = std::move(sink);
+template <class Sink>
+Sink replace(Sink sink) {
+    Sink old = std::move(installed<Sink>());
+    installed<Sink>() = std::move(sink);
     return old;
 }
+
+MessageSink& sinkRef() { return installed<MessageSink>(); }
+BeepSink& beepRef() { return installed<BeepSink>(); }
+
+}  // namespace
+
+MessageSink setMessageSink(MessageSink sink) { return replace(std::move(sink)); }
 
 bool messageSinkSet() { return bool(sinkRef()); }
 
@@ -24,16 +36,7 @@ void showMessage(const QString& text) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-static BeepSink& beepRef() {
-    static BeepSink sink;
-    return sink;
-}
-
-BeepSink setBeepSink(BeepSink sink) {
-    BeepSink old = std::move(beepRef());
-    beepRef() = std::move(sink);
-    return old;
-}
+BeepSink setBeepSink(BeepSink sink) { return replace(std::move(sink)); }
 
 bool beepSinkSet() { return bool(beepRef()); }
 

@@ -20,26 +20,18 @@ bool beepSinkSet();
 void beep();
 
 // Installs a sink for its lifetime and puts the previous one back.
-class ScopedMessageSink {
+template <class Sink, Sink (*install)(Sink)>
+class ScopedSink {
 public:
-    explicit ScopedMessageSink(MessageSink sink) : old_(setMessageSink(std::move(sink))) {}
-    ~ScopedMessageSink() { setMessageSink(std::move(old_)); }
-    ScopedMessageSink(const ScopedMessageSink&) = delete;
-    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+    explicit ScopedSink(Sink sink) : old_(install(std::move(sink))) {}
+    ~ScopedSink() { install(std::move(old_)); }
+    ScopedSink(const ScopedSink&) = delete;
+    ScopedSink& operator=(const ScopedSink&) = delete;
 
 private:
-    MessageSink old_;
+    Sink old_;
 };
-
-class ScopedBeepSink {
-public:
-    explicit ScopedBeepSink(BeepSink sink) : old_(setBeepSink(std::move(sink))) {}
-    ~ScopedBeepSink() { setBeepSink(std::move(old_)); }
-    ScopedBeepSink(const ScopedBeepSink&) = delete;
-    ScopedBeepSink& operator=(const ScopedBeepSink&) = delete;
-
-private:
-    BeepSink old_;
-};
+using ScopedMessageSink = ScopedSink<MessageSink, setMessageSink>;
+using ScopedBeepSink = ScopedSink<BeepSink, setBeepSink>;
 
 }  // namespace pe
