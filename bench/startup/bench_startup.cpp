@@ -1,9 +1,9 @@
-// Start-up of the three programs to their first painted window, each a whole process, beside a
-// plain Qt main window with one Japanese label started the same way in the same run (an empty
-// window is set beside it too, for what drawing text costs). Per program, alternating rounds of
-// it and the label window, unpinned and pinned to the same cores, wall and CPU time and peak
-// RSS, medians. A first start in a fresh home is timed apart; the timed rounds begin a few
-// seconds after it.
+// Start-up of tessel4, tessel4viewer and sortdeskprj (not the editor build tessel4koutei) to
+// their first painted window, each a whole process, beside a plain Qt main window with one
+// Japanese label started the same way in the same run (an empty window is set beside it too,
+// for what drawing text costs). Per program, alternating rounds of it and the label window,
+// unpinned and pinned to the same cores, wall and CPU time and peak RSS, medians. A first start
+// in a fresh home is timed apart; the timed rounds begin a few seconds after it.
 // Usage: bench_startup [rounds] [--platform offscreen|xcb]
 //   offscreen gets a 1280 x 1024 screen; for xcb run it under xvfb-run -s "-screen 0 1280x1024x24"
 //   (there the X server's own work is not in the CPU time).

@@ -1,5 +1,7 @@
-// The one writer of settings files and trace logs for all four programs: INI files and logs in
-// CP932 with CR LF. No widgets here.
+// The writer of the settings files of tessel4, the viewer and the sorter and of the trace logs of
+// all four programs: INI files and logs in CP932 with CR LF. No widgets here. The drawing
+// editor's element settings are written by the editor library, which does not use this one,
+// through plat::iniWrite (editor/elementdefaults.cpp), which refuses the same values.
 #pragma once
 
 #include <QString>

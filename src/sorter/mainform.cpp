@@ -4,6 +4,7 @@
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
 #include "common/oneatatime.h"
+#include "common/settingsfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/fonts.h"
@@ -651,9 +652,10 @@ bool TmainForm::FormCreate() {
         return false;
     }
     e.logfilename = e.sortdatafolder + QStringLiteral("/_log.txt");
-    {
-        QFile f(e.logfilename);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) e.logfilename.clear();
+    try {  // a log that cannot be made leaves the run without one
+        t4::clear_log_file(e.logfilename);
+    } catch (const std::exception&) {
+        e.logfilename.clear();
     }
     // The window covers the screen until the start lays it out.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) plat::place_inside_screen(this, screen->geometry().size());

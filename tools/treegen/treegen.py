@@ -3,6 +3,7 @@
 indented tables beside this script: one folder per line, two blanks per level.
 
     python3 tools/treegen/treegen.py            # writes data/tessel4/テンプレートツリー
+    python3 tools/treegen/treegen.py FOLDER     # writes them into FOLDER
 """
 import pathlib
 import sys
@@ -36,13 +37,14 @@ def write(path, lines):
 
 
 def main():
-    OUT.mkdir(parents=True, exist_ok=True)
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else OUT
+    out.mkdir(parents=True, exist_ok=True)
     for table, name in TABLES.items():
         nodes = read_table(HERE / table)
         tree = [f"{len(nodes)}#2"] + ["0"] * len(nodes)
         tree.append("".join("1" if level < 2 else "0" for level, _ in nodes))
-        write(OUT / name, tree)
-        write(OUT / (name + "2"), ["\t" * level + text for level, text in nodes])
+        write(out / name, tree)
+        write(out / (name + "2"), ["\t" * level + text for level, text in nodes])
         print(f"{name}: {len(nodes)} folders")
 
 
