@@ -265,11 +265,49 @@ Dropped countDropped(const LedgerState& st, const LedgerServices& svc) {
         if (!d || svc.blank(d->filename)) continue;
         if (!d->flagXML) {
             ++r.photos;
+            if (holdsTexts(*d, svc)) ++r.photosWithTexts;
             continue;
         }
         r.memoLines += droppedMemoLines(*d);
     }
+    countPhotoless(st, svc, r);
     return r;
+}
+
+bool holdsTexts(const tsdata& d, const LedgerServices& svc) {
+    const auto typed = [](const QString& v, const QString& shownForEmpty) {
+        const QString t = trim_spaces(v);
+        return !t.isEmpty() && t != shownForEmpty;
+    };
+    if (typed(d.nihongofilename, placeholder::nihongofilename) || typed(d.title, placeholder::title) ||
+        typed(d.satueikasyo, placeholder::satueikasyo) || typed(d.kanriti, placeholder::kanriti) ||
+        typed(d.daibunrui, placeholder::bunrui) || typed(d.kubun, placeholder::bunrui) ||
+        typed(d.kousyu, placeholder::kousyu) || typed(d.syubetu, placeholder::kousyu) ||
+        typed(d.saibetu, placeholder::kousyu))
+        return true;
+    for (const QString& line : d.othersmemolist)
+        if (typed(line, placeholder::othersmemo) && trim_spaces(line) != QStringLiteral("（その他未入力）")) return true;
+    for (const QString& f : d.sankouzufilenamelist)
+        if (!svc.blank(f)) return true;
+    for (const QString& t : d.sankouzunihongofilenamelist)
+        if (typed(t, placeholder::sankouzuNihongo)) return true;
+    for (const QString& t : d.sankouzutitlelist)
+        if (typed(t, placeholder::sankouzuTitle)) return true;
+    return false;
+}
+
+void countPhotoless(const LedgerState& st, const LedgerServices& svc, Dropped& r) {
+    int last = 0;
+    for (int n = st.photos.sdatasuu; n >= 1 && last == 0; --n) {
+        const tsdata* d = st.photos.sdata(n);
+        if (d && (!svc.blank(d->filename) || holdsTexts(*d, svc))) last = n;
+    }
+    for (int n = 1; n <= last; ++n) {
+        const tsdata* d = st.photos.sdata(n);
+        if (!d || !svc.blank(d->filename)) continue;
+        ++r.photoless;
+        if (holdsTexts(*d, svc)) ++r.photolessWithTexts;
+    }
 }
 
 int droppedMemoLines(const tsdata& d) {

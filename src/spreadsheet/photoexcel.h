@@ -72,14 +72,25 @@ struct Export {
 bool preparedata(const LedgerState& st, const ShortNames& table, const Rules& rules,
                  const LedgerServices& svc, Export& out, QString* why = nullptr);
 
-// What a read-back would drop: photos not in the sheet and memo lines not carried over.
+// What a read-back would drop: photos not in the sheet, records without a photo file (which no
+// row carries), and memo lines not carried over.
 struct Dropped {
     int photos = 0;
+    int photosWithTexts = 0;      // of the photos, those holding texts
+    int photoless = 0;            // records without a photo file before the album's last entry
+    int photolessWithTexts = 0;   // of those, the ones holding texts
     int memoLines = 0;
     QStringList newFolders;      // album-tree folders the rows add ("工事■施工状況写真■…")
     QStringList emptiedFolders;  // folders whose photos all move elsewhere (the folders stay)
 };
 Dropped countDropped(const LedgerState& st, const LedgerServices& svc);
+// Whether a record holds anything typed or attached beyond its photo: a text, a memo line or a
+// reference drawing (placeholders of empty values do not count).
+bool holdsTexts(const tsdata& d, const LedgerServices& svc);
+// Counts into r the records without a photo file that a read-back drops: every one before the
+// album's last record holding a photo or texts (the empty records after it come back as the
+// read-back's own empty slots).
+void countPhotoless(const LedgerState& st, const LedgerServices& svc, Dropped& r);
 // Memo lines of one record that the sheet does not carry.
 int droppedMemoLines(const tsdata& d);
 

@@ -99,6 +99,7 @@ QString readBackReport(const ReadBackChanges& c) {
     t += QStringLiteral("・データが変わらなかった写真　　%1 枚\n").arg(c.unchanged);
     if (c.added > 0) t += QStringLiteral("・シートから追加された写真　　%1 枚\n").arg(c.added);
     if (c.removed > 0) t += QStringLiteral("・シートに無いため削除された写真　　%1 枚\n").arg(c.removed);
+    if (c.photoless > 0) t += QStringLiteral("・シートに無いため削除された写真ファイルの無いデータ　　%1 件\n").arg(c.photoless);
     if (c.reordered) t += QStringLiteral("・写真の並び順がシートの行の順に変わりました。\n");
     if (c.pagesBefore == c.pagesAfter)
         t += QStringLiteral("・ページ数　　%1 ページ（変わりません）").arg(c.pagesAfter);
@@ -116,19 +117,29 @@ Dropped countDroppedByRows(const LedgerState& st, const QList<QStringList>& acce
         if (!d || svc.blank(d->filename)) continue;
         if (!kept.contains(pathKey(d->filename))) {
             ++r.photos;
+            if (holdsTexts(*d, svc)) ++r.photosWithTexts;
             continue;
         }
         r.memoLines += droppedMemoLines(*d);
     }
+    countPhotoless(st, svc, r);
     treeChangesByRows(st, accepted, svc, r);
     return r;
 }
 
 QString dropQuestion(const Dropped& d) {
-    if (d.photos == 0 && d.memoLines == 0 && d.newFolders.isEmpty() && d.emptiedFolders.isEmpty()) return {};
+    if (d.photos == 0 && d.photoless == 0 && d.memoLines == 0 && d.newFolders.isEmpty() && d.emptiedFolders.isEmpty())
+        return {};
     QString q = QStringLiteral("表計算ソフトのデータで写真データを全て置き換えます。\n\n");
     if (d.photos > 0)
-        q += QStringLiteral("・シートに無い写真（PHOTO.XMLに出力しない写真を含む） %1 枚は削除されます。\n").arg(d.photos);
+        q += QStringLiteral("・シートに無い写真（PHOTO.XMLに出力しない写真を含む） %1 枚（うち文字の入力されたもの %2 枚）は削除されます。\n")
+                 .arg(d.photos)
+                 .arg(d.photosWithTexts);
+    // Records without a photo file have no row: the sheet cannot carry them back.
+    if (d.photoless > 0)
+        q += QStringLiteral("・写真ファイルの無いデータ %1 件（うち文字の入力されたもの %2 件）はシートに無いため削除され、後の写真が前に詰められます。\n")
+                 .arg(d.photoless)
+                 .arg(d.photolessWithTexts);
     if (d.memoLines > 0)
         q += QStringLiteral("・項目名の無い「その他」の行 %1 行は削除されます。\n").arg(d.memoLines);
     // Long lists are cut: the question must fit the screen.
@@ -221,7 +232,8 @@ ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices&
         if (hooks.progress) hooks.progress(readBackPercent(r, estimated));
     };
     if (!checkRows(sheet, s.table, s.rules, accepted, &res.message, fileExists, rowDone)) return res;
-    const QString question = dropQuestion(countDroppedByRows(st, accepted, svc));
+    const Dropped dropped = countDroppedByRows(st, accepted, svc);
+    const QString question = dropQuestion(dropped);
     if (!question.isEmpty() && hooks.confirmDrop && !hooks.confirmDrop(question)) {
         res.outcome = ReadBackOutcome::Cancelled;
         return res;
@@ -234,6 +246,7 @@ ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices&
     const AlbumSnapshot before = snapshotAlbum(st, svc);
     rebuildRecords(st, accepted, s.otherslist, svc);
     res.changes = compareAlbums(before, snapshotAlbum(st, svc));
+    res.changes.photoless = dropped.photoless;
     res.outcome = ReadBackOutcome::Done;
     return res;
 }

@@ -21,7 +21,8 @@ struct LedgerState;
 namespace excel {
 
 // Photos that a read-back of the accepted rows would drop (records with a picture whose file is
-// in no row) and memo lines it would not carry over (of the records that stay).
+// in no row), records without a photo file (no row carries them), and memo lines it would not
+// carry over (of the records that stay).
 Dropped countDroppedByRows(const LedgerState& st, const QList<QStringList>& accepted, const LedgerServices& svc);
 // The question shown before the album is replaced; empty when nothing would be dropped.
 QString dropQuestion(const Dropped& d);
@@ -68,6 +69,7 @@ struct ReadBackChanges {
     int unchanged = 0;  // in both, every value the same
     int added = 0;      // rows whose photo the album did not hold
     int removed = 0;    // photos of the album that no row holds
+    int photoless = 0;  // records without a photo file that went (no row carries them)
     bool reordered = false;  // the photos kept are in another order
     int pagesBefore = 0;
     int pagesAfter = 0;

@@ -3,18 +3,22 @@
 #include "common/fileutil.h"
 #include "common/oneatatime.h"
 #include "commonui/messages.h"
+#include "commonui/standarddialogs.h"
 #include "deliveryui/photoexchange.h"
 #include "platform/cp932.h"
 #include "spreadsheet/xlsxfile.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QScreen>
+#include <QWindow>
 #include "platformui/screenfit.h"
 
 using namespace deliveryuitest;
@@ -429,6 +433,60 @@ TEST_F(PhotoExchange, ReadBackKeepsEveryFolderOfTheTreeAndNamesTheFoldersItAdds)
         for (const QString& line : before) EXPECT_TRUE(ledger.tree.treeText().contains(line)) << line.toStdString();
         EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
     }
+}
+
+// The question before a read-back that would drop a record without its photo file: the title
+// bar's X and Esc leave it up, and いいえ keeps the album, that record's texts included.
+TEST_F(PhotoExchange, ClosingTheDropQuestionByXOrEscKeepsTheAlbum) {
+    addThreePhotos();
+    ASSERT_TRUE(ledger.photos.append_page());
+    t4::tsdata& planned = *ledger.photos.sdata(4);
+    planned.filename = tmp.path() + "/prog/blank.jpg";
+    planned.title = QStringLiteral("床掘り予定");
+    planned.satueikasyo = QStringLiteral("No.5");
+    const int records = ledger.photos.sdatasuu;
+    t4::StandardDialogs standard({}, t4::kMainTitle);
+    QString asked;
+    bool stayed = false;
+    programServices.answerDialog = [&](QDialog& dialog) {
+        if (auto* dlg = qobject_cast<t4::TexcelDlg*>(&dialog)) {
+            dlg->excelButtonClick();
+            return dlg->result();
+        }
+        auto* form = static_cast<t4::Texcel2Form*>(&dialog);
+        QFile f(form->session.workbook);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        f.close();
+        {
+            const t4::ScopedProgramDialogs real(&standard);
+            ModalAnswerer box({[&](QWidget* w) {
+                if (auto* mb = qobject_cast<QMessageBox*>(w)) asked = mb->text();
+                w->windowHandle()->close();
+                QApplication::processEvents();
+                QWidget* to = w->focusWidget() ? w->focusWidget() : w;
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(to, &esc);
+                QApplication::processEvents();
+                stayed = w->isVisible() && QApplication::activeModalWidget() == w;
+                ModalAnswerer::click(w, QStringLiteral("いいえ"));
+            }});
+            form->kanryouButtonClick();
+            EXPECT_EQ(box.unexpected, 0);
+        }
+        EXPECT_NE(form->result(), QDialog::Accepted);
+        form->CancelBtnClick();
+        return form->result();
+    };
+    t4::run_excel_exchange(ex, nullptr);
+    EXPECT_TRUE(asked.contains(QStringLiteral("写真ファイルの無いデータ 1 件（うち文字の入力されたもの 1 件）"))) << asked.toStdString();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(redrawn, 0);
+    EXPECT_EQ(ledger.photos.sdatasuu, records);
+    EXPECT_EQ(ledger.photos.sdata(4)->title, QStringLiteral("床掘り予定"));
+    EXPECT_EQ(ledger.photos.sdata(4)->satueikasyo, QStringLiteral("No.5"));
+    EXPECT_FALSE(QDir(ledger.datafolder + "/成果元帳バックアップ").exists());
+    EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 }
 
 // The Excel windows and the exchange's progress windows asked for while one of their kind is

@@ -145,6 +145,8 @@ TEST(PhotoExcel, DroppedPhotosAndMemoLinesAreCounted) {
     Fixture fx;
     const excel::Dropped d = excel::countDropped(fx.st, fx.svc);
     EXPECT_EQ(d.photos, 1);
+    EXPECT_EQ(d.photosWithTexts, 1);  // skip.JPG has its title
+    EXPECT_EQ(d.photoless, 0);        // the empty records after the last photo are not counted
     EXPECT_EQ(d.memoLines, 1);  // "メモ"
 }
 
@@ -546,6 +548,88 @@ TEST(PhotoExcelReadBack, WhatWouldBeDroppedIsAskedFirstAndCancelKeepsEverything)
     EXPECT_TRUE(rt.questions[0].contains(QStringLiteral("1 行")));
     EXPECT_TRUE(Snapshot::of(rt.st) == before);
     EXPECT_TRUE(rt.backups().isEmpty());
+}
+
+// A record without a photo file has no row: the read-back drops it, and says so, with how
+// many of them hold texts, even when nothing else would go. いいえ keeps every one.
+TEST(PhotoExcelReadBack, RecordsWithoutAPhotoFileAreCountedInTheQuestion) {
+    RoundTrip rt;
+    ASSERT_EQ(excel::readBack(rt.st, rt.session, rt.svc, rt.hooks).outcome, excel::ReadBackOutcome::Done);
+    // Three photos, then: 4 a title without its photo, 5 and 6 empty, 7 a memo line only,
+    // 8 and 9 empty (the last page's room, not counted).
+    ASSERT_EQ(rt.st.photos.sdatasuu, 6);
+    ASSERT_TRUE(rt.st.photos.append_page());
+    const QString blank = rt.tmp.path() + QStringLiteral("/prog/blank.jpg");
+    tsdata& planned = *rt.st.photos.sdata(4);
+    planned.filename = blank;
+    planned.title = QStringLiteral("床掘り予定");
+    rt.st.photos.sdata(5)->title = placeholder::title;  // what the screen shows for an empty one
+    tsdata& memo = *rt.st.photos.sdata(7);
+    memo.filename = blank;
+    memo.othersmemolist = {QStringLiteral("請負者説明文：後で撮る")};
+    QString why;
+    ASSERT_TRUE(excel::exportWorkbook(rt.st, rt.tableFile, rt.sideFile, rt.session.workbook, excel::Rules{}, rt.svc,
+                                      rt.session, &why))
+        << why.toStdString();
+    ASSERT_EQ(rt.sheet().size(), 4);  // the header and the three photos
+    const Snapshot before = Snapshot::of(rt.st);
+    const int backups = int(rt.backups().size());
+
+    rt.questions.clear();
+    rt.answer = false;
+    excel::ReadBackResult r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    EXPECT_EQ(r.outcome, excel::ReadBackOutcome::Cancelled);
+    ASSERT_EQ(rt.questions.size(), 1);
+    EXPECT_TRUE(rt.questions[0].contains(QStringLiteral("写真ファイルの無いデータ 4 件（うち文字の入力されたもの 2 件）")))
+        << rt.questions[0].toStdString();
+    EXPECT_FALSE(rt.questions[0].contains(QStringLiteral("シートに無い写真"))) << rt.questions[0].toStdString();
+    EXPECT_TRUE(Snapshot::of(rt.st) == before);
+    EXPECT_EQ(rt.st.photos.sdata(4)->title, QStringLiteral("床掘り予定"));
+    EXPECT_EQ(rt.st.photos.sdata(7)->othersmemolist, memo.othersmemolist);
+    EXPECT_EQ(int(rt.backups().size()), backups);
+
+    rt.answer = true;
+    r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    ASSERT_EQ(r.outcome, excel::ReadBackOutcome::Done) << r.message.toStdString();
+    EXPECT_EQ(rt.st.photos.sdatasuu, 6);
+    for (int n = 1; n <= rt.st.photos.sdatasuu; ++n) EXPECT_NE(rt.st.photos.sdata(n)->title, QStringLiteral("床掘り予定"));
+    EXPECT_EQ(r.changes.photoless, 4);
+    EXPECT_TRUE(excel::readBackReport(r.changes).contains(QStringLiteral("写真ファイルの無いデータ　　4 件")));
+}
+
+// What counts as texts of a record: anything typed or attached, not the placeholders the
+// photo screen shows for empty values.
+TEST(PhotoExcel, ARecordHoldsTextsWhenAnythingIsTypedOrAttached) {
+    const LedgerServices svc;
+    const struct {
+        const char* what;
+        std::function<void(tsdata&)> set;
+        bool holds;
+    } cases[] = {
+        {"nothing", [](tsdata&) {}, false},
+        {"placeholders", [](tsdata& d) {
+             d.title = placeholder::title;
+             d.kubun = placeholder::bunrui;
+             d.othersmemolist = {placeholder::othersmemo};
+             d.sankouzutitlelist = {placeholder::sankouzuTitle};
+         }, false},
+        {"blanks", [](tsdata& d) { d.satueikasyo = QStringLiteral("　 "); }, false},
+        {"flags only", [](tsdata& d) { d.flagdaihyou = d.flagteisyutu = true; }, false},
+        {"title", [](tsdata& d) { d.title = QStringLiteral("床掘り"); }, true},
+        {"日本語名", [](tsdata& d) { d.nihongofilename = QStringLiteral("写真"); }, true},
+        {"撮影箇所", [](tsdata& d) { d.satueikasyo = QStringLiteral("No.5"); }, true},
+        {"施工管理値", [](tsdata& d) { d.kanriti = QStringLiteral("W：設計値400 実測値405"); }, true},
+        {"大分類", [](tsdata& d) { d.daibunrui = QStringLiteral("工事"); }, true},
+        {"工種", [](tsdata& d) { d.kousyu = QStringLiteral("道路土工"); }, true},
+        {"memo line", [](tsdata& d) { d.othersmemolist = {QStringLiteral("請負者説明文：説明")}; }, true},
+        {"drawing file", [](tsdata& d) { d.sankouzufilenamelist = {QStringLiteral("/図/平面図.jpg")}; }, true},
+        {"drawing title", [](tsdata& d) { d.sankouzutitlelist = {QStringLiteral("平面図")}; }, true},
+    };
+    for (const auto& c : cases) {
+        tsdata d;
+        c.set(d);
+        EXPECT_EQ(excel::holdsTexts(d, svc), c.holds) << c.what;
+    }
 }
 
 TEST(PhotoExcelReadBack, TheLedgerIsBackedUpBeforeTheAlbumIsReplaced) {
