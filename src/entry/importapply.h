@@ -5,6 +5,8 @@
 #include "entry/indexmodel.h"
 #include "entry/tecrisimport.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <optional>
 #include <utility>
@@ -21,5 +23,18 @@ void apply_corins_import(tindexc_model& model, const tcorins_import& data);
 void apply_tecris_import(tindexd_model& model, const ttecris_import& data,
                          const std::optional<std::pair<QString, QString>>& contractor,
                          const std::function<void(const QString&)>& notice);
+
+// What applying an import would lose of what the screen holds: the entries of its lists (work
+// types, addresses, routes with their points and markers) that hold values and that the import
+// does not carry, and the fields holding a value that the import leaves empty; one line each,
+// the field named through `caption`. Empty when nothing would be lost. The shown entries are
+// first stored into their lists, as the import does.
+QStringList corins_import_losses(tindexc_model& model, const tcorins_import& data,
+                                 const std::function<QString(int field)>& caption);
+QStringList tecris_import_losses(tindexd_model& model, const ttecris_import& data,
+                                 const std::optional<std::pair<QString, QString>>& contractor,
+                                 const std::function<QString(int field)>& caption);
+// The question asked before an import ("CORINS", "TECRIS") that would lose `losses`.
+QString import_loss_question(const QString& system, const QStringList& losses);
 
 }  // namespace t4

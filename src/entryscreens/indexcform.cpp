@@ -206,11 +206,16 @@ void Txml_indexcForm::jyuusyodeleteButtonClick_entity() {
     push();
 }
 
-void Txml_indexcForm::read_corins_export(const QString& path) {
+bool Txml_indexcForm::read_corins_export(const QString& path) {
     const tcorins_import data = interpret_corins_lines(read_corins_export_lines(path));
     pull();
+    const std::array<QString, 38> names = captions();
+    const auto caption = [&names](int n) { return n > 0 && size_t(n) < names.size() ? names[size_t(n)] : QString::number(n); };
+    const QStringList lost = corins_import_losses(model_, data, caption);
+    if (!lost.isEmpty() && !host_.askYesNo(import_loss_question(QStringLiteral("CORINS"), lost))) return false;
     apply_corins_import(model_, data);
     push();
+    return true;
 }
 
 bool Txml_indexcForm::corinsdata_torikomi() {
@@ -230,7 +235,7 @@ bool Txml_indexcForm::corinsdata_torikomi() {
         path = dlg.selectedfilename;
     }
     try {
-        read_corins_export(path);
+        if (!read_corins_export(path)) return false;
     } catch (const plat::Error& e) {
         host_.info(QStringLiteral("CORINSのデータを読み込めませんでした。画面の入力値は変わっていません。\r") + e.message());
         return false;

@@ -20,7 +20,8 @@ public:
     // The CORINS import behind corinsButton; true when an export was chosen and read.
     bool corinsdata_torikomi();
     // Reads a chosen export into the screen (the import without its dialog).
-    void read_corins_export(const QString& path);
+    // False when the user kept what the import would drop.
+    bool read_corins_export(const QString& path);
     void jyuusyoaddButtonClick_entity();
     void jyuusyodeleteButtonClick_entity();
 

@@ -114,6 +114,10 @@ bool Txml_indexdForm::readtecrisdata_from_selectedfile(const QString& afilename)
     const QString fd = find_tecris_fd(afilename);
     if (!fd.isEmpty()) contractor = read_tecris_fd(fd);
     pull();
+    const std::array<QString, 34> names = captions();
+    const auto caption = [&names](int n) { return n > 0 && size_t(n) < names.size() ? names[size_t(n)] : QString::number(n); };
+    const QStringList lost = tecris_import_losses(model_, data, contractor, caption);
+    if (!lost.isEmpty() && !host_.askYesNo(import_loss_question(QStringLiteral("TECRIS"), lost))) return false;
     apply_tecris_import(model_, data, contractor, [this](const QString& t) { host_.plain(t); });
     push();
     return true;

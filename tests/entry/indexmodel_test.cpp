@@ -314,3 +314,71 @@ TEST(IndexdModel, TecrisImportReducesGroupsAndAddsTheSecondRoute) {
     EXPECT_EQ(m.edit[9], "x");
     EXPECT_EQ(m.edit[28], "受注者");  // no TECRIS.FD: unchanged
 }
+
+namespace {
+QString fieldName(int n) { return QStringLiteral("欄%1").arg(n); }
+}  // namespace
+
+// Before the CORINS import replaces the work types and addresses and empties its fields, what
+// it would drop is named: entries it does not bring back and fields it leaves empty.
+TEST(IndexcModel, CorinsImportNamesWhatItWouldDrop) {
+    tdeliveryrecords rec;
+    tindexc_model m(rec);
+    m.open(kToday);
+    m.edit[1] = "2008";
+    m.edit[2] = "keep";
+    m.edit[5] = "土木";
+    m.edit[7] = "K1";
+    m.edit[8] = "M1";
+    ASSERT_TRUE(m.add(tentrygroup::kousyu));
+    m.edit[7] = "手入力工種";
+    m.edit[9] = "13101";
+    m.edit[10] = "千代田区";
+    ASSERT_TRUE(m.add(tentrygroup::jyuusyo));
+    m.edit[9] = "13102";
+    m.edit[10] = "中央区";
+    ASSERT_TRUE(m.add(tentrygroup::jyuusyo));  // an empty third address
+    tcorins_import data;
+    data.kousyu = {{"K1", "M1"}, {"K2", "M2"}};
+    data.jyuusyo = {{"13101", "千代田区"}};
+    data.edits = {{4, "件名"}, {25, "東京都"}};
+    EXPECT_EQ(corins_import_losses(m, data, fieldName),
+              (QStringList{"工種・工法型式 2：手入力工種", "住所 2：13102 中央区", "欄1：2008", "欄5：土木"}));
+    // Applied, the same import again drops nothing.
+    apply_corins_import(m, data);
+    EXPECT_TRUE(corins_import_losses(m, data, fieldName).isEmpty());
+
+    const QString q = import_loss_question("CORINS", QStringList(13, "住所"));
+    EXPECT_TRUE(q.startsWith("CORINSのデータを取り込むと、入力済みの次のデータが無くなります。")) << q.toStdString();
+    EXPECT_EQ(q.count("住所"), 12);
+    EXPECT_TRUE(q.contains("…ほか 1 件"));
+    EXPECT_TRUE(q.endsWith("取り込んでよろしいですか？"));
+}
+
+// The TECRIS import keeps one address and one route: the others, with their points and markers,
+// are named, with the fields the export or TECRIS.FD leaves empty.
+TEST(IndexdModel, TecrisImportNamesWhatItWouldDrop) {
+    tdeliveryrecords rec;
+    tindexd_model m(rec);
+    m.open(kToday);
+    m.edit[5] = "13101";
+    ASSERT_TRUE(m.add(tentrygroup::jyuusyo));
+    m.edit[5] = "13102";
+    ASSERT_TRUE(m.add(tentrygroup::jyuusyo));  // an empty third address
+    m.edit[8] = "route1";
+    m.edit[13] = "pt";
+    ASSERT_TRUE(m.add(tentrygroup::route));
+    m.edit[8] = "c2";
+    m.edit[9] = "routeB";
+    m.edit[13] = "pt2";
+    ASSERT_TRUE(m.add(tentrygroup::route));  // an empty third route
+    m.edit[28] = "受注者A";
+    m.edit[30] = "主な内容";
+    ttecris_import data;
+    data.edits = {{1, "4.0"}, {30, ""}};
+    const auto contractor = std::make_pair(QString(), QString("123"));
+    EXPECT_EQ(tecris_import_losses(m, data, contractor, fieldName),
+              (QStringList{"住所 2：13102", "水系・路線 2：c2 routeB（測点 1 件、距離標 0 件）", "欄30：主な内容", "欄28：受注者A"}));
+    apply_tecris_import(m, data, contractor, {});
+    EXPECT_TRUE(tecris_import_losses(m, data, contractor, fieldName).isEmpty());
+}

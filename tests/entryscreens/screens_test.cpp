@@ -261,7 +261,12 @@ TEST_F(Screens, CorinsImportThroughTheButton) {
     Work work;
     Txml_indexcForm form(host, nullptr, work);
     showAndSettle(form);
+    // The import empties 発注年度, which a new screen fills with this year: said first.
+    dialogs.answers = {kAnswerYes};
     EXPECT_TRUE(form.corinsdata_torikomi());
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].contains("　　発注年度：" + QString::number(QDate::currentDate().year()) + "\r"))
+        << dialogs.questions[0].toStdString();
     EXPECT_EQ(infos, QStringList{"CORINS入力システムの出力データ取り込み完了"});
     EXPECT_FALSE(paused);
     EXPECT_EQ(pauses, 2);
@@ -279,6 +284,32 @@ TEST_F(Screens, CorinsImportThroughTheButton) {
     edit(form, 4)->setText("typed");
     EXPECT_FALSE(form.corinsdata_torikomi());
     EXPECT_EQ(edit(form, 4)->text(), "typed");
+
+    // An import that would drop what was typed asks first: いいえ keeps the screen as it is,
+    // はい imports.
+    answer = [](QWidget* w) {
+        auto* d = qobject_cast<Tfileselect_corins_etcDlg*>(w);
+        if (!d) return 0;
+        d->OKBtn->click();
+        return d->result();
+    };
+    edit(form, 1)->setText("2024");
+    edit(form, 8)->setText("手入力");
+    infos.clear();
+    for (const int said : {kAnswerNo, kAnswerYes}) {
+        dialogs.files = {dir.file("export file.XML")};
+        dialogs.questions.clear();
+        dialogs.answers = {said};
+        EXPECT_EQ(form.corinsdata_torikomi(), said == kAnswerYes);
+        ASSERT_EQ(dialogs.questions.size(), 1);
+        EXPECT_TRUE(dialogs.questions[0].contains("工種・工法型式 2：道路土工事 手入力")) << dialogs.questions[0].toStdString();
+        EXPECT_TRUE(dialogs.questions[0].contains("発注年度：2024")) << dialogs.questions[0].toStdString();
+        EXPECT_FALSE(dialogs.questions[0].contains("工事名称")) << "filled again by the import";
+        EXPECT_EQ(edit(form, 1)->text(), said == kAnswerYes ? "" : "2024");
+        EXPECT_EQ(edit(form, 8)->text(), said == kAnswerYes ? "B" : "手入力");
+        EXPECT_EQ(edit(form, 4)->text(), said == kAnswerYes ? "○○舗装工事" : "typed");
+    }
+    EXPECT_EQ(infos, QStringList{"CORINS入力システムの出力データ取り込み完了"});
 }
 
 TEST_F(Screens, TecrisImportThroughTheButton) {
@@ -320,6 +351,22 @@ TEST_F(Screens, TecrisImportThroughTheButton) {
     EXPECT_EQ(edit(form, 32)->text(), "河川総合開発");
     EXPECT_EQ(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "概要の行");
     EXPECT_EQ(form.findChild<QDateEdit*>("fromDateTimePicker")->date(), QDate(2007, 11, 6));
+
+    // A second route typed since would go: the import asks first, and いいえ keeps it.
+    button(form, "suikeirosenaddButton")->click();
+    edit(form, 9)->setText("自分の路線");
+    ASSERT_EQ(tabs(form, "suikeirosenTabControl")->count(), 2);
+    exefolder = dir.path();
+    for (const int said : {kAnswerNo, kAnswerYes}) {
+        dialogs.questions.clear();
+        dialogs.answers = {kAnswerOk, said};
+        dialogs.files = {dir.file("tecris.dat")};
+        EXPECT_EQ(form.tecrisdata_torikomi(), said == kAnswerYes);
+        ASSERT_EQ(dialogs.questions.size(), 2);
+        EXPECT_TRUE(dialogs.questions[1].contains("水系・路線 2：自分の路線（測点 0 件、距離標 0 件）")) << dialogs.questions[1].toStdString();
+        EXPECT_EQ(tabs(form, "suikeirosenTabControl")->count(), said == kAnswerYes ? 1 : 2);
+    }
+    exefolder = saved;
 }
 
 TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
