@@ -533,6 +533,9 @@ bool TtreeForm::treeopenbtnClick() {
         host_.program->dialogs().information(QStringLiteral("下記のファイルが見つかりません。 \r   ") + file);
         return false;
     }
+    // The folders of the tree the file does not hold go: said first.
+    const QStringList dropped = folders_not_in_tree_file(st().tree, file, *host_.svc);
+    if (!dropped.isEmpty() && !host_.program->dialogs().yesNo(tree_replace_question(dropped))) return false;
     const bool ok = read_tree_file(st().tree, file, true, *host_.svc);
     treeUpdatedisplay();
     return ok;

@@ -8,6 +8,7 @@
 #include "platform/linefield.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace t4 {
 
@@ -173,6 +174,26 @@ void update_mototree_display(AlbumTree& tree) {
         tree.pendingexpandflags.clear();
         if (!tree.selected && !tree.isEmpty()) tree.selected = tree.nodeAt(0);
     });
+}
+
+QStringList folders_not_in_tree_file(const AlbumTree& tree, const QString& file, const LedgerServices& svc) {
+    AlbumTree incoming;
+    incoming.loadTreeText(plat::readCp932Lines(file + QStringLiteral("2")));
+    QSet<QString> held;
+    for (const TreeNode* n : incoming.preorder()) held.insert(incoming.make_kousyupath_of_node(n, svc));
+    QStringList dropped;
+    for (const TreeNode* n : tree.preorder())
+        if (const QString path = tree.make_kousyupath_of_node(n, svc); !held.contains(path)) dropped << path;
+    return dropped;
+}
+
+QString tree_replace_question(const QStringList& dropped) {
+    QString q = QStringLiteral("このツリーを開くと今のツリーと置き換わり、次の %1 個のフォルダは無くなります。\r").arg(dropped.size());
+    // A long list is cut: the question must fit the screen.
+    for (int i = 0; i < dropped.size() && i < 8; ++i) q += QStringLiteral("　　") + dropped[i] + QLatin1Char('\r');
+    if (dropped.size() > 8) q += QStringLiteral("　　…ほか %1 個\r").arg(dropped.size() - 8);
+    q += QStringLiteral("\r開いてよろしいですか？");
+    return q;
 }
 
 std::optional<TreeFileHead> read_tree_head(const QString& file) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace t4 {
@@ -24,6 +25,12 @@ bool read_tree_file(AlbumTree& tree, const QString& file, bool normalise, const 
 bool read_mototree_file(AlbumTree& tree, const QString& file, bool ask, const LedgerServices& svc);
 // The template tree's expansion, pictures, photo counts in the captions and has-photos flags.
 void update_mototree_display(AlbumTree& tree);
+
+// The folders of `tree` (each as its texts from the top, joined by "■") that the tree file
+// `file` does not hold: what opening it in the tree's place would drop. The tree is not changed.
+QStringList folders_not_in_tree_file(const AlbumTree& tree, const QString& file, const LedgerServices& svc);
+// The question before a tree file replaces a tree that has the folders `dropped`.
+QString tree_replace_question(const QStringList& dropped);
 
 // The head line of a tree file, "count#level".
 struct TreeFileHead {

@@ -155,10 +155,23 @@ TEST_F(TreeWindowTest, OpeningATemplateTree) {
     chosen = templatePath("ない.tree");
     EXPECT_FALSE(form->treeopenbtnClick());
     EXPECT_EQ(dialogs.infos.last(), "下記のファイルが見つかりません。 \r   " + chosen);
+    // The folders the template does not hold are named first: いいえ keeps the tree.
     chosen = templatePath("道路.tree");
+    dialogs.answers = {kAnswerNo};
+    EXPECT_FALSE(form->treeopenbtnClick());
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    const QString q = dialogs.questions[0];
+    EXPECT_TRUE(q.contains("次の 7 個のフォルダは無くなります")) << q.toStdString();
+    EXPECT_TRUE(q.contains("　　工事■着手前及び完成写真\r")) << q.toStdString();
+    EXPECT_FALSE(q.contains("　　工事■施工状況写真\r")) << q.toStdString();
+    EXPECT_EQ(st.tree.count(), 9);
+    dialogs.answers = {kAnswerYes};
     EXPECT_TRUE(form->treeopenbtnClick());
     EXPECT_EQ(st.tree.count(), 3);
     EXPECT_EQ(form->TV->topLevelItem(0)->child(0)->child(0)->text(0), "道路土工");
+    // A tree the file holds whole is replaced without a question.
+    EXPECT_TRUE(form->treeopenbtnClick());
+    EXPECT_EQ(dialogs.questions.size(), 2);
 }
 
 TEST_F(TreeWindowTest, SavingATemplateTree) {
