@@ -13,12 +13,16 @@
 #include "platform/linefield.h"
 #include "platform/linereader.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace t4 {
 
@@ -136,6 +140,65 @@ void write_lines_or_fail(const QString& path, const QStringList& lines) {
     if (!plat::writeCp932LinesIfChanged(path, lines, &err)) plat::fail(err);
 }
 
+// How a file of the phrase folder is named to the user.
+QString phrase_file_name(const QString& folder, const QString& file) {
+    const QString rel = QDir(folder).relativeFilePath(file);
+    const QString base = QFileInfo(rel).completeBaseName();
+    if (rel.endsWith(QStringLiteral(".txt")) && rel == QStringLiteral("語句群/") + base + QStringLiteral(".txt"))
+        return QStringLiteral("語句群「%1」").arg(base);
+    if (rel.endsWith(QStringLiteral(".txt")) && !rel.contains(u'/')) return QStringLiteral("分類「%1」").arg(base);
+    return QStringLiteral("ファイル「%1」").arg(rel);
+}
+
+// What the folder holds that the rebuild would not write again: files it would remove, and lines
+// of the files it rewrites that the new ones lack. One line each, with the files concerned.
+QStringList phrase_folder_losses(const QString& folder, const QList<std::pair<QString, QStringList>>& files,
+                                 QStringList* concerned) {
+    QHash<QString, QStringList> next;
+    for (const auto& [path, lines] : files) next.insert(QDir::cleanPath(path), lines);
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = QDir::cleanPath(it.next());
+        QStringList old = plat::readCp932Lines(f);
+        old.removeAll(QString());
+        const auto found = next.constFind(f);
+        if (found == next.constEnd()) {
+            out << QStringLiteral("%1（%2 行）").arg(phrase_file_name(folder, f)).arg(old.size());
+        } else {
+            // The lists of names lose only names whose files are told.
+            const QString name = QFileInfo(f).fileName();
+            if (QFileInfo(f).absolutePath() == QDir::cleanPath(folder) &&
+                (name == QStringLiteral("kousyulist.txt") || name == QStringLiteral("gokugunlist.txt")))
+                continue;
+            const qsizetype gone = std::count_if(old.begin(), old.end(), [&](const QString& l) { return !found->contains(l); });
+            if (gone == 0) continue;
+            out << QStringLiteral("%1 の %2 行").arg(phrase_file_name(folder, f)).arg(gone);
+        }
+        *concerned << f;
+    }
+    return out;
+}
+
+// Says what the rebuild drops and keeps a copy of each file concerned beside the folder.
+void keep_phrase_folder_losses(const QString& folder, const QStringList& losses, const QStringList& concerned,
+                               UserDialogs& dialogs) {
+    const QString copy = datafolder + QStringLiteral("/語句マスター2の控え/") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    bool copied = true;
+    for (const QString& f : concerned) {
+        const QString target = copy + u'/' + QDir(folder).relativeFilePath(f);
+        copied = QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(f, target) && copied;
+    }
+    QString text = QStringLiteral("語句マスターのフォルダを使用条件ファイルから作り直します。使用条件ファイルに無い次のものは無くなります"
+                                  "（前回の終了時に使用条件が保存されなかったか、使用条件ファイルが置き換えられたためです）。\r");
+    for (int i = 0; i < losses.size() && i < 12; ++i) text += QStringLiteral("　　") + losses[i] + u'\r';
+    if (losses.size() > 12) text += QStringLiteral("　　…ほか %1 件\r").arg(losses.size() - 12);
+    text += copied ? QStringLiteral("\r無くなる前のファイルは次のフォルダに残しました。\r   ") + QDir::toNativeSeparators(copy)
+                   : QStringLiteral("\r無くなる前のファイルを次のフォルダに残せませんでした。\r   ") + QDir::toNativeSeparators(copy);
+    dialogs.plain(text);
+}
+
 void rebuild_phrase_folder(const ParsedRules& p, UserDialogs& dialogs) {
     if (!base_folder_usable(datafolder, QStringLiteral("語句マスター2"))) return;
     const QString folder = phrase_folder();
@@ -163,6 +226,10 @@ void rebuild_phrase_folder(const ParsedRules& p, UserDialogs& dialogs) {
     QSet<QString> kept;
     for (const auto& f : files) kept.insert(QDir::cleanPath(f.first));
     if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
+        // Changes made to the folder after the rules file was last written go: said first.
+        QStringList concerned;
+        const QStringList losses = phrase_folder_losses(folder, files, &concerned);
+        if (!losses.isEmpty()) keep_phrase_folder_losses(folder, losses, concerned, dialogs);
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = QDir::cleanPath(it.next());

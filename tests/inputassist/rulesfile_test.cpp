@@ -47,6 +47,38 @@ protected:
 
 }  // namespace
 
+// The phrase folder is rebuilt from the rules file at every start: what the folder holds that
+// the file does not (phrases added after the file was last written, a group the file lacks) is
+// said before it goes, and a copy of each such file is kept. A folder as the file has it is
+// rebuilt without a word.
+TEST_F(RulesFileTest, RebuildingThePhraseFolderSaysWhatItDropsAndKeepsACopy) {
+    const QString path = makeFile();
+    ASSERT_TRUE(parse_siyoujyouken(path, dialogs));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+
+    saveLines(phrase_group_folder() + "/g1.txt", {"着手前", "完成", "床掘り", "埋戻し"});
+    saveLines(phrase_group_folder() + "/自分の語句.txt", {"一", "二", "三"});
+    saveLines(phrase_folder() + "/gokugunlist.txt", {"（未指定）", "g1", "写真-大分類", "写真区分", "自分の語句"});
+    ASSERT_TRUE(parse_siyoujyouken(path, dialogs));
+    ASSERT_EQ(messages.size(), 1);
+    const QString m = messages[0];
+    EXPECT_TRUE(m.contains("　　語句群「g1」 の 2 行\r")) << m.toStdString();
+    EXPECT_TRUE(m.contains("　　語句群「自分の語句」（3 行）\r")) << m.toStdString();
+    EXPECT_FALSE(m.contains("一覧")) << m.toStdString();
+    EXPECT_EQ(lines(phrase_group_folder() + "/g1.txt"), (QStringList{"着手前", "完成"}));
+    EXPECT_FALSE(QFileInfo::exists(phrase_group_folder() + "/自分の語句.txt"));
+    const QStringList copies = QDir(datafolder + "/語句マスター2の控え").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = datafolder + "/語句マスター2の控え/" + copies[0];
+    EXPECT_TRUE(m.contains(QDir::toNativeSeparators(copy))) << m.toStdString();
+    EXPECT_EQ(lines(copy + "/語句群/g1.txt"), (QStringList{"着手前", "完成", "床掘り", "埋戻し"}));
+    EXPECT_EQ(lines(copy + "/語句群/自分の語句.txt"), (QStringList{"一", "二", "三"}));
+
+    messages.clear();
+    ASSERT_TRUE(parse_siyoujyouken(path, dialogs));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+}
+
 TEST_F(RulesFileTest, RuleLineMatchesTheDocumentedExample) {
     tautoinput r;
     r.datalist = QStringList{"工事", "業務"};
