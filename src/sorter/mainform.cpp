@@ -691,7 +691,8 @@ bool TmainForm::showTimerTimer() {
         // A list that cannot be read is said and left as it is: writing it would lose every
         // destination it holds.
         bool listUnreadable = false;
-        QStringList list = read_destinationlist(env().sortdatafolder, &listUnreadable);
+        QStringList gone;
+        QStringList list = read_destinationlist(env().sortdatafolder, &listUnreadable, &gone);
         if (listUnreadable) dialogs_.plain(unreadable_destinationlist_message(env().sortdatafolder));
         TstartForm start(dialogs_, list, this);
         const int r = start.exec();
@@ -710,7 +711,7 @@ bool TmainForm::showTimerTimer() {
             return false;
         }
         s.setDestination(dest);
-        if (!listUnreadable) write_destinationlist(env().sortdatafolder, list);
+        if (!listUnreadable) write_destinationlist(env().sortdatafolder, with_gone_destinations(list, gone, dest, dialogs_));
         treetopPanel->setCaption(dest);
         if (!s.loadDataFile()) {
             dialogs_.plain(tree_changed_message(dest));

@@ -1,5 +1,6 @@
 #include "sorterdata/sortdata.h"
 
+#include "common/userdialogs.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/linereader.h"
@@ -10,10 +11,12 @@
 
 namespace sorter {
 
-QStringList read_destinationlist(const QString& sortdatafolder, bool* unreadable) {
+QStringList read_destinationlist(const QString& sortdatafolder, bool* unreadable, QStringList* gone) {
     const QString path = sortdatafolder + QLatin1Char('/') + kDestinationListName;
     QStringList out;
+    QStringList missing;
     if (unreadable) *unreadable = false;
+    if (gone) gone->clear();
     if (!QFileInfo::exists(path)) return out;
     bool ok = false;
     const QStringList lines = plat::readCp932Lines(path, &ok);
@@ -22,15 +25,35 @@ QStringList read_destinationlist(const QString& sortdatafolder, bool* unreadable
         return out;
     }
     for (const QString& line : lines) {
-        if (line.isEmpty() || out.contains(line, Qt::CaseInsensitive)) continue;
+        if (line.isEmpty() || out.contains(line, Qt::CaseInsensitive) || missing.contains(line, Qt::CaseInsensitive)) continue;
         if (QFileInfo(line + QLatin1Char('/') + kRootFolderName).isDir()) out << line;
+        else missing << line;
     }
+    if (gone) *gone = missing;
     return out;
+}
+
+QString gone_destinations_question(const QStringList& gone) {
+    QString q = QStringLiteral("これまでの仕分け先のうち、次の %1 個は仕分け基フォルダが見つかりません"
+                               "（取り外したドライブやネットワーク上の場所かもしれません）。\r")
+                    .arg(gone.size());
+    // A long list is cut: the question must fit the screen.
+    for (int i = 0; i < gone.size() && i < 8; ++i) q += QStringLiteral("　　") + gone[i] + QLatin1Char('\r');
+    if (gone.size() > 8) q += QStringLiteral("　　…ほか %1 個\r").arg(gone.size() - 8);
+    q += QStringLiteral("\rこれらを仕分け先の一覧から削除しますか？\r（いいえ：一覧に残し、見つかれば次回から表示します）");
+    return q;
 }
 
 QString unreadable_destinationlist_message(const QString& sortdatafolder) {
     return QStringLiteral("これまでの仕分け先の一覧 %1 を読み込めません。\r一覧のファイルはそのままにし、今回の仕分け先は一覧に加えません。")
         .arg(sortdatafolder + QLatin1Char('/') + kDestinationListName);
+}
+
+QStringList with_gone_destinations(const QStringList& list, QStringList gone, const QString& dest,
+                                   t4::UserDialogs& dialogs) {
+    gone.removeIf([&](const QString& x) { return x.compare(dest, Qt::CaseInsensitive) == 0; });
+    if (gone.isEmpty() || dialogs.yesNo(gone_destinations_question(gone))) return list;
+    return list + gone;
 }
 
 namespace {

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <vector>
 
+namespace t4 {
+class UserDialogs;
+}
+
 namespace sorter {
 
 inline const QString kDestinationListName = QStringLiteral("仕分け基ファイルズ.txt");
@@ -19,7 +23,16 @@ struct tdata {
 
 // Destinations, most recent first; one per folder ignoring case; only those whose root folder exists.
 // A list file that is there but cannot be read gives no destinations and sets *unreadable.
-QStringList read_destinationlist(const QString& sortdatafolder, bool* unreadable = nullptr);
+// *gone gets the entries whose root folder is not there now (a drive taken out, a folder
+// removed), in the list's order.
+QStringList read_destinationlist(const QString& sortdatafolder, bool* unreadable = nullptr, QStringList* gone = nullptr);
+// The question before the list is written without the destinations whose root folder was not
+// found: yes drops them, no keeps them (after the ones found).
+QString gone_destinations_question(const QStringList& gone);
+// The list to write: `list`, then the destinations not found (`gone`, the chosen `dest` left
+// out) unless the user, asked through `dialogs`, agrees to drop them.
+QStringList with_gone_destinations(const QStringList& list, QStringList gone, const QString& dest,
+                                   t4::UserDialogs& dialogs);
 // The refusal shown for such a list file, which is then left as it is.
 QString unreadable_destinationlist_message(const QString& sortdatafolder);
 // Raises with a readable reason when the file cannot be written, or when an entry has a line

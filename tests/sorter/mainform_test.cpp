@@ -76,6 +76,48 @@ TEST(MainWindow, ResumesDestinationShowsPagesAndSortsByClick) {
     EXPECT_EQ(read_destinationlist(env().sortdatafolder), QStringList{d});
 }
 
+// A destination whose root folder is not found (a drive taken out) leaves the destination list
+// only when the user says so; いいえ keeps it there.
+TEST(MainWindow, DestinationsNotFoundLeaveTheListOnlyWhenTheUserSaysSo) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString d = tmp.file("仕分け先"), r = d + "/仕分け基フォルダ", stick = tmp.file("外したドライブ/現場");
+    QDir().mkpath(r);
+    write_sortdatafile(r + "/" + kSortDataFileName, r, {r}, {}, QString());
+    write_destinationlist(env().sortdatafolder, {d, stick});
+    const QString listFile = env().sortdatafolder + "/" + kDestinationListName;
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "はい" : "いいえ");
+        testsupport::CallbackDialogs boxes;
+        QStringList asked, others;
+        boxes.onQuestion = [&](const QString& text, const QString&) {
+            if (!text.contains(QStringLiteral("仕分け基フォルダが見つかりません"))) {
+                others << text;
+                return t4::kAnswerNo;
+            }
+            asked << text;
+            EXPECT_EQ(plat::readCp932Lines(listFile), (QStringList{d, stick})) << "asked before the list is written";
+            return drop ? t4::kAnswerYes : t4::kAnswerNo;
+        };
+        TmainForm w(boxes);
+        w.resize(1280, 900);
+        w.show();
+        QTimer::singleShot(50, [] {
+            auto* start = qobject_cast<TstartForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(start, nullptr);
+            EXPECT_EQ(start->ListBox1->count(), 1);
+            emit start->ListBox1->itemClicked(start->ListBox1->item(0));
+        });
+        ASSERT_TRUE(w.showTimerTimer());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(stick)) << asked[0].toStdString();
+        EXPECT_EQ(plat::readCp932Lines(listFile), drop ? QStringList{d} : (QStringList{d, stick}));
+        w.close();
+        EXPECT_TRUE(others.isEmpty()) << others.join('|').toStdString();
+    }
+}
+
 namespace {
 
 // A destination with its root folder only, chosen in the start dialog; the guides and the help

@@ -104,8 +104,15 @@ TEST(SortData, DestinationListKeepsFirstOfEachFolderAndOnlyLiveOnes) {
     QDir().mkpath(a + "/仕分け基フォルダ");
     QDir().mkpath(b + "/仕分け基フォルダ");
     QDir().mkpath(gone);
-    write_destinationlist(tmp.path(), {b, gone, a, b});
-    EXPECT_EQ(read_destinationlist(tmp.path()), QStringList({b, a}));
+    const QString stick = "/media/usb0/現場";
+    write_destinationlist(tmp.path(), {b, gone, a, b, stick, gone.toUpper()});
+    QStringList notFound;
+    EXPECT_EQ(read_destinationlist(tmp.path(), nullptr, &notFound), QStringList({b, a}));
+    // Those not found now are told, once each, for the question before the list is written.
+    EXPECT_EQ(notFound, QStringList({gone, stick}));
+    const QString q = gone_destinations_question(notFound);
+    EXPECT_TRUE(q.contains(gone) && q.contains(stick)) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("2 個"))) << q.toStdString();
     EXPECT_TRUE(read_destinationlist(tmp.file("none")).isEmpty());
     bool unreadable = true;
     read_destinationlist(tmp.file("none"), &unreadable);
