@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,7 +188,41 @@ bool isShardName(const char* name) {
     return true;
 }
 
+// A temporary file of a store file's swap: the store file's name and the writer's suffix.
+bool isShardTemporary(const char* name) {
+    const size_t head = size_t(kShardNameHex) + 4;
+    if (std::strlen(name) != head + 18 || !plat::isAtomicTemporaryName(QString::fromLatin1(name))) return false;
+    const std::string shard(name, head);
+    return isShardName(shard.c_str()) && std::strncmp(name + head, ".tessel-tmp-", 12) == 0;
+}
+
 }  // namespace
+
+QStringList PhotoChecks::removeLeftovers(const QString& store) {
+    QStringList removed;
+    if (store.isEmpty()) return removed;
+    const int dfd = ::open(QFile::encodeName(store).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0) return removed;
+    DIR* dir = ::fdopendir(dfd);
+    if (!dir) {
+        ::close(dfd);
+        return removed;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (isShardTemporary(e->d_name)) names.emplace_back(e->d_name);
+    for (const std::string& name : names) {
+        const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A save holds its lock on the temporary file until the rename.
+        const bool leftover = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (leftover && ::unlinkat(dfd, name.c_str(), 0) == 0) removed << QString::fromLatin1(name.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 PhotoChecks::PhotoChecks(QString store, int settleMs, qint64 storeBytesAtMost)
     : store_(std::move(store)), settleMs_(settleMs), storeBytesAtMost_(storeBytesAtMost) {}
@@ -399,7 +434,7 @@ void PhotoChecks::noteGrowth(qint64 grown) {
 // three quarters of it.
 void PhotoChecks::prune() {
     ++traffic_.prunes;
-    plat::removeLeftoverTemporaries(store_);
+    removeLeftovers(store_);
     DIR* dir = ::opendir(QFile::encodeName(store_).constData());
     if (!dir) return;
     struct Entry {
@@ -436,6 +471,8 @@ QString photo_checks_store() {
     if (::lstat(old.constData(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(old.constData());
     return userdatafolder + QStringLiteral("/photochecks");
 }
+
+QStringList tidy_photo_checks_store() { return PhotoChecks::removeLeftovers(photo_checks_store()); }
 
 std::vector<plat::DamagedPicture> damaged_photos(const QStringList& paths, PhotoChecks& checks,
                                                  plat::PictureDepth depth,

@@ -78,6 +78,11 @@ public:
 
     // The store's file of the photo folder `folder`.
     static QString shardName(const QString& folder);
+    // Removes what saves of the store cut short left: the temporary files of its own files
+    // ("<file>.tessel-tmp-XXXXXX"), and nothing else. Nothing is done through a link (the store
+    // folder itself or an entry); a temporary file a running save still holds is kept. Returns
+    // the names removed.
+    static QStringList removeLeftovers(const QString& store);
 
 private:
     struct Shard {
@@ -107,6 +112,8 @@ inline const QString kChecksUnkeptMessage = QStringLiteral(
 // The single cache file of earlier versions there is not read: it is removed (its photos are
 // read again once).
 QString photo_checks_store();
+// At start: the store's leftovers of saves cut short (PhotoChecks::removeLeftovers).
+QStringList tidy_photo_checks_store();
 
 // Checks the files side by side as plat::damagedPictures does: a file whose verdict `checks`
 // keeps for it as it is now is not read; the others are read, checked to `depth`, and their

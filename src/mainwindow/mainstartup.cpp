@@ -12,6 +12,7 @@
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"
 #include "ledger/classification.h"
+#include "ledger/photochecks.h"
 #include "mainwindow/guidewiring.h"
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/mainformparts.h"
@@ -40,6 +41,8 @@ bool TmainForm::FormCreate() {
         }
         setup_program_paths();
         datafolder = userdatafolder;
+        // What photo-check saves cut short left; otherwise it stays until the store is looked over.
+        tidy_photo_checks_store();
 
         settingscontext ctx;
         ctx.screenwidth = screenRect().width();

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -281,6 +282,42 @@ TEST(PhotoChecks, TheCacheFolderIsMadeAndAFailedSaveSaysWhy) {
     EXPECT_EQ(opened.traffic().prunes, 1);
     EXPECT_FALSE(QFileInfo::exists(ours));
     EXPECT_TRUE(QFileInfo::exists(other));
+}
+
+// At start the store loses what saves cut short left, and only that: the store's own files,
+// other temporary files, a link, one a running save holds and anything behind a linked store
+// folder stay.
+TEST(PhotoChecks, StartRemovesOnlyTheStoresOwnLeftoversNeverThroughALink) {
+    Files f;
+    const QString store = f.path("store");
+    const QString elsewhere = f.path("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(store));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const auto shard = [](const char* folder) { return PhotoChecks::shardName(QString::fromLatin1(folder)); };
+    const QString ours = shard("/a") + ".tessel-tmp-Ab12Cd";
+    const QString held = shard("/c") + ".tessel-tmp-Hh11Hh";
+    const QString linked = shard("/b") + ".tessel-tmp-Zz99Yy";
+    const QStringList kept = {shard("/a"), "grown", "notes.txt.tessel-tmp-Ab12Cd", shard("/a") + ".tessel-tmp-Ab12", held, linked};
+    for (const QString& name : QStringList{ours, shard("/a"), "grown", "notes.txt.tessel-tmp-Ab12Cd",
+                                           shard("/a") + ".tessel-tmp-Ab12", held})
+        ASSERT_TRUE(testsupport::writeBytes(store + "/" + name, "half"));
+    ASSERT_TRUE(testsupport::writeBytes(elsewhere + "/target", "not ours"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/target", store + "/" + linked));
+    QFile holder(store + "/" + held);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+
+    EXPECT_EQ(PhotoChecks::removeLeftovers(store), QStringList{ours});
+    EXPECT_FALSE(QFileInfo::exists(store + "/" + ours));
+    for (const QString& name : kept) EXPECT_TRUE(QFileInfo(store + "/" + name).exists() || QFileInfo(store + "/" + name).isSymLink()) << name.toStdString();
+    EXPECT_EQ(testsupport::readBytes(elsewhere + "/target"), QByteArray("not ours"));
+
+    // A store folder that is a link is left alone.
+    const QString behind = elsewhere + "/" + shard("/d") + ".tessel-tmp-Dd44Dd";
+    ASSERT_TRUE(testsupport::writeBytes(behind, "half"));
+    ASSERT_TRUE(QFile::link(elsewhere, f.path("linkedstore")));
+    EXPECT_TRUE(PhotoChecks::removeLeftovers(f.path("linkedstore")).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(behind));
 }
 
 // The single cache file of earlier versions is not read: it goes when the store is asked for.

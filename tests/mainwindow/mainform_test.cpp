@@ -10,6 +10,7 @@
 #include "mainwindow/startdlg.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/supportnarabikaedlg.h"
+#include "ledger/photochecks.h"
 #include "ledger/photorecord.h"
 #include "mainwindowfixture.h"
 
@@ -80,6 +81,18 @@ TEST_F(MainFormTest, FirstStartBuildsTheDataFolderOnce) {
     ASSERT_TRUE(second.FormCreate());
     EXPECT_FALSE(second.firststartflag);
     EXPECT_EQ(testsupport::readBytes(datafolder + QStringLiteral("/テンプレートツリー/a.tree")), QByteArray("edited"));
+}
+
+// A photo-check save cut short leaves its temporary file; the next start removes it.
+TEST_F(MainFormTest, StartRemovesWhatCutShortPhotoCheckSavesLeft) {
+    const QString store = tmp_.path() + QStringLiteral("/share/hollowmint/tesseldensinouhin4/photochecks");
+    ASSERT_TRUE(QDir().mkpath(store));
+    const QString cut = store + QLatin1Char('/') + PhotoChecks::shardName(QStringLiteral("/写真")) + QStringLiteral(".tessel-tmp-Ab3dE9");
+    ASSERT_TRUE(testsupport::writeBytes(cut, "tessel photo checks 3\t/写真\n"));
+    Window w(*this);
+    ASSERT_TRUE(w.FormCreate());
+    ASSERT_EQ(photo_checks_store(), store);
+    EXPECT_FALSE(QFileInfo::exists(cut));
 }
 
 TEST_F(MainFormTest, NewConstructionWorkSavedAndReopened) {
