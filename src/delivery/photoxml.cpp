@@ -26,6 +26,15 @@ const QString kSlash = QStringLiteral("/");
 const QString kNoPhotoMessage =
     QStringLiteral("PHOTO.XMLを作成するよう指示されましたが、写真が一枚も貼り付けてない\rのでこの操作は無効です。");
 
+// The line of the final message for a photo or drawing left out: a path where something other
+// than a file stands (a folder, a named pipe, a link to nothing) says what stands there.
+QString not_found_line(const QString& what, const QString& stored) {
+    bool exists = false;
+    const QString why = plat::notRegularFileReason(stored, &exists);
+    if (exists && !why.isEmpty()) return QStringLiteral("%1を読み込めません（%2）: %3").arg(what, why, stored);
+    return QStringLiteral("%1が見つかりません: %2").arg(what, stored);
+}
+
 void make_PHOTO_folders(const QString& diskfolder) {
     make_folder(diskfolder + QStringLiteral("/PHOTO"));
     make_folder(diskfolder + QStringLiteral("/PHOTO/PIC"));
@@ -207,7 +216,7 @@ void tphotoxml_run::record(int i) {
         copies_.say([this, i, name = r.filename] {
             svc_.trace(QStringLiteral("make_PHOTO_XML#0003 i=%1 modifiedfilename=%2").arg(i + 1).arg(name));
         });
-        result_.leftout << QStringLiteral("写真が見つかりません: %1").arg(r.filename);
+        result_.leftout << not_found_line(QStringLiteral("写真"), r.filename);
         return;
     }
 
@@ -216,7 +225,7 @@ void tphotoxml_run::record(int i) {
         copies_.say([this, i, name = r.filename] {
             svc_.trace(QStringLiteral("make_PHOTO_XML#0003 i=%1 modifiedfilename=%2").arg(i + 1).arg(name));
         });
-        result_.leftout << QStringLiteral("写真が見つかりません: %1").arg(r.filename);
+        result_.leftout << not_found_line(QStringLiteral("写真"), r.filename);
         return;
     }
     double mb = photo.mb;
@@ -308,7 +317,7 @@ std::vector<tdrawing_unit> tphotoxml_run::reference_drawings(const tphotoxml_rec
         if (found.isEmpty()) found = svc_.resolved(name);
         if (found.isEmpty()) {
             svc_.tell(QStringLiteral("error #3528  ") + name);
-            result_.leftout << QStringLiteral("参考図が見つかりません: %1").arg(name);
+            result_.leftout << not_found_line(QStringLiteral("参考図"), name);
             continue;
         }
         QString file = svc_.delivered(found);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 using namespace t4;
 using namespace deliverytest;
@@ -169,6 +170,35 @@ TEST(Creation, MissingPhotoIsLeftOutWithoutGapsAndReported) {
     ASSERT_EQ(r.leftout.size(), 1);
     EXPECT_TRUE(r.leftout[0].contains("b.jpg"));
     EXPECT_TRUE(r.message.contains("b.jpg"));
+}
+
+// A photo's path where something other than a file stands is left out with what stands there;
+// only a path with nothing at it is "not found".
+TEST(Creation, APhotoThatIsNoFileIsLeftOutSayingWhatStandsThere) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        QString line;
+    } cases[] = {
+        {"named pipe", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "写真を読み込めません（ファイルの代わりに名前付きパイプがあります）: "},
+        {"link to nothing", [](const QString& p) { ASSERT_TRUE(QFile::link(p + ".gone", p)); },
+         "写真を読み込めません（リンク先のファイルがありません）: "},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }, "写真を読み込めません（ファイルの代わりにフォルダがあります）: "},
+        {"nothing", [](const QString&) {}, "写真が見つかりません: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        auto records = threePhotos(f.photos);
+        ASSERT_TRUE(QFile::remove(records[1].filename));
+        c.make(records[1].filename);
+        const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+        ASSERT_TRUE(r.ok) << r.problems.join("|").toStdString();
+        EXPECT_EQ(r.photos, 2);
+        EXPECT_EQ(r.leftout, QStringList{c.line + records[1].filename});
+        EXPECT_TRUE(r.message.contains(c.line + records[1].filename)) << r.message.toStdString();
+    }
 }
 
 // A reference drawing is looked up as a linked file first: its imported copy is delivered, also
