@@ -125,6 +125,11 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
         if (format == "gif") tell(ctx, QStringLiteral("#9878-2 type=6   filename=") + src);
         else if (format != "bmp" && format != "jpeg" && format != "tiff")
             tell(ctx, QStringLiteral("#9878-2 type=") + QString::fromLatin1(format) + QStringLiteral("   filename=") + src);
+        // A picture of its kind that holds no pixels leaves nothing to copy.
+        if (full.isEmpty()) {
+            tell(ctx, QStringLiteral("error #4932-3"));
+            return false;
+        }
         bool resizeFailed = false;
         bool memoryShort = false;
         QImage img = plat::readShrunkPicture(reader, ctx.minpixelcount, &resizeFailed, &memoryShort);

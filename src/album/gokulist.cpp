@@ -7,6 +7,8 @@
 #include "platform/linebreak.h"
 #include "platform/linefield.h"
 
+#include <algorithm>
+
 namespace t4 {
 
 QString goku_panel_header(int k) {
@@ -114,15 +116,15 @@ int kitei_group_height(int lines, double pointSize, double dpi) {
 }
 
 GokuPanelLayout goku_panel_layout(int items1, int items2, double lineHeight, int topH, int btnH, int group3H,
-                                  int fileButtonH) {
+                                  int fileButtonH, int maxHeight) {
     GokuPanelLayout l;
     l.box1 = int(plat::delphi::round(items1 * lineHeight)) + 50;
     l.box2 = int(plat::delphi::round(items2 * lineHeight)) + 50;
     int total = topH + btnH + l.box1 + l.box2 + 30;
     if (group3H >= 0) total += group3H + 10;
     if (fileButtonH >= 0) total += fileButtonH;
-    if (total > 600) {
-        const int x = total - 600;
+    if (total > maxHeight) {
+        const int x = total - maxHeight;
         if (l.box2 - x > 100) {
             l.box2 -= x;
         } else {
@@ -149,9 +151,14 @@ GokuPanelLayout goku_panel_layout(int items1, int items2, double lineHeight, int
 
 int goku_panel_top(int blockTop, int blockHeight, int e, int panelHeight, int topPanelHeight, int screenHeight) {
     int top = blockTop + blockHeight / 2 + (e / 10) * blockHeight - panelHeight / 2;
+    top = std::max(top, topPanelHeight);
+    // The bottom margin wins; a panel laid out within goku_panel_room never rises over the top panel.
     if (top + panelHeight > screenHeight - 30) top = screenHeight - 30 - panelHeight;
-    // Never over the page buttons of the top panel, however tall.
-    return std::max(top, topPanelHeight);
+    return std::max(top, 0);
+}
+
+int goku_panel_room(int topPanelHeight, int screenHeight) {
+    return std::min(600, screenHeight - 30 - topPanelHeight);
 }
 
 QString sample_title(int s) {

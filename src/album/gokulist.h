@@ -49,11 +49,14 @@ struct GokuPanelLayout {
     int group3Top = -1;
     int height = 0;  // panel height
 };
-// lineHeight: list font size ÷ 72 × screen dpi. group3H or fileButtonH below 0: not shown.
+// lineHeight: list font size ÷ 72 × screen dpi. group3H or fileButtonH below 0: not shown. A
+// panel taller than maxHeight gives way, the recent list first.
 GokuPanelLayout goku_panel_layout(int items1, int items2, double lineHeight, int topH, int btnH, int group3H,
-                                  int fileButtonH);
+                                  int fileButtonH, int maxHeight = 600);
 // Top of the panel for field e beside the slot panels.
 int goku_panel_top(int blockTop, int blockHeight, int e, int panelHeight, int topPanelHeight, int screenHeight);
+// The tallest panel the screen holds between its top panel and its bottom margin, at most 600.
+int goku_panel_room(int topPanelHeight, int screenHeight);
 
 // Sample data of the photo input screen for slot s: title and management value.
 QString sample_title(int s);

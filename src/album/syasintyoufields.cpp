@@ -209,7 +209,8 @@ void TsyasintyouForm::show_gokulist(int e) {
         const double dpi = scr ? scr->logicalDotsPerInchY() : 96.0;
         const double h1 = gokuListBox1->font().pointSizeF() / 72.0 * dpi;
         const GokuPanelLayout l = goku_panel_layout(gokuListBox1->count(), gokuListBox2->count(), h1,
-                                                    gokutopPanel->height() + 2, btnPanel->height(), group3H, fileH);
+                                                    gokutopPanel->height() + 2, btnPanel->height(), group3H, fileH,
+                                                    goku_panel_room(27, height()));
         const int w = 215;
         GroupBox1->setGeometry(2, gokutopPanel->height() + 2, w - 4, l.box1);
         gokuListBox1->setGeometry(4, 18, w - 12, std::max(0, l.box1 - 20));

@@ -578,7 +578,6 @@ void TsyasintyouForm::priorpagebtnClick() {
 
 void TsyasintyouForm::pageEditClick() {
     gokupanel_visible_false(true);
-    disableModoru();
     save_currentpage(0);
     if (!validPage()) return;
     const OneAtATime one(dialog_kind<TpagejumpDlg>());
@@ -597,6 +596,8 @@ void TsyasintyouForm::pageEditClick() {
         return;
     }
     updatedisplay(0);
+    // Only a jump that happened takes back the undo of a sample-data input.
+    disableModoru();
 }
 
 void TsyasintyouForm::showerrorbtnClick() {

@@ -177,6 +177,9 @@ void TexcelDlg::showEvent(QShowEvent* e) {
 
 void TexcelDlg::showTimerTimer() {
     showTimer->stop();
+    if (!isVisible()) return;  // closed before its guide came
+    ctx_.base.closeGuide(1);
+    ctx_.base.showGuideOnce(57);
     QWidget* guide = ctx_.base.boxes.guideWindow ? ctx_.base.boxes.guideWindow() : nullptr;
     if (!guide || !guide->isVisible()) return;
     QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
@@ -263,8 +266,6 @@ void TexcelDlg::FormShow() {
     customize_change_entity(readInt(kExcel, QStringLiteral("カスタマイズ"), QStringLiteral("0")));
     const LedgerState& st = *ctx_.base.ledger();
     fillGrid(excel::tableForDialog(tableFile_, st, *ctx_.base.ledgerServices));
-    ctx_.base.closeGuide(1);
-    ctx_.base.showGuideOnce(57);
 }
 
 void TexcelDlg::customize_change_entity(int mode) {

@@ -13,7 +13,6 @@
 #include "platform/errorchain.h"
 #include "platformui/screenfit.h"
 
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -598,19 +597,12 @@ void TindexformBase<S>::showEvent(QShowEvent* e) {
 }
 
 template <class S>
-void TindexformBase<S>::closeEvent(QCloseEvent* e) {
+void TindexformBase<S>::done(int r) {
     plat::guarded(numbers_of<S>().formClose, [&] {
         if (engine_) engine_->end();
         host_.closeGuideOn(closeGuideEntry());
-        QDialog::closeEvent(e);
+        QDialog::done(r);
     });
-}
-
-template <class S>
-void TindexformBase<S>::reject() {
-    if (engine_) engine_->end();
-    host_.closeGuideOn(closeGuideEntry());
-    QDialog::reject();
 }
 
 void place_index_screen(QWidget& form, const QWidget* mainwindow, int formno) {

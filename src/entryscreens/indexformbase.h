@@ -112,6 +112,8 @@ public:
     void okPanelClick();
     void sampledatainputPanelClick();
     void modoruPanelClick();
+    // Every way out: 入力完了 (accept), the close box and Esc (reject).
+    void done(int r) override;
 
 protected:
     // Builds the pages; the derived screen calls it from its constructor.
@@ -122,8 +124,6 @@ protected:
                    const std::array<QString, S::editcount + 1>& captions, const QStringList& importcaption,
                    const QString& importnote, int importnotemark);
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
 
     void followWork() override;
     virtual void formShowSteps() {}

@@ -27,6 +27,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/linefield.h"
+#include "platform/toplevelguard.h"
 #include "platformui/screenfit.h"
 
 #include <QApplication>
@@ -112,10 +113,12 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
 }
 
 TmainForm::~TmainForm() {
-    // The drag window holds this window's photo intake host.
-    close_movingform();
-    // The album screens are bound to this window's engine: they go before it does.
-    if (mdiArea) drop_album_screens();
+    plat::guardedToTopLevel(10832, [this] {
+        // The drag window holds this window's photo intake host.
+        close_movingform();
+        // The album screens are bound to this window's engine: they go before it does.
+        if (mdiArea) drop_album_screens();
+    });
 }
 
 // The title field of the first slot blinks white and light grey while guide 20 stands; at any

@@ -881,34 +881,6 @@ void TmainForm::showikdisps(int pane) {
     });
 }
 
-void TmainForm::mychangemojicolorstyle(int pane) {
-    guardedText(QStringLiteral("Error on siwakeForm.mychangemojicolorstyle"), [&] {
-        if (pane != 1 && pane != 2) {
-            dialogs_.plain(QStringLiteral("error#8843"));
-            return;
-        }
-        ThumbPane* tp = pane == 1 ? pane1 : pane2;
-        const int page = pane == 1 ? page1 : page2;
-        const QStringList& list = pane == 1 ? s.sourcephotolist : s.folderphotolist;
-        const int first = tp->grid().perPage() * (page - 1);
-        for (int k = 0; k < int(tp->cells.size()); ++k) {
-            ThumbPane::Cell& c = tp->cells[k];
-            const int pos = first + k;
-            c.name.clear();
-            c.folder.clear();
-            c.nameColor = Qt::black;
-            if (page < 1 || pos >= list.size()) continue;
-            const QString photo = get_realfilename(pane, list[pos]);
-            c.name = QFileInfo(photo).fileName();
-            if (pane == 1 && !list[pos].startsWith(QLatin1Char('_'))) {
-                c.nameColor = windowsColor(10066176);
-                c.folder = s.folderLabel(photo);
-            }
-        }
-        tp->update();
-    });
-}
-
 bool TmainForm::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && (o == pageEdit1 || o == pageedit2)) {
         pageJump(o == pageEdit1 ? 1 : 2);
@@ -969,7 +941,7 @@ void TmainForm::thumbPressed(int cell) {
     const auto r = s.clickPhoto(index);
     if (r == SortSession::ClickResult::Copied || r == SortSession::ClickResult::Removed) {
         refreshTree();
-        mychangemojicolorstyle(1);
+        mychangemojicolorstyle_sub(1, index, cell);
         append_log(QStringLiteral("downentityyyy#14"));
         showNow(2);
         append_log(QStringLiteral("downentityyyy#15"));

@@ -227,6 +227,8 @@ public:
     void showNow(int pane);
     // Marks, names and folder labels of the page's cells, without reloading pictures.
     void mychangemojicolorstyle(int pane);
+    // The same for one cell (1-based) showing list entry `index` (1-based).
+    void mychangemojicolorstyle_sub(int pane, int index, int cell);
     void refreshTree();
     void selectNode(SortNode* node);
     void show_a_gazou(int pane, int index);

@@ -32,16 +32,20 @@ QStringList list_photofolder_entries(const QString& folder) {
 }
 
 QString get_realfilename(int pane, const QString& entry) {
-    if (entry.isEmpty()) return env().sortprogramfolder + QStringLiteral("/blank.jpg");
-    if (pane != 1) return entry;
-    return (entry.startsWith(QLatin1Char('_')) ? entry.mid(6) : entry.mid(5)).left(1000);
+    return guardedText(QStringLiteral("Error on get_realfilename"), [&]() -> QString {
+        if (entry.isEmpty()) return env().sortprogramfolder + QStringLiteral("/blank.jpg");
+        if (pane != 1) return entry;
+        return (entry.startsWith(QLatin1Char('_')) ? entry.mid(6) : entry.mid(5)).left(1000);
+    });
 }
 
 QString get_foldername(const QString& path) {
-    const int p = path.lastIndexOf(QLatin1Char('/'));
-    const QString folderPart = p < 0 ? QString() : path.left(p);
-    const int q = folderPart.lastIndexOf(QLatin1Char('/'));
-    return q < 0 ? folderPart : folderPart.mid(q + 1);
+    return guardedText(QStringLiteral("Error on get_foldername"), [&]() -> QString {
+        const int p = path.lastIndexOf(QLatin1Char('/'));
+        const QString folderPart = p < 0 ? QString() : path.left(p);
+        const int q = folderPart.lastIndexOf(QLatin1Char('/'));
+        return q < 0 ? folderPart : folderPart.mid(q + 1);
+    });
 }
 
 namespace {

@@ -468,6 +468,17 @@ TEST_F(AlbumCellTest, KindOtherThanBmpJpegTiffIsNamed) {
     EXPECT_EQ(QImageReader(cell).size(), QSize(200, 150));
 }
 
+// A picture of a known kind without a pixel ("error #4932-3") gets no copy; its kind is still named.
+TEST_F(AlbumCellTest, PictureWithoutPixelsIsToldAndNotCopied) {
+    // A GIF whose screen and only image are 0 × 0.
+    const QByteArray gif = QByteArray("GIF89a\0\0\0\0\0\0\0,\0\0\0\0\0\0\0\0\0\2\2D\1\0;", 29);
+    const QString p = dir.file("empty.gif");
+    testsupport::writeBytes(p, gif);
+    EXPECT_FALSE(make_cell_copy(p, dir.file("copy.gif"), ctx));
+    EXPECT_EQ(infos, QStringList({"#9878-2 type=6   filename=" + p, "error #4932-3"}));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("copy.gif")));
+}
+
 TEST(AlbumCellFit, PortraitTakesTheBoxHeight) {
     EXPECT_EQ(fit_into_box({300, 400}, {226, 170}), QSize(128, 170));
     EXPECT_EQ(fit_into_box({400, 300}, {226, 170}), QSize(226, 170));

@@ -510,6 +510,47 @@ TEST_F(AlbumScreensTest, PageJumpRefusesThenGrows) {
     EXPECT_FALSE(flagedit);
 }
 
+// A page jump that did not happen (cancelled, its page number refused, the page left with an
+// input error) keeps the undo of a sample-data input; only a jump that happened takes it away.
+TEST_F(AlbumScreensTest, OnlyAJumpThatHappenedTakesAwayTheSampleDataUndo) {
+    const QString daibunrui = st.photos.sdata(1)->daibunrui;
+    struct Case {
+        const char* what;
+        QStringList typed;  // then the dialog is cancelled
+        bool inputError;
+        int page;
+        bool undo;
+    } const cases[] = {
+        {"cancelled", {}, false, 1, true},
+        {"page number refused", {"0"}, false, 1, true},
+        {"input error on the page", {"2"}, true, 1, true},
+        {"jumped", {"2"}, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        st.photos.currentsyasinpage = 1;
+        st.photos.sdata(1)->daibunrui = c.inputError ? QStringLiteral("工事写真") : daibunrui;
+        form->updatedisplay(0);
+        const QString title = form->slot[1].edit[2]->text();
+        form->sampledatainputbtnClick();
+        ASSERT_TRUE(form->modoruButton->isEnabled());
+        ASSERT_NE(form->slot[1].edit[2]->text(), title);
+        QStringList typed = c.typed;
+        answer = [&](QDialog* d) {
+            if (typed.isEmpty()) return false;
+            qobject_cast<TpagejumpDlg*>(d)->Edit1->setText(typed.takeFirst());
+            return true;
+        };
+        form->pageEditClick();
+        EXPECT_EQ(st.photos.currentsyasinpage, c.page);
+        EXPECT_EQ(form->modoruButton->isEnabled(), c.undo);
+        if (!c.undo) continue;
+        form->modoruButtonClick();
+        EXPECT_EQ(form->slot[1].edit[2]->text(), title);
+        form->save_currentpage(0);
+    }
+}
+
 // The work-type guideline is asked through the screen's boxes; its answer decides the drop.
 TEST_F(AlbumScreensTest, TreeNodeDropAsksTheGuidelineThroughTheScreen) {
     const int old = currentsettings.kousyumeyasu;

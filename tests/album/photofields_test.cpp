@@ -264,6 +264,9 @@ TEST_F(PhotoFieldsTest, ButtonsOfTheTopPanelActWhileATallPhrasePanelIsOpen) {
         QTest::mouseClick(form->fieldEdit(2), Qt::LeftButton);
         settle();
         ASSERT_TRUE(form->gokuPanel->isVisible()) << c.what;
+        // Whole between the top panel and the bottom margin.
+        EXPECT_GE(form->gokuPanel->y(), 27) << c.what;
+        EXPECT_LE(form->gokuPanel->geometry().bottom() + 1, form->height() - 30) << c.what;
         QPushButton* b = form.get()->*c.button;
         const QPoint centre = b->mapTo(form.get(), b->rect().center());
         EXPECT_EQ(form->childAt(centre), b) << c.what;
@@ -683,12 +686,27 @@ TEST(GokuPanelLayout, SizesAndPlaces) {
     EXPECT_EQ(d.box2, 100);
     EXPECT_EQ(d.box1, 690 - (22 + 28 + 690 + 98 + 30 + 110 - 600) + 98 - 100);
 
-    EXPECT_EQ(goku_panel_top(27, 197, 12, 200, 27, 622), 27 + 98 + 197 - 100);
-    EXPECT_EQ(goku_panel_top(27, 197, 22, 300, 27, 622), 622 - 30 - 300);
-    EXPECT_EQ(goku_panel_top(27, 197, 1, 400, 27, 622), 27);
-    // Taller than the room: it stays below the top panel and its end is cut.
-    EXPECT_EQ(goku_panel_top(27, 197, 12, 700, 27, 622), 27);
-    EXPECT_EQ(goku_panel_top(27, 197, 2, 580, 27, 622), 27);
+    // Given a room on this screen, the panel gives way to fit it.
+    EXPECT_EQ(goku_panel_room(27, 622), 622 - 30 - 27);
+    EXPECT_EQ(goku_panel_room(27, 900), 600);
+    for (const int fileButton : {-1, 26}) {
+        const GokuPanelLayout e = goku_panel_layout(40, 40, 16.0, 22, 28, 100, fileButton, goku_panel_room(27, 622));
+        EXPECT_LE(e.height, 622 - 30 - 27) << fileButton;
+        const int top = goku_panel_top(27, 197, 2, e.height, 27, 622);
+        EXPECT_GE(top, 27) << fileButton;
+        EXPECT_LE(top + e.height, 622 - 30) << fileButton;
+    }
+
+    struct Top {
+        int e, height, top;
+    } const tops[] = {
+        {12, 200, 27 + 98 + 197 - 100},
+        {22, 300, 622 - 30 - 300},  // the bottom margin
+        {1, 400, 27},               // below the top panel
+        {2, 580, 622 - 30 - 580},   // the bottom margin wins over the top panel
+        {12, 700, 0},               // never above the screen
+    };
+    for (const Top& t : tops) EXPECT_EQ(goku_panel_top(27, 197, t.e, t.height, 27, 622), t.top) << t.e << " " << t.height;
 }
 
 TEST(GokuPanelLayout, RuleLinesWrapByWidth) {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -200,29 +201,46 @@ TEST_F(PhotoExchange, AlbumExportRefusesSubfoldersThenWritesAndOpens) {
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
 }
 
-// With its guide 57 up, 300 ms after the Excel dialog shows the two stand centred top to bottom
-// on the screen, the guide directly below the dialog.
+// Guide 57 comes 300 ms after the Excel dialog shows, the guide running before closed then; with
+// it up the two stand centred top to bottom on the screen, the guide directly below the dialog.
 TEST_F(PhotoExchange, ExcelDialogAndItsGuideAreCentredTogetherTheGuideBelow) {
     QWidget guide(nullptr, Qt::Tool);
     guide.setProperty(plat::kHelperWindow, true);
     guide.resize(300, 60);
     guide.move(0, 0);
     ex.base.boxes.guideWindow = [&guide]() -> QWidget* { return guide.isVisible() ? &guide : nullptr; };
+    QElapsedTimer sinceShown;
+    qint64 shownAfter = -1;
     programServices.guideShown = [&](int n, bool) {
         guides << n;
+        if (sinceShown.isValid()) shownAfter = sinceShown.elapsed();
         if (n == 57) guide.show();
     };
     t4::TexcelDlg dlg(ex, ledger.torikomifilesfolder + QStringLiteral("/table.txt"));
-    EXPECT_EQ(guides, QList<int>{57});
+    EXPECT_TRUE(guides.isEmpty());
+    EXPECT_TRUE(programServices.closedGuides.isEmpty());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     dlg.resize(dlg.minimumSizeHint().width(), std::min(dlg.height(), area.height() - 160));
+    sinceShown.start();
     dlg.show();
     QTRY_COMPARE_WITH_TIMEOUT(plat::framed(&guide).top(), plat::framed(&dlg).bottom() + 1, 3000);
+    EXPECT_EQ(guides, QList<int>{57});
+    EXPECT_GE(shownAfter, 250);
+    EXPECT_EQ(programServices.closedGuides, QList<int>{1});
     const QRect d = plat::framed(&dlg);
     const QRect g = plat::framed(&guide);
     EXPECT_EQ(g.left(), d.left());
     EXPECT_LE(std::abs((d.top() - area.top()) - (area.bottom() - g.bottom())), 1) << d.top() << " " << g.bottom();
     dlg.reject();
+}
+
+// An Excel dialog closed before its 300 ms are up brings no guide afterwards.
+TEST_F(PhotoExchange, ExcelDialogClosedAtOnceBringsNoGuide) {
+    t4::TexcelDlg dlg(ex, ledger.torikomifilesfolder + QStringLiteral("/table.txt"));
+    dlg.show();
+    dlg.reject();
+    QTest::qWait(450);
+    EXPECT_TRUE(guides.isEmpty());
 }
 
 // The album options asked for while one is open tell their box first and open all the same.

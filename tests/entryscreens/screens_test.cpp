@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -621,6 +622,44 @@ TEST_F(Screens, InputCompleteWithoutAChangeLeavesTheWorkUnmodified) {
         EXPECT_EQ(modified, 0);
         open(QStringLiteral("橋梁補修工事"));
         EXPECT_GT(modified, 0);
+    }
+}
+
+// However an index screen is left (入力完了, the close box, Esc), the guide running over it is
+// closed once, with the screen's own entry, and the screen is gone.
+TEST_F(Screens, EveryWayOutClosesTheRunningGuideOnce) {
+    struct Way {
+        const char* name;
+        std::function<void(QDialog&)> leave;
+    };
+    const Way ways[] = {
+        {"入力完了", [this](QDialog& f) { button(f, QStringLiteral("okPanel"))->click(); }},
+        {"close box", [](QDialog& f) { f.close(); }},
+        {"Esc",
+         [](QDialog& f) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(f.focusWidget() ? f.focusWidget() : &f, &esc);
+         }},
+    };
+    auto leave = [&](auto& form, int entry, const Way& way) {
+        showAndSettle(form);
+        services.closedGuides.clear();
+        way.leave(form);
+        QApplication::processEvents();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(services.closedGuides.count(entry), 1) << services.closedGuides.size();
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Work work;
+        {
+            Txml_indexcForm form(host, nullptr, work);
+            leave(form, 40, way);
+        }
+        {
+            Txml_indexdForm form(host, nullptr, work);
+            leave(form, 41, way);
+        }
     }
 }
 

@@ -141,6 +141,12 @@ TEST_F(ResumedWindow, DoubleClickOnAThumbnailCopiesOnce) {
     EXPECT_FALSE(QFileInfo::exists(r + "/A/P01.jpg"));
     EXPECT_TRUE(w->pane1->cells[0].folder.isEmpty());
     EXPECT_TRUE(w->pane2->cells[0].name.isEmpty());
+    // The cell clicked is the one marked, no other.
+    wait(350);
+    emit w->pane1->cellPressed(2);
+    EXPECT_EQ(w->pane1->cells[1].folder, "A");
+    EXPECT_EQ(w->pane1->cells[1].name, "P02.jpg");
+    EXPECT_TRUE(w->pane1->cells[0].folder.isEmpty());
 }
 
 // A folder reached with the arrow keys is the one shown in pane 2 and the one a click copies into,
@@ -285,6 +291,11 @@ TEST(PhotoPages, ThumbnailAndKindBoxes) {
     // A pane that is neither of the two draws nothing and says so.
     w.mychangemojicolorstyle(3);
     EXPECT_TRUE(ui.plains.contains(QStringLiteral("error#8843")));
+    const QString name = w.pane1->cells[0].name;
+    ASSERT_FALSE(name.isEmpty());
+    w.mychangemojicolorstyle_sub(3, 1, 1);
+    EXPECT_TRUE(ui.plains.contains(QStringLiteral("error#9955")));
+    EXPECT_EQ(w.pane1->cells[0].name, name);
     w.close();
 }
 
