@@ -59,8 +59,13 @@ public:
         refuseIf(pagetext_value_problem(field, v));
         tok(v);
     }
-    void cells(const QString& field, const QString& mojigun) {
-        for (const QString& c : mojigun.split(QStringLiteral("$%#"))) refuseIf(pagetext_cell_problem(field, c));
+    // The cells of a table of `columns` columns, row by row; a refusal names the cell's row and column.
+    void cells(const QString& field, const QString& mojigun, int columns) {
+        const QStringList list = mojigun.split(QStringLiteral("$%#"));
+        for (qsizetype k = 0; k < list.size(); ++k) {
+            const QString at = columns > 0 ? QStringLiteral("%1行%2列目の").arg(k / columns + 1).arg(k % columns + 1) : QString();
+            refuseIf(pagetext_cell_problem(at + field, list[k]));
+        }
         tok(mojigun);
     }
     void refuseIf(const QString& why) {
@@ -259,7 +264,7 @@ QString make_string_from_byougagamen(const PageStore& st, int pnoo) {
         w.s(h.rcolwidths); w.s(h.rrowheights);
         w.i(h.totalwidths); w.i(h.totalheights);
         w.r(h.wakumm); w.r(h.senmm); w.r(h.mojisizemm);
-        w.text(QStringLiteral("フォント名"), h.fontname); w.cells(QStringLiteral("升目の文字列"), h.mojigun);
+        w.text(QStringLiteral("フォント名"), h.fontname); w.cells(QStringLiteral("升目の文字列"), h.mojigun, h.retusuu);
     }, isActive<thyou>);
 
     w.s(QStringLiteral("画像"));

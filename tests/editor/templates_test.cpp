@@ -275,7 +275,7 @@ TEST(PageTextRule, TableCellsReadBackTheSameOrAreRefusedNamingTheCell) {
             EXPECT_EQ(back.store.current()->hyou->ll(1).at(1)->mojigun, h->mojigun) << c.cell;
         } catch (const plat::Error& err) {
             EXPECT_TRUE(c.refused) << c.cell << err.what();
-            EXPECT_TRUE(err.message().contains(QStringLiteral("升目"))) << err.what();
+            EXPECT_TRUE(err.message().contains(QStringLiteral("1行1列目の升目"))) << err.what();
         }
     }
 }
