@@ -184,11 +184,12 @@ TEST_F(TemplateDoc, EveryPageTextValueReadsBackTheSameOrIsRefusedNamingItsField)
     struct Field {
         const char* name;  // what the refusal names
         std::function<QString&(pe::Page&)> at;
+        bool whole = false;  // carried whole whatever it holds (a picture's path)
     };
     const std::vector<Field> fields = {
         {"文字列", [](pe::Page& p) -> QString& { return p.moji->ll(2).at(1)->text; }},
         {"文字列", [](pe::Page& p) -> QString& { return p.syamoji->ll(2).at(1)->text; }},
-        {"ファイル名", [](pe::Page& p) -> QString& { return p.gazou->nn(1)->filename; }},
+        {"ファイル名", [](pe::Page& p) -> QString& { return p.gazou->nn(1)->filename; }, true},
     };
     struct Value {
         const char* text;
@@ -200,29 +201,32 @@ TEST_F(TemplateDoc, EveryPageTextValueReadsBackTheSameOrIsRefusedNamingItsField)
         {"100$ & 50%", false}, {"/home/user/写真&$1/P001.jpg", true}, {"/home/user/写真$#/P001.jpg", false},
         {"/home/user/写真$/P001.jpg", false}, {"/home/user/写真&/P001.jpg", false},
         {"/home/user/写真$%#/P001.jpg", true}, {"/home/user/写真\n1/P001.jpg", false},
-        {"/home/user/写真/P001$#", true},
+        {"/home/user/写真/P001$#", true}, {"/home/user/写真%41/P001.jpg", false},
     };
     for (const Field& f : fields) {
-        for (const Value& v : values) {
+        for (Value v : values) {
             const QString value = QString::fromUtf8(v.text);
             const std::string what = std::string(f.name) + " " + v.text;
             edfixture::fillDrawing(engine.store, 1);
             f.at(*engine.store.page(1)) = value;
-            const bool lineBreak = value.contains(QLatin1Char('\n'));
+            const bool lineBreak = value.contains(QLatin1Char('\n')) && !f.whole;
+            if (f.whole) v.refused = false;
+            // A text the template's CP932 lacks is refused there by the file, naming it.
+            const bool noCp932 = !f.whole && !plat::hasCp932Form(value);
 
             const QString path = tmp.file(QStringLiteral("A4縦-値.dvrt"));
             QFile::remove(path);
             doc.clear_undolist();  // the template is the page itself
             try {
                 doc.register_template(path, true, false);
-                EXPECT_FALSE(v.refused || lineBreak) << what << ": written";
+                EXPECT_FALSE(v.refused || lineBreak || noCp932) << what << ": written";
                 QString pagetext;
                 ASSERT_TRUE(ed::split_template_line(plat::readCp932FirstLine(path), pagetext)) << what;
                 pe::Engine back;
                 pe::make_byougagamen_from_string(back, false, pagetext);
                 EXPECT_EQ(f.at(*back.store.current()), value) << what;
             } catch (const plat::Error& e) {
-                EXPECT_TRUE(v.refused || lineBreak) << what << ": " << e.what();
+                EXPECT_TRUE(v.refused || lineBreak || noCp932) << what << ": " << e.what();
                 EXPECT_TRUE(e.message().contains(QString::fromUtf8(f.name))) << what << ": " << e.what();
                 EXPECT_FALSE(QFile::exists(path)) << what;
             }
