@@ -201,7 +201,7 @@ TEST_F(TemplateDoc, EveryPageTextValueReadsBackTheSameOrIsRefusedNamingItsField)
         {"100$ & 50%", false}, {"/home/user/写真&$1/P001.jpg", true}, {"/home/user/写真$#/P001.jpg", false},
         {"/home/user/写真$/P001.jpg", false}, {"/home/user/写真&/P001.jpg", false},
         {"/home/user/写真$%#/P001.jpg", true}, {"/home/user/写真\n1/P001.jpg", false},
-        {"/home/user/写真/P001$#", true}, {"/home/user/写真%41/P001.jpg", false},
+        {"/home/user/写真/P001$#", true}, {"/home/user/写真é/P001.jpg", false}, {"/home/user/写真%41/P001.jpg", false},
     };
     for (const Field& f : fields) {
         for (Value v : values) {
@@ -246,6 +246,48 @@ TEST_F(TemplateDoc, EveryPageTextValueReadsBackTheSameOrIsRefusedNamingItsField)
             ASSERT_TRUE(doc.undo_byougagamen()) << what;
             EXPECT_EQ(f.at(*engine.store.current()), value) << what;
             EXPECT_TRUE(messages.list.isEmpty()) << what;
+        }
+    }
+}
+
+// A character the template file's CP932 lacks is refused naming the element, its field (a table
+// cell by row and column) and the character; nothing is written. A picture's path is carried whole.
+TEST_F(TemplateDoc, ACharacterTheTemplateFileLacksIsNamedWithItsElement) {
+    struct Case {
+        const char* name;
+        std::function<void(pe::Page&)> set;
+        QStringList named;  // empty: written and read back whole
+    };
+    const Case cases[] = {
+        {"text", [](pe::Page& p) { p.moji->ll(2).at(1)->text = QStringLiteral("工程é"); },
+         {QStringLiteral("レイヤ2 の一行文字(1番)の文字列「工程é」"), QStringLiteral("「é」")}},
+        {"slanted font", [](pe::Page& p) { p.syamoji->ll(2).at(1)->fontname = QStringLiteral("Noto 𠮷"); },
+         {QStringLiteral("レイヤ2 の斜方向文字(1番)のフォント名"), QStringLiteral("「𠮷」")}},
+        {"multi-line", [](pe::Page& p) { p.tagyoumoji->ll(2).at(1)->mojiretu = QStringLiteral("{\\rtf1 一行目ß}$$%%&&"); },
+         {QStringLiteral("レイヤ2 の多行文字(1番)の文字列"), QStringLiteral("「ß」")}},
+        {"cell", [](pe::Page& p) { p.hyou->ll(2).at(1)->mojigun = QStringLiteral("a$%#b$%#c😀$%#d$%#"); },
+         {QStringLiteral("レイヤ2 の表(1番)の2行1列目の升目の文字列「c😀」"), QStringLiteral("「😀」")}},
+        {"picture", [](pe::Page& p) { p.gazou->nn(1)->filename = QStringLiteral("/home/user/写真é/P001.jpg"); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edfixture::fillDrawing(engine.store, 1);
+        c.set(*engine.store.page(1));
+        const QString path = tmp.file(QStringLiteral("A4縦-字.dvrt"));
+        QFile::remove(path);
+        doc.clear_undolist();
+        try {
+            doc.register_template(path, true, false);
+            EXPECT_TRUE(c.named.isEmpty()) << "written";
+            QString pagetext;
+            ASSERT_TRUE(ed::split_template_line(plat::readCp932FirstLine(path), pagetext));
+            pe::Engine back;
+            pe::make_byougagamen_from_string(back, false, pagetext);
+            EXPECT_EQ(back.store.current()->gazou->nn(1)->filename, engine.store.page(1)->gazou->nn(1)->filename);
+        } catch (const plat::Error& e) {
+            ASSERT_FALSE(c.named.isEmpty()) << e.what();
+            for (const QString& n : c.named) EXPECT_TRUE(e.message().contains(n)) << e.what();
+            EXPECT_FALSE(QFile::exists(path));
         }
     }
 }
