@@ -343,6 +343,7 @@ void TeditorForm::templatetourokuPanelClick() {
     if (how.templatefolder.isEmpty()) how.templatefolder = ownTemplateFolder();
     if (how.programfolder.isEmpty()) how.programfolder = programfolder_;
     if (!how.parent) how.parent = this;
+    if (!how.page) how.page = byougaForm->page;
     viewer::templatetourokuPanelClick(doc, how);
 }
 

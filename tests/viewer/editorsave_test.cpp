@@ -140,4 +140,54 @@ TEST_F(EditorSave, NameSaveOfADrawingBegunFromAShippedTemplateStartsInTheDrawing
     EXPECT_EQ(QDir(QFileInfo(shipped).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("A4横-出荷.dvrt")});
 }
 
+// ﾃﾝﾌﾟ保存: the save dialog stands at the left of the screen and the page window beside it, the
+// page whole in sight; the window goes back where it stood when the dialog closes.
+TEST_F(EditorSave, TemplateSaveDialogLeavesThePageInSightBesideIt) {
+    auto form = makeForm();
+    const QString sizeName = qEnvironmentVariable("TESSEL_SCREEN_SIZE", QStringLiteral("default"));
+    testsupport::waitFor([&] { return form->byougaForm->page->isVisible(); });
+    const QRect before = form->geometry();
+    const QRect area = plat::work_area(form.get());
+    form->templateUi.askWhere = [](bool& cb1, bool& cb2) {
+        cb1 = true;
+        cb2 = false;
+        return true;
+    };
+    QRect dialog, page, editor;
+    double pxPerMm = 0;
+    bool asked = false;
+    testsupport::ModalAnswerer answer({[&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        asked = true;
+        // The page is painted again 100 ms after it is resized.
+        QElapsedTimer painted;
+        painted.start();
+        testsupport::waitFor([&] { return painted.elapsed() > 400; });
+        dialog = plat::framed(d);
+        QWidget* p = form->byougaForm->page;
+        page = QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        editor = plat::framed(form.get());
+        pxPerMm = form->engine.view.bpixelpermm;
+        const QString shots = qEnvironmentVariable("TESSEL_SHOT_DIR");
+        if (!shots.isEmpty())
+            if (QScreen* s = QGuiApplication::primaryScreen())
+                s->grabWindow(0).save(shots + QStringLiteral("/template_save_") + sizeName + QStringLiteral(".png"));
+        d->reject();
+    }});
+    form->bmenuForm->templatetourokuPanel->click();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(answer.unexpected, 0);
+    EXPECT_TRUE(area.contains(dialog)) << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x" << dialog.height();
+    EXPECT_TRUE(area.contains(editor)) << editor.x() << "," << editor.y() << " " << editor.width() << "x" << editor.height();
+    EXPECT_FALSE(dialog.intersects(page)) << "page at " << page.x() << "," << page.y() << " " << page.width() << "x"
+                                          << page.height();
+    // The page is fitted whole into what is left of the screen.
+    EXPECT_GE(page.width(), area.width() / 4);
+    EXPECT_LE(297 * pxPerMm, page.width() + 1);
+    EXPECT_LE(210 * pxPerMm, page.height() + 1);
+    EXPECT_EQ(form->geometry(), before);
+    EXPECT_TRUE(told_.isEmpty()) << told_.join('\n').toStdString();
+}
+
 }  // namespace
