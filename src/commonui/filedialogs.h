@@ -7,7 +7,10 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -26,5 +29,23 @@ QString open_file_name(QWidget* parent, const QString& caption, const QString& f
 QString save_file_name(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                        QFileDialog::Options options = {}, const QString& name = QString());
 QString existing_folder(QWidget* parent, const QString& caption, const QString& folder);
+
+// Frames of a dialog and a window standing side by side in a work area: the dialog at the left,
+// centred from top to bottom, narrowed down to dialogLeast where the window would otherwise get
+// less than windowLeast; the window in the rest of the width, its top and height kept inside the
+// area. None when the two do not fit beside each other.
+struct SideBySide {
+    QRect dialog, window;
+};
+std::optional<SideBySide> side_by_side(const QRect& area, const QSize& dialog, int dialogLeast, const QRect& window,
+                                       int windowLeast);
+
+// The file to save, for what the control `inSight` shows (a page named as a template): the dialog
+// stands at the left of the work area and the control's window beside it, moved and narrowed into
+// the rest (the control keeping a third of the screen's width) while the dialog is up and put back
+// afterwards, so that what is named stays in sight. Where the two do not fit side by side the
+// dialog is placed as the others are.
+QString save_file_name_beside(QWidget* inSight, const QString& caption, const QString& folder, const QString& filter,
+                              QFileDialog::Options options = {});
 
 }  // namespace t4

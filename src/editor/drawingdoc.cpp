@@ -175,7 +175,8 @@ void DrawingDoc::start_from_first_line(const QString& path) {
     backupclock.restart();
     add_undolist();
     currentfilename = path;
-    if (hooks.documentChanged) hooks.documentChanged(path, QFileInfo(path).absolutePath());
+    // A template's folder is not where the user keeps drawings: the document folder stays.
+    if (hooks.documentChanged) hooks.documentChanged(path, QString());
 }
 
 void DrawingDoc::start_empty() {

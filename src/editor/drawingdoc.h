@@ -24,7 +24,8 @@ inline const QString kUwagakiPanelNotice = QStringLiteral("【ﾃﾝﾌﾟ上書
 
 struct DrawingDocHooks {
     // The document's path and folder became current (settings 環境設定/currentfilename and
-    // currentfile保存場所, the main window's caption).
+    // currentfile保存場所, the main window's caption); an empty folder leaves the document folder
+    // as it was (a template begun from is not a drawing of the user's folder).
     std::function<void(const QString& path, const QString& folder)> documentChanged;
     // A snapshot was taken (the page window's mouse freeze).
     std::function<void()> snapshotTaken;

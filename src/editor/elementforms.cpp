@@ -113,7 +113,19 @@ bool optReals(const std::array<const QString*, N>& edits, double (&v)[N], bool (
 }  // namespace
 
 bool has_pagetext_separator(const QString& text) { return !pe::pagetext_value_problem({}, text).isEmpty(); }
-bool has_cell_separator(const QString& cell) { return !pe::pagetext_cell_problem({}, cell).isEmpty(); }
+bool has_cell_separator(const QString& cell) { return !table_cell_problem(cell, 0, 0).isEmpty(); }
+
+QString table_cell_problem(const QString& cell, int row, int column) {
+    const QString field = row > 0 && column > 0 ? QStringLiteral("表の%1行%2列目の升目の文字列").arg(row).arg(column)
+                                                : QStringLiteral("表の升目の文字列");
+    if (plat::holdsLineBreak(cell))
+        return QStringLiteral("%1に改行は使えません。（升目「%2」）").arg(field, plat::valueForMessage(cell));
+    if (const QString why = pe::pagetext_cell_problem(field, cell); !why.isEmpty()) return why;
+    // 分解 makes each cell a one-line text, which must hold it too.
+    if (const QString why = pe::pagetext_value_problem(field, cell); !why.isEmpty())
+        return why + QStringLiteral("（升目は「１行文字・直線に分解」で１行文字になります。）");
+    return {};
+}
 
 namespace {
 // A page is one line of its file: a line break in a text would end it there; a separator formed
@@ -131,11 +143,8 @@ QString pathProblem(const QString& path, const QString& field) {
     const QString why = pe::pagetext_value_problem(field, path);
     return why.isEmpty() ? why : QStringLiteral("入力エラー　") + why;
 }
-bool refuseCell(const QString& cell) {
-    const QString field = QStringLiteral("表の升目の文字列");
-    if (plat::holdsLineBreak(cell))
-        return refuse(QStringLiteral("入力エラー　表の升目の文字列に改行は使えません。（升目「%1」）").arg(plat::valueForMessage(cell)));
-    const QString why = pe::pagetext_cell_problem(field, cell);
+bool refuseCell(const QString& cell, int row, int column) {
+    const QString why = table_cell_problem(cell, row, column);
     return why.isEmpty() || refuse(QStringLiteral("入力エラー　") + why);
 }
 }  // namespace
@@ -848,8 +857,8 @@ bool check_and_change_hyou(const HyouForm& f, pe::thyou& h) {
     if (!checkHyouCounts(f, retu, gyou)) return false;
     if (int(f.colwidths.size()) < retu || int(f.rowheights.size()) < gyou || f.cells.size() < retu * gyou)
         return refuse(QStringLiteral("入力エラー　列数・行数と表の升目の数が合いません。"));
-    for (const QString& c : f.cells)
-        if (!refuseCell(c)) return false;
+    for (int k = 0; k < retu * gyou; ++k)
+        if (!refuseCell(f.cells[k], k / retu + 1, k % retu + 1)) return false;
     h.x1mm = x;
     h.y1mm = y;
     h.x2mm = x + w;
@@ -923,6 +932,10 @@ bool bunkai(pe::thyou& h, pe::tlinePage& lines, pe::tmojiPage& texts, int layer)
     pe::Layer<pe::tmoji>& ml = texts.ll(layer);
     if (ll.count() + r + c + 2 > pe::kSlotsPerLayer || ml.count() + r * c > pe::kSlotsPerLayer)
         return refuse(QStringLiteral("このレイヤにはこれ以上要素を追加できません。"));
+    const QStringList cells = split_mojigun(h.mojigun, r * c);
+    // A cell kept from before that a one-line text cannot hold: the table stays as it is.
+    for (int k = 0; k < r * c; ++k)
+        if (!refuseCell(cells[k], k / c + 1, k % c + 1)) return false;
     h.active = false;
     const double seg[4][4] = {{h.x1mm, h.y1mm, h.x2mm, h.y1mm},
                               {h.x1mm, h.y2mm, h.x2mm, h.y2mm},
@@ -942,7 +955,6 @@ bool bunkai(pe::thyou& h, pe::tlinePage& lines, pe::tmojiPage& texts, int layer)
         x += cols[j] * W;
         solidLine(*ll.append(), x, h.y1mm, x, h.y2mm, 0, h.senmm);
     }
-    const QStringList cells = split_mojigun(h.mojigun, r * c);
     double top = h.y1mm;
     for (int i = 0; i < r; ++i) {
         const double rh = rows[i] * H;

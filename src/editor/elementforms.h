@@ -29,8 +29,12 @@ constexpr int kMaxPixelCount = 1000;
 
 // A text that would break the page text it is stored in (pe::pagetext_value_problem).
 bool has_pagetext_separator(const QString& text);
-// The same for a table cell (pe::pagetext_cell_problem).
+// A table cell the table cannot keep (table_cell_problem).
 bool has_cell_separator(const QString& cell);
+// Empty when the table can keep the cell: as a cell of its page text and as the one-line text
+// that 分解 makes of it; else the reason naming the cell by row and column (both from 1; 0: not
+// named) and its text.
+QString table_cell_problem(const QString& cell, int row, int column);
 // Empty when a picture's file name can be kept in a page and its files; else the refusal naming
 // 画像ファイル名: a line break (it would name another file), or a separator it would form.
 QString pagetext_path_problem(const QString& path);
@@ -148,6 +152,7 @@ bool check_and_change_hyou(const HyouForm& f, pe::thyou& h);
 bool check_and_change_hyou2(const HyouForm& f, pe::thyouPage& page, const QStringList& keys);
 bool hyou_standard(const HyouForm& f);
 // Four frame lines, the inner lines and one text per cell on the table's layer; the table inactive.
+// A cell a one-line text cannot hold is refused naming its row and column, and nothing changes.
 bool bunkai(pe::thyou& h, pe::tlinePage& lines, pe::tmojiPage& texts, int layer);
 
 // ---- image

@@ -1,11 +1,13 @@
 #include "editor/templates.h"
 
+#include "pageengine/engine.h"
 #include "pageengine/pagetext.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
+#include "richtext/rtfruns.h"
 
 #include <QCollator>
 #include <QDir>
@@ -75,15 +77,94 @@ QString template_name_refusal(const QString& filename, const QString& papername)
 
 bool is_template_path(const QString& path) { return path.toLower().endsWith(kTemplateExtension); }
 
+namespace {
+
+// The first text of the page text that has a character CP932 lacks, named as the page-text
+// writer names elements ("レイヤ2 の一行文字(1番)の文字列「…」の文字「…」…"); empty when none.
+QString cp932_element_problem(const QString& pagetext) {
+    pe::Engine scratch;
+    try {
+        pe::make_byougagamen_from_string(scratch, false, pagetext);
+    } catch (const plat::Error&) {
+        return {};
+    }
+    const pe::Page* p = scratch.store.current();
+    if (!p) return {};
+    const QString font = QStringLiteral("フォント名"), text = QStringLiteral("文字列");
+    const auto named = [](const QString& where, const QString& field, const QString& value) {
+        const QString why = plat::cp932FieldProblem(field, value);
+        return why.isEmpty() ? why : where + QStringLiteral("の") + why;
+    };
+    const auto where = [](int layer, const char16_t* kind, int n) {
+        return QStringLiteral("レイヤ%1 の%2(%3番)").arg(layer).arg(QString::fromUtf16(kind)).arg(n);
+    };
+    for (int k = 1; k <= pe::kLayerCount; ++k) {
+        for (int e = 1; e <= p->moji->ll(k).count(); ++e) {
+            const pe::tmoji& m = *p->moji->ll(k).at(e);
+            for (const QString& why : {named(where(k, u"一行文字", e), font, m.fontname), named(where(k, u"一行文字", e), text, m.text)})
+                if (!why.isEmpty()) return why;
+        }
+    }
+    for (int k = 1; k <= pe::kLayerCount; ++k) {
+        for (int e = 1; e <= p->syamoji->ll(k).count(); ++e) {
+            const pe::tsyamoji& m = *p->syamoji->ll(k).at(e);
+            for (const QString& why : {named(where(k, u"斜方向文字", e), font, m.fontname), named(where(k, u"斜方向文字", e), text, m.text)})
+                if (!why.isEmpty()) return why;
+        }
+    }
+    for (int k = 1; k <= pe::kLayerCount; ++k) {
+        for (int e = 1; e <= p->tagyoumoji->ll(k).count(); ++e) {
+            const QString& stored = p->tagyoumoji->ll(k).at(e)->mojiretu;
+            if (plat::hasCp932Form(stored)) continue;
+            // The text as it reads, else the stored form (a font name of its table).
+            QString plain;
+            try {
+                for (const rtf::Run& r : rtf::readRuns(stored, rtf::Dialect::Drawing).runs)
+                    plain += (r.cr ? QStringLiteral(" ") : QString()) + r.astring;
+            } catch (const plat::Error&) {
+            }
+            const QString w = where(k, u"多行文字", e);
+            const QString why = named(w, text, plain);
+            return why.isEmpty() ? named(w, text, stored) : why;
+        }
+    }
+    for (int k = 1; k <= pe::kLayerCount; ++k) {
+        for (int e = 1; e <= p->hyou->ll(k).count(); ++e) {
+            const pe::thyou& h = *p->hyou->ll(k).at(e);
+            const QString w = where(k, u"表", e);
+            if (const QString why = named(w, font, h.fontname); !why.isEmpty()) return why;
+            const QStringList cells = h.mojigun.split(QStringLiteral("$%#"));
+            const int columns = std::max(h.retusuu, 1);
+            for (qsizetype c = 0; c < cells.size(); ++c) {
+                const QString field = QStringLiteral("%1行%2列目の升目の文字列").arg(c / columns + 1).arg(c % columns + 1);
+                if (const QString why = named(w, field, cells[c]); !why.isEmpty()) return why;
+            }
+        }
+    }
+    for (int g = 1; g <= p->gazou->nnsuu(); ++g)
+        if (const QString why = named(QStringLiteral("%1番目の画像").arg(g), QStringLiteral("ファイル名"), p->gazou->nn(g)->filename);
+            !why.isEmpty())
+            return why;
+    return {};
+}
+
+}  // namespace
+
 void write_template_file(const QString& path, const QString& line) {
     // A template is read by its first line: a second one would be lost.
     if (const QString why = pe::pagetext_line_problem(line); !why.isEmpty())
         plat::fail(QStringLiteral("テンプレートファイル「%1」を保存できませんでした。\r").arg(QFileInfo(path).fileName()) + why);
     bool ok = true;
     QByteArray bytes = plat::toCp932(line, &ok);
-    if (!ok)
-        plat::fail(QStringLiteral("このページにはテンプレートファイルに保存できない文字があります。\r"
-                                  "その文字を別の文字に替えてから登録してください。"));
+    if (!ok) {
+        QString pagetext;
+        if (!split_template_line(line, pagetext)) pagetext = line;
+        QString why = cp932_element_problem(pagetext);
+        if (why.isEmpty())
+            why = QStringLiteral("文字「%1」は Shift_JIS（CP932）にない文字のため保存できません。別の文字に替えてください。")
+                      .arg(plat::firstWithoutCp932Form(line));
+        plat::fail(QStringLiteral("このページにはテンプレートファイルに保存できない文字があります。\r") + why);
+    }
     bytes += "\r\n";
     QString error;
     if (!plat::writeFileAtomic(path, bytes, &error))

@@ -2,10 +2,13 @@
 
 #include "pageengine/engine.h"
 #include "pageengine/message.h"
+#include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/linefield.h"
 #include "richtext/rtfruns.h"
+
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +39,19 @@ int page_layer(const QString& text) {
 
 const QString kSep = QStringLiteral("&$");
 
+// A picture's path that cannot stand in the text as it is (a separator it would form, a line
+// break, a character CP932 lacks) is written percent-encoded (UTF-8), this marker in the image's
+// first free spare token; older texts leave that token empty.
+const QString kEncodedPath = QStringLiteral("%UTF-8");
+
+bool pathStandsAsItIs(const QString& path) {
+    return !plat::holdsLineBreak(path) && plat::hasCp932Form(path) && pagetext_value_problem({}, path).isEmpty();
+}
+
+QString encodedPath(const QString& path) { return QString::fromLatin1(QUrl::toPercentEncoding(path, "/")); }
+
+QString decodedPath(const QString& token) { return QUrl::fromPercentEncoding(token.toUtf8()); }
+
 QString real(double v, int width, int prec) {
     QString s = QString::number(v + 0.0, 'f', prec);
     if (s.startsWith(QLatin1Char('-'))) {
@@ -59,8 +75,13 @@ public:
         refuseIf(pagetext_value_problem(field, v));
         tok(v);
     }
-    void cells(const QString& field, const QString& mojigun) {
-        for (const QString& c : mojigun.split(QStringLiteral("$%#"))) refuseIf(pagetext_cell_problem(field, c));
+    // The cells of a table of `columns` columns, row by row; a refusal names the cell's row and column.
+    void cells(const QString& field, const QString& mojigun, int columns) {
+        const QStringList list = mojigun.split(QStringLiteral("$%#"));
+        for (qsizetype k = 0; k < list.size(); ++k) {
+            const QString at = columns > 0 ? QStringLiteral("%1行%2列目の").arg(k / columns + 1).arg(k % columns + 1) : QString();
+            refuseIf(pagetext_cell_problem(at + field, list[k]));
+        }
         tok(mojigun);
     }
     void refuseIf(const QString& why) {
@@ -259,7 +280,7 @@ QString make_string_from_byougagamen(const PageStore& st, int pnoo) {
         w.s(h.rcolwidths); w.s(h.rrowheights);
         w.i(h.totalwidths); w.i(h.totalheights);
         w.r(h.wakumm); w.r(h.senmm); w.r(h.mojisizemm);
-        w.text(QStringLiteral("フォント名"), h.fontname); w.cells(QStringLiteral("升目の文字列"), h.mojigun);
+        w.text(QStringLiteral("フォント名"), h.fontname); w.cells(QStringLiteral("升目の文字列"), h.mojigun, h.retusuu);
     }, isActive<thyou>);
 
     w.s(QStringLiteral("画像"));
@@ -274,13 +295,15 @@ QString make_string_from_byougagamen(const PageStore& st, int pnoo) {
         w.where = QStringLiteral("%1番目の画像").arg(k);
         w.r(im.leftmm); w.r(im.topmm); w.r(im.widthmm); w.r(im.heightmm);
         w.tok(real(im.ratio, 9, 6));
-        w.text(QStringLiteral("ファイル名"), im.filename);
+        const bool plain = pathStandsAsItIs(im.filename);
+        w.tok(plain ? im.filename : encodedPath(im.filename));
         w.f({im.flaghizuke, im.flagfilename_disp, im.flagfilename_prnt, im.flagwaku, im.flagellipse,
              im.flagmotosyasin});
         w.i(im.kaitenindex); w.i(im.brightness); w.i(im.haritukejun);
         w.i(im.rleft); w.i(im.rtop); w.i(im.rright); w.i(im.rbottom);
         w.i(im.mediabangou);
-        w.out += kSep + kSep;
+        w.tok(plain ? QString() : kEncodedPath);
+        w.tok(QString());
     }
     return w.out;
 }
@@ -411,7 +434,10 @@ bool make_byougagamen_from_string(Engine& engine, bool flagpagechange, const QSt
         im->rleft = rd.i(); im->rtop = rd.i(); im->rright = rd.i(); im->rbottom = rd.i();
         QString mb;
         if (rd.next(mb) && !mb.isEmpty()) im->mediabangou = plat::delphi::strToInt(mb);
-        rd.skip(2);
+        QString mark;
+        rd.next(mark);
+        if (mark == kEncodedPath) im->filename = decodedPath(im->filename);
+        rd.skip(1);
         im->active = true;
     }
     return true;

@@ -11,7 +11,10 @@ class PageStore;
 
 // Writes page pnoo of the store with the store's page setup and zoom state.
 // Throws plat::Error when the page has no containers, or naming the element and the field when a
-// text breaks the rule of pagetext_value_problem (the page could not be read back).
+// text breaks the rule of pagetext_value_problem (the page could not be read back); a table cell
+// is named by its row and column. A picture's path is carried whole whatever it holds: one that
+// could not stand as it is (a separator, a line break, a character CP932 lacks) is written
+// percent-encoded and marked in the image's first free spare token, and read back as it was.
 QString make_string_from_byougagamen(const PageStore& store, int pnoo);
 
 // Sets the page setup and zoom state from the text and rebuilds page currentpage from it

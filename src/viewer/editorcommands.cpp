@@ -6,6 +6,7 @@
 #include "editor/drawingdoc.h"
 #include "editor/drawingfile.h"
 #include "editor/netlock.h"
+#include "editor/templates.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 #include "viewer/viewersettings.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace viewer {
 
@@ -25,6 +27,19 @@ QString startFolder(const EditorFileUi& ui) {
 
 bool yesNo(const EditorFileUi& ui, const QString& text) {
     return ui.askYesNo ? ui.askYesNo(text) : t4::ask_question(text, QStringLiteral("mbyes,mbno")) == t4::kAnswerYes;
+}
+
+// Where a save under a name starts: the user's drawing folder, never the program's folder or a
+// template folder (a template begun from, a setting of an earlier version), which the user may
+// not be able to write; failing that, the user's documents.
+QString drawingFolder(const EditorFileUi& ui) {
+    const QString folder = startFolder(ui);
+    const bool usable = !folder.isEmpty() && QFileInfo(folder).isDir() &&
+                        !(!ui.programfolder.isEmpty() && plat::liesInside(folder, ui.programfolder)) &&
+                        !QDir::cleanPath(folder).split(QLatin1Char('/')).contains(ed::kTemplateFolderName);
+    if (usable) return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 bool insideProgramFolder(const QString& path, const QString& programfolder) {
@@ -75,7 +90,7 @@ OpenThroughLock open_through_lock(const ed::DrawingDoc& doc, ed::NetLocks& locks
 bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui) {
     for (;;) {
         const QString proposed = doc.currentfilename.isEmpty() || !doc.currentfilename.toLower().endsWith(QStringLiteral(".dvr"))
-                                     ? startFolder(ui)
+                                     ? drawingFolder(ui)
                                      : doc.currentfilename;
         QString name = ui.askSaveFile ? ui.askSaveFile(proposed)
                                       : t4::save_file_name(ui.parent, QString(), proposed, ed::kDrawingFilter,

@@ -44,7 +44,9 @@ OpenThroughLock open_through_lock(const ed::DrawingDoc& doc, ed::NetLocks& locks
                                   const std::function<bool()>& read);
 
 // Saves the drawing under a name asked for (".dvr" added when missing), after the overwrite
-// question and with the document's lock; the program folder is refused. True when saved; the
+// question and with the document's lock; the program folder is refused. The dialog starts at the
+// drawing's own file, else in the user's drawing folder (never the program's or a template
+// folder; else the user's documents). True when saved; the
 // changed flag is then cleared and a read-only drawing becomes the editable one saved.
 bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui);
 

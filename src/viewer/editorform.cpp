@@ -118,7 +118,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     doc.currentfilename = startup().currentfilename;
     doc.hooks.documentChanged = [this](const QString& path, const QString& folder) {
         try {
-            write_setting(QStringLiteral("環境設定"), QStringLiteral("currentfile保存場所"), folder);
+            if (!folder.isEmpty()) write_setting(QStringLiteral("環境設定"), QStringLiteral("currentfile保存場所"), folder);
             write_setting(QStringLiteral("環境設定"), QStringLiteral("currentfilename"), path);
         } catch (const plat::Error& e) {
             plat::reportTopLevel(e);
@@ -343,6 +343,7 @@ void TeditorForm::templatetourokuPanelClick() {
     if (how.templatefolder.isEmpty()) how.templatefolder = ownTemplateFolder();
     if (how.programfolder.isEmpty()) how.programfolder = programfolder_;
     if (!how.parent) how.parent = this;
+    if (!how.page) how.page = byougaForm->page;
     viewer::templatetourokuPanelClick(doc, how);
 }
 
@@ -365,7 +366,7 @@ void TeditorForm::templateuwagakiPanelClick() {
             const QString copy = plat::joinPath(own, QFileInfo(doc.currentfilename).fileName());
             ed::write_template_file(copy, doc.current_template_line());
             doc.currentfilename = copy;
-            if (doc.hooks.documentChanged) doc.hooks.documentChanged(copy, own);
+            if (doc.hooks.documentChanged) doc.hooks.documentChanged(copy, QString());
             return;
         }
         doc.templateuwagakiPanelClick();

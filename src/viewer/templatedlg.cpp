@@ -99,10 +99,11 @@ bool templatetourokuPanelClick(ed::DrawingDoc& doc, const TemplateRegistration& 
         // The drawing's own template, else the paper's prefix, each time the name is asked.
         const QString proposed = !doc.templatename.isEmpty() ? doc.templatename : prefix;
         const QString start = plat::joinPath(how.templatefolder, proposed);
+        // The page being registered stays in sight beside the dialog.
         QString name = how.askFileName
                            ? how.askFileName(start)
-                           : t4::save_file_name(how.parent, QString(), start, ed::kTemplateFilter,
-                                                QFileDialog::DontConfirmOverwrite);
+                           : t4::save_file_name_beside(how.page ? how.page : how.parent, QString(), start, ed::kTemplateFilter,
+                                                       QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty()) return false;
         name = ed::with_template_extension(name);
         const QString refusal = ed::template_name_refusal(name, paper);

@@ -45,9 +45,12 @@ struct TemplateRegistration {
     QString templatefolder;  // created when missing
     QString programfolder;   // help pages
     QWidget* parent = nullptr;
+    // The page kept in sight beside the save dialog; unset: the parent.
+    QWidget* page = nullptr;
     // The registration dialog; unset: TtemplateDlg. Returns false on cancel, else cb1 and cb2.
     std::function<bool(bool& cb1, bool& cb2)> askWhere;
-    // The save dialog from a proposed path; an empty result cancels. Unset: a file dialog.
+    // The save dialog from a proposed path; an empty result cancels. Unset: a file dialog at the
+    // left of the screen with the page window beside it (t4::save_file_name_beside).
     std::function<QString(const QString& proposed)> askFileName;
     // Yes/no question; unset: the program's question box.
     std::function<bool(const QString& text)> askYesNo;

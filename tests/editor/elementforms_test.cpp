@@ -1,6 +1,8 @@
 #include "editor/elementdefaults.h"
 #include "editor/elementforms.h"
+#include "pageengine/engine.h"
 #include "pageengine/message.h"
+#include "pageengine/pagetext.h"
 #include "platform/inifile.h"
 
 #include "testsupport.h"
@@ -350,6 +352,68 @@ TEST(HyouForm, FractionsCellsAndExplode) {
         for (int i = 0; i < 402; ++i) f.cells << QString();
         EXPECT_EQ(ed::check_and_change_hyou(f, h), c.ok) << c.retu;
     }
+}
+
+// 分解 makes each cell a one-line text. A cell the form takes stands as that text too, so the page
+// text (each undo step) can be written after 分解; one it could not hold is refused naming its row
+// and column, and the table stays as it was.
+TEST(HyouForm, EveryCellTheFormTakesStandsAsTheTextBreakingUpMakes) {
+    Messages m;
+    const struct {
+        const char* cell;
+        bool taken;
+    } cases[] = {{"単価$#", false}, {"#", false},   {"a&", false},         {"&", false},   {"a$%#b", false},
+                 {"%#", false},     {"単価$", true}, {"100$ & 50%", true}, {"R&D", true}, {"$", true}, {"%", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QString cell = QString::fromUtf8(c.cell);
+        ed::HyouForm f;
+        f.left = f.top = QStringLiteral("10"), f.width = QStringLiteral("80"), f.height = QStringLiteral("20");
+        f.waku = QStringLiteral("0.3"), f.sen = QStringLiteral("0.1"), f.mojisize = QStringLiteral("3.5");
+        f.retu = QStringLiteral("2"), f.gyou = QStringLiteral("2");
+        f.colwidths = {40, 40};
+        f.rowheights = {20, 20};
+        f.cells = {QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("鋼材"), cell};
+        pe::Engine e;
+        pe::thyou& h = *e.store.current()->hyou->ll(3).append();
+        h.mojigun = QStringLiteral("元$%#");
+        m.seen.clear();
+        const bool taken = ed::check_and_change_hyou(f, h);
+        EXPECT_EQ(taken, c.taken);
+        if (!taken) {
+            ASSERT_EQ(m.seen.size(), 1);
+            EXPECT_TRUE(m.seen[0].contains(QStringLiteral("2行2列目"))) << m.seen[0].toStdString();
+            EXPECT_TRUE(m.seen[0].contains(QStringLiteral("「") + cell + QStringLiteral("」"))) << m.seen[0].toStdString();
+            EXPECT_EQ(h.mojigun, QStringLiteral("元$%#"));
+            continue;
+        }
+        ASSERT_TRUE(ed::bunkai(h, *e.store.current()->line, *e.store.current()->moji, 3));
+        const QString text = pe::make_string_from_byougagamen(e.store, 1);
+        pe::Engine back;
+        pe::make_byougagamen_from_string(back, false, text);
+        ASSERT_EQ(back.store.current()->moji->ll(3).count(), 4);
+        EXPECT_EQ(back.store.current()->moji->ll(3).at(4)->text, cell);
+        EXPECT_TRUE(m.seen.isEmpty()) << m.seen.join('|').toStdString();
+    }
+}
+
+// A table kept from before with a cell a one-line text cannot hold is not broken up: the refusal
+// names the cell, and the page keeps the table and gains nothing.
+TEST(HyouForm, BreakingUpAKeptTableWithACellNoTextCanHoldIsRefused) {
+    Messages m;
+    pe::Engine e;
+    pe::thyou& h = *e.store.current()->hyou->ll(2).append();
+    h.x1mm = 10, h.y1mm = 10, h.x2mm = 90, h.y2mm = 30, h.gyousuu = 2, h.retusuu = 2, h.wakumm = 0.3, h.senmm = 0.1;
+    h.mojisizemm = 3.5, h.fontname = QStringLiteral("ＭＳ 明朝");
+    h.rcolwidths = QStringLiteral(" 0.5000$#& 0.5000$#&"), h.rrowheights = QStringLiteral(" 0.5000$#& 0.5000$#&");
+    h.mojigun = QStringLiteral("品名$%#単価$%#単価$#$%#100$%#"), h.active = true;
+    EXPECT_FALSE(ed::bunkai(h, *e.store.current()->line, *e.store.current()->moji, 2));
+    ASSERT_EQ(m.seen.size(), 1);
+    EXPECT_TRUE(m.seen[0].contains(QStringLiteral("2行1列目"))) << m.seen[0].toStdString();
+    EXPECT_TRUE(h.active);
+    EXPECT_EQ(e.store.current()->line->ll(2).count(), 0);
+    EXPECT_EQ(e.store.current()->moji->ll(2).count(), 0);
+    EXPECT_NO_THROW(pe::make_string_from_byougagamen(e.store, 1));
 }
 
 TEST(GazouForm, CutOutFromDragAndBack) {

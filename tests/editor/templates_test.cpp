@@ -184,11 +184,12 @@ TEST_F(TemplateDoc, EveryPageTextValueReadsBackTheSameOrIsRefusedNamingItsField)
     struct Field {
         const char* name;  // what the refusal names
         std::function<QString&(pe::Page&)> at;
+        bool whole = false;  // carried whole whatever it holds (a picture's path)
     };
     const std::vector<Field> fields = {
         {"文字列", [](pe::Page& p) -> QString& { return p.moji->ll(2).at(1)->text; }},
         {"文字列", [](pe::Page& p) -> QString& { return p.syamoji->ll(2).at(1)->text; }},
-        {"ファイル名", [](pe::Page& p) -> QString& { return p.gazou->nn(1)->filename; }},
+        {"ファイル名", [](pe::Page& p) -> QString& { return p.gazou->nn(1)->filename; }, true},
     };
     struct Value {
         const char* text;
@@ -200,29 +201,32 @@ TEST_F(TemplateDoc, EveryPageTextValueReadsBackTheSameOrIsRefusedNamingItsField)
         {"100$ & 50%", false}, {"/home/user/写真&$1/P001.jpg", true}, {"/home/user/写真$#/P001.jpg", false},
         {"/home/user/写真$/P001.jpg", false}, {"/home/user/写真&/P001.jpg", false},
         {"/home/user/写真$%#/P001.jpg", true}, {"/home/user/写真\n1/P001.jpg", false},
-        {"/home/user/写真/P001$#", true},
+        {"/home/user/写真/P001$#", true}, {"/home/user/写真é/P001.jpg", false}, {"/home/user/写真%41/P001.jpg", false},
     };
     for (const Field& f : fields) {
-        for (const Value& v : values) {
+        for (Value v : values) {
             const QString value = QString::fromUtf8(v.text);
             const std::string what = std::string(f.name) + " " + v.text;
             edfixture::fillDrawing(engine.store, 1);
             f.at(*engine.store.page(1)) = value;
-            const bool lineBreak = value.contains(QLatin1Char('\n'));
+            const bool lineBreak = value.contains(QLatin1Char('\n')) && !f.whole;
+            if (f.whole) v.refused = false;
+            // A text the template's CP932 lacks is refused there by the file, naming it.
+            const bool noCp932 = !f.whole && !plat::hasCp932Form(value);
 
             const QString path = tmp.file(QStringLiteral("A4縦-値.dvrt"));
             QFile::remove(path);
             doc.clear_undolist();  // the template is the page itself
             try {
                 doc.register_template(path, true, false);
-                EXPECT_FALSE(v.refused || lineBreak) << what << ": written";
+                EXPECT_FALSE(v.refused || lineBreak || noCp932) << what << ": written";
                 QString pagetext;
                 ASSERT_TRUE(ed::split_template_line(plat::readCp932FirstLine(path), pagetext)) << what;
                 pe::Engine back;
                 pe::make_byougagamen_from_string(back, false, pagetext);
                 EXPECT_EQ(f.at(*back.store.current()), value) << what;
             } catch (const plat::Error& e) {
-                EXPECT_TRUE(v.refused || lineBreak) << what << ": " << e.what();
+                EXPECT_TRUE(v.refused || lineBreak || noCp932) << what << ": " << e.what();
                 EXPECT_TRUE(e.message().contains(QString::fromUtf8(f.name))) << what << ": " << e.what();
                 EXPECT_FALSE(QFile::exists(path)) << what;
             }
@@ -242,6 +246,48 @@ TEST_F(TemplateDoc, EveryPageTextValueReadsBackTheSameOrIsRefusedNamingItsField)
             ASSERT_TRUE(doc.undo_byougagamen()) << what;
             EXPECT_EQ(f.at(*engine.store.current()), value) << what;
             EXPECT_TRUE(messages.list.isEmpty()) << what;
+        }
+    }
+}
+
+// A character the template file's CP932 lacks is refused naming the element, its field (a table
+// cell by row and column) and the character; nothing is written. A picture's path is carried whole.
+TEST_F(TemplateDoc, ACharacterTheTemplateFileLacksIsNamedWithItsElement) {
+    struct Case {
+        const char* name;
+        std::function<void(pe::Page&)> set;
+        QStringList named;  // empty: written and read back whole
+    };
+    const Case cases[] = {
+        {"text", [](pe::Page& p) { p.moji->ll(2).at(1)->text = QStringLiteral("工程é"); },
+         {QStringLiteral("レイヤ2 の一行文字(1番)の文字列「工程é」"), QStringLiteral("「é」")}},
+        {"slanted font", [](pe::Page& p) { p.syamoji->ll(2).at(1)->fontname = QStringLiteral("Noto 𠮷"); },
+         {QStringLiteral("レイヤ2 の斜方向文字(1番)のフォント名"), QStringLiteral("「𠮷」")}},
+        {"multi-line", [](pe::Page& p) { p.tagyoumoji->ll(2).at(1)->mojiretu = QStringLiteral("{\\rtf1 一行目ß}$$%%&&"); },
+         {QStringLiteral("レイヤ2 の多行文字(1番)の文字列"), QStringLiteral("「ß」")}},
+        {"cell", [](pe::Page& p) { p.hyou->ll(2).at(1)->mojigun = QStringLiteral("a$%#b$%#c😀$%#d$%#"); },
+         {QStringLiteral("レイヤ2 の表(1番)の2行1列目の升目の文字列「c😀」"), QStringLiteral("「😀」")}},
+        {"picture", [](pe::Page& p) { p.gazou->nn(1)->filename = QStringLiteral("/home/user/写真é/P001.jpg"); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edfixture::fillDrawing(engine.store, 1);
+        c.set(*engine.store.page(1));
+        const QString path = tmp.file(QStringLiteral("A4縦-字.dvrt"));
+        QFile::remove(path);
+        doc.clear_undolist();
+        try {
+            doc.register_template(path, true, false);
+            EXPECT_TRUE(c.named.isEmpty()) << "written";
+            QString pagetext;
+            ASSERT_TRUE(ed::split_template_line(plat::readCp932FirstLine(path), pagetext));
+            pe::Engine back;
+            pe::make_byougagamen_from_string(back, false, pagetext);
+            EXPECT_EQ(back.store.current()->gazou->nn(1)->filename, engine.store.page(1)->gazou->nn(1)->filename);
+        } catch (const plat::Error& e) {
+            ASSERT_FALSE(c.named.isEmpty()) << e.what();
+            for (const QString& n : c.named) EXPECT_TRUE(e.message().contains(n)) << e.what();
+            EXPECT_FALSE(QFile::exists(path));
         }
     }
 }
@@ -275,7 +321,7 @@ TEST(PageTextRule, TableCellsReadBackTheSameOrAreRefusedNamingTheCell) {
             EXPECT_EQ(back.store.current()->hyou->ll(1).at(1)->mojigun, h->mojigun) << c.cell;
         } catch (const plat::Error& err) {
             EXPECT_TRUE(c.refused) << c.cell << err.what();
-            EXPECT_TRUE(err.message().contains(QStringLiteral("升目"))) << err.what();
+            EXPECT_TRUE(err.message().contains(QStringLiteral("1行1列目の升目"))) << err.what();
         }
     }
 }

@@ -385,6 +385,55 @@ TEST_F(Frame, TableDialogStoresGridProportionsAndCells) {
     EXPECT_EQ(h.mojigun, QStringLiteral("x$%#$%#$%#$%#$%#終$%#"));
 }
 
+// 分解 with a cell typed that the one-line text it would become cannot hold: refused naming the
+// cell's row and column, the grid given back the cell's text, and the table kept; the page text
+// (the undo step of every later edit) can still be written.
+TEST_F(Frame, BreakingUpATableRefusesACellNoTextCanHold) {
+    pe::thyou& h = *engine.store.current()->hyou->ll(1).append();
+    h.x1mm = 10, h.y1mm = 10, h.x2mm = 100, h.y2mm = 50, h.gyousuu = 1, h.retusuu = 2, h.wakumm = 0.3, h.senmm = 0.1;
+    h.mojisizemm = 3.5, h.fontname = QStringLiteral("ＭＳ 明朝"), h.rcolwidths = QStringLiteral(" 0.5000$#& 0.5000$#&");
+    h.rrowheights = QStringLiteral(" 1.0000$#&"), h.mojigun = QStringLiteral("品名$%#単価$%#"), h.active = true;
+    int shows = 0;
+    std::function<void(ElementDialog*)> step = [&](ElementDialog* d) {
+        auto* dlg = qobject_cast<ThyoutokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        if (++shows == 1) {
+            dlg->sg->item(0, 1)->setText(QStringLiteral("単価$#"));
+            QTimer::singleShot(50, [&] { whenShown(step); });
+            dlg->bunkaiButton->click();
+        } else {
+            EXPECT_EQ(dlg->sg->item(0, 1)->text(), QStringLiteral("単価"));
+            dlg->CancelBtn->click();
+        }
+    };
+    whenShown(step);
+    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::hyou, 1, 1, kModeOne, host);
+    EXPECT_EQ(shows, 2);
+    EXPECT_FALSE(out.changed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("1行2列目"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("「単価$#」"))) << messages[0].toStdString();
+    EXPECT_TRUE(h.active);
+    EXPECT_EQ(h.mojigun, QStringLiteral("品名$%#単価$%#"));
+    EXPECT_EQ(engine.store.current()->moji->ll(1).count(), 0);
+    EXPECT_NO_THROW(pe::make_string_from_byougagamen(engine.store, engine.store.currentpage));
+
+    // The cell as the text can hold it: broken up, and the page text carries the texts.
+    shows = 0;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<ThyoutokuDlg*>(d);
+        dlg->sg->item(0, 1)->setText(QStringLiteral("単価＄#"));
+        dlg->bunkaiButton->click();
+    });
+    EXPECT_EQ(open_element_dialog(engine.store, ElementKind::hyou, 1, 1, kModeOne, host).result, kResultExplode);
+    EXPECT_FALSE(h.active);
+    pe::Engine back;
+    back.reset();
+    pe::make_byougagamen_from_string(back, false, pe::make_string_from_byougagamen(engine.store, engine.store.currentpage));
+    ASSERT_EQ(back.store.current()->moji->ll(1).count(), 2);
+    EXPECT_EQ(back.store.current()->moji->ll(1).at(2)->text, QStringLiteral("単価＄#"));
+}
+
 // Enter typed into a cell moves on along the row, then to the next row's first cell; the last cell
 // keeps it.
 TEST_F(Frame, EnterInTheTableGridMovesOnWhileTyping) {

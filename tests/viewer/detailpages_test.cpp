@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include "views/templatepage.h"
+#include "views/thumbpages.h"
 #include "views/xmlframe.h"
 #include "waitfor.h"
 
@@ -214,6 +215,61 @@ TEST(DetailPagesInTheViewer, FromTheBrowseFormToTheDrawingAndBack) {
     thumbs = form.engine.store.page(1);
     ASSERT_EQ(thumbs->moji->ll(5).count(), lines);
     EXPECT_EQ(thumbs->moji->ll(5).at(1)->text, firstLine);
+    EXPECT_EQ(answer.unexpected, 0);
+    form.close();
+}
+
+// A delivery kept under a folder whose name holds the page text's separators: a right click on a
+// photo of the thumbnail page opens its detail page with the photo drawn.
+TEST(DetailPagesInTheViewer, ARightClickOnAThumbnailOpensTheDetailWhateverFolderTheDeliveryIsIn) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString prog = makeProgramFolder(dir);
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("写真&$1/delivery")), fixture::samplePhotos());
+    get_data_folders();
+    settings_file_path();
+    testsupport::CallbackDialogs boxes;
+    QStringList shown;
+    testsupport::ModalAnswerer answer{std::vector<testsupport::ModalAnswerer::Handler>(6, [](QWidget* m) {
+        if (auto* dlg = qobject_cast<QDialog*>(m)) dlg->done(0);
+    })};
+    TmainForm form(prog, index);
+    boxes.onInformation = [&](const QString& t) { shown << t; };
+    form.show();
+    TbyougaForm2* b = form.byougaForm2();
+    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && !b->shown().empty(); }));
+
+    thumbinput in;
+    in.yousi = QStringLiteral("A4");
+    in.tateyoko = QStringLiteral("横");
+    in.upper = in.lower = in.left = in.right = QStringLiteral("10");
+    in.spacex = in.spacey = QStringLiteral("10");
+    in.cols = 3;
+    in.rows = 2;
+    in.items = {QStringLiteral("写真ファイル名")};
+    const thumbcheck layout = checkk(in, thumbkind::photo);
+    ASSERT_TRUE(layout.ok);
+    ASSERT_TRUE(prepare_thumbnail_grid(form.d, form.engine, layout.layout));
+    form.show_byouga();
+    TbyougaForm* w = form.byougaForm;
+    QElapsedTimer settle;
+    settle.start();
+    ASSERT_TRUE(waitFor([&] { return w->isVisible() && settle.elapsed() > 400; }));
+    const pe::tgazou& thumb = *form.engine.store.page(1)->gazou->nn(1);
+    ASSERT_TRUE(thumb.filename.contains(QStringLiteral("写真&$1")));
+    shown.clear();
+    click(w->page, form.engine.view.mmToPixel(thumb.leftmm + thumb.widthmm / 2, thumb.topmm + thumb.heightmm / 2),
+          Qt::RightButton);
+    ASSERT_TRUE(waitFor([&] { return form.d.detail.flag_syasinsyousai; })) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    settle.restart();
+    waitFor([&] { return settle.elapsed() > 400; });
+    const pe::tgazou& g = *form.engine.store.current()->gazou->nn(1);
+    EXPECT_TRUE(g.filename.contains(QStringLiteral("写真&$1")));
+    const QImage grab = w->page->grab().toImage();
+    const QRect photo(form.engine.view.mmToPixel(g.leftmm + 5, g.topmm + 5),
+                      form.engine.view.mmToPixel(g.leftmm + g.widthmm - 5, g.topmm + g.heightmm - 5));
+    EXPECT_GT(colourShare(grab, photo.intersected(grab.rect())), 0.3);
     EXPECT_EQ(answer.unexpected, 0);
     form.close();
 }

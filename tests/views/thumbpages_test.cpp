@@ -8,12 +8,14 @@
 #include "pageengine/textdraw.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "views/detailpages.h"
 #include "views/templatepage.h"
 #include "views/thumbpages.h"
 #include "platform/linereader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -27,8 +29,9 @@ struct Delivery {
     testsupport::TempDir dir;
     deliverystate d;
 
-    Delivery() {
-        d.deliveryfolder = dir.path();
+    // under: a folder of dir the delivery is kept in; empty: dir itself.
+    explicit Delivery(const QString& under = {}) {
+        d.deliveryfolder = under.isEmpty() ? dir.path() : dir.file(under);
         d.programfolder = dir.path();
         d.xmlindexcfunc.koujimeisyou = QStringLiteral("○○川護岸工事");
     }
@@ -41,7 +44,7 @@ struct Delivery {
             p.kousyu = QStringLiteral("道路土工");
             p.satueikasyo = QStringLiteral("No.%1").arg(i + 1);
             p.daihyousyasin = rep > 0 && i % rep == 0 ? QStringLiteral("1") : QStringLiteral("0");
-            testjpeg::write(dir.file(QStringLiteral("photo/pic/") + p.syasinfilemei), w, h);
+            testjpeg::write(d.deliveryfolder + QStringLiteral("/photo/pic/") + p.syasinfilemei, w, h);
             d.xmlphotofunc.xmlsdata.push_back(p);
         }
     }
@@ -274,6 +277,39 @@ TEST(ThumbGrid, PicturesAreFittedIntoTheirCell) {
     }
 }
 
+// A delivery kept in a folder whose name holds what separates the page text's fields, or what its
+// file cannot hold: a photo of the thumbnail page opens its detail page (which keeps the thumbnail
+// page as page text to go back to) with the photo drawn, and 戻る gives back the thumbnail page
+// with every picture found where it is.
+TEST(ThumbGrid, APhotoOpensItsDetailWhateverFolderTheDeliveryIsIn) {
+    for (const char* folder : {"写真&$1", "単価$#", "a$%#b", "x$#&y", "#", "%41", "改\n行", "写真é"}) {
+        SCOPED_TRACE(folder);
+        Delivery f(QString::fromUtf8(folder) + QStringLiteral("/Disk1"));
+        f.d.programfolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+        f.addPhotos(2, 160, 120);
+        pe::Engine e;
+        ASSERT_TRUE(prepare_thumbnail_grid(f.d, e, photoLayout(3, 2)));
+        const QString first = e.store.page(1)->gazou->nn(1)->filename;
+        const QString second = e.store.page(1)->gazou->nn(2)->filename;
+        ASSERT_TRUE(first.contains(QString::fromUtf8(folder)));
+        ASSERT_TRUE(QFileInfo(first).isFile());
+
+        InfoRecorder info;
+        ASSERT_TRUE(show_photo_1mai_syousai(f.d, e, first)) << info.shown.join('|').toStdString();
+        EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join('|').toStdString();
+        EXPECT_TRUE(f.d.detail.flag_syasinsyousai);
+        const pe::tgazou& g = *e.store.current()->gazou->nn(1);
+        EXPECT_EQ(g.filename, first);
+        const QImage img = printed(e, e.store.currentpage, QStringLiteral("detail"));
+        const QColor got = img.pixelColor(int((g.leftmm + g.widthmm / 2) * 4), int((g.topmm + g.heightmm / 2) * 4));
+        EXPECT_LT(std::abs(got.red() - 40) + std::abs(got.green() - 120) + std::abs(got.blue() - 200), 40);
+
+        EXPECT_EQ(modoru_from_detail(f.d, e, false), detailreturn::page);
+        EXPECT_EQ(e.store.page(1)->gazou->nn(1)->filename, first);
+        EXPECT_EQ(e.store.page(1)->gazou->nn(2)->filename, second);
+    }
+}
+
 TEST(ThumbGrid, MissingPictureStopsTheBuildNamingIt) {
     struct Case {
         bool drawing;
@@ -420,18 +456,23 @@ TEST(ThumbTemplate, RegisteredDrawingSheetIsLabelledAndFilledFromTheTemplate) {
     EXPECT_TRUE(v.store.page(2)->gazou->nn(2)->filename.isEmpty());
 }
 
-// A page whose picture path would cut the template line ("&$" in a folder name) is not written:
-// the refusal names the picture's file name and no file is left.
-TEST(ThumbTemplate, APagePathThatWouldCutTheLineIsRefusedNamingIt) {
+// A picture path that holds the template line's separators ("&$" in a folder name) or a line
+// break is kept whole in the one line of the template file.
+TEST(ThumbTemplate, APagePathHoldingSeparatorsIsKeptWhole) {
     Delivery f;
     pe::Engine e;
     ASSERT_TRUE(build_template_page(f.d, e, photoLayout(3, 2)));
-    e.store.page(1)->gazou->nn(1)->filename = QStringLiteral("/home/user/写真&$1/P0000001.JPG");
+    const QString odd[] = {QStringLiteral("/home/user/写真&$1/P0000001.JPG"), QStringLiteral("/home/user/写\r\n真/P0000002.JPG")};
+    e.store.page(1)->gazou->nn(1)->filename = odd[0];
+    e.store.page(1)->gazou->nn(2)->filename = odd[1];
     const QString path = f.dir.file(QStringLiteral("t写真画像（自作）.dvrt"));
     QString error;
-    EXPECT_FALSE(write_template_file(e.store, path, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("ファイル名「/home/user/写真&$1/P0000001.JPG」"))) << error.toStdString();
-    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(write_template_file(e.store, path, &error)) << error.toStdString();
+    const QString line = plat::readCp932FirstLine(path);
+    pe::Engine back;
+    pe::make_byougagamen_from_string(back, false, pe::pagetext_of_templateline(line));
+    EXPECT_EQ(back.store.current()->gazou->nn(1)->filename, odd[0]);
+    EXPECT_EQ(back.store.current()->gazou->nn(2)->filename, odd[1]);
 }
 
 TEST(ThumbTemplate, PhotoTemplateOfSixPlacesGivesFourCaptionLines) {
