@@ -37,6 +37,16 @@ bool unreadable(const QString& file) {
     return false;
 }
 
+// A picture with more pixels than the memory its decoding may take.
+bool tooLarge(const QString& file, QSize size) {
+    pe::showMessage(QStringLiteral("error #43\r下記のファイルは画素数が多すぎて（%1×%2画素）、読み込むためのメモリが足りません"
+                                   "ので、アルバム作成を中断します。\r   ")
+                        .arg(size.width())
+                        .arg(size.height()) +
+                    file);
+    return false;
+}
+
 }  // namespace
 
 bool make_reducedpixel_file(const DialogHost& host, const QString& file, double& ratio, int pixels10k) {
@@ -64,7 +74,13 @@ bool make_reducedpixel_file(const DialogHost& host, const QString& file, double&
         QFile::remove(target);
         return true;
     }
-    const QImage img = plat::readShrunkPicture(reader, limit);
+    bool resizeFailed = false, memoryShort = false;
+    const QImage img = plat::readShrunkPicture(reader, limit, &resizeFailed, &memoryShort);
+    if (memoryShort) return tooLarge(file, size);
+    if (resizeFailed) {
+        pe::showMessage(QStringLiteral("#4567"));
+        return false;
+    }
     if (img.isNull()) return unreadable(file);
     const plat::CopyEncoding encoding{format == "jpg" ? QByteArray("jpeg") : format, format == "jpeg" || format == "jpg" ? 75 : -1};
     if (!plat::writeReducedCopy(img, target, encoding)) pe::showMessage(QStringLiteral("#4567"));

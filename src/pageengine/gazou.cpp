@@ -5,6 +5,8 @@
 #include "pageengine/tagyoumoji.h"
 #include "pageengine/textdraw.h"
 #include "platform/delphi.h"
+#include "platform/reducedcopy.h"
+#include "platform/userfile.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -20,13 +22,22 @@ using plat::delphi::round;
 
 QImage read_picture(const PictureRequest& request) {
     if (request.filename.isEmpty() || !QFileInfo(request.filename).isFile()) return QImage();
-    QImageReader reader(request.filename);
+    QImageReader reader(plat::regularFileOnly(request.filename));
     reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && request.pixels.isValid() && !request.forPrint &&
-        full.width() > request.pixels.width() && full.height() > request.pixels.height())
-        reader.setScaledSize(full.scaled(request.pixels, Qt::KeepAspectRatioByExpanding));
-    return reader.read();
+    QSize full = reader.size();
+    if (!full.isValid()) return reader.read();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90) full.transpose();
+    // The screen gets the picture fitted into the box it is shown in, so it is drawn about pixel
+    // for pixel (a drawing shrunk further by the painter would lose lines); the printer gets it
+    // whole up to a bound.
+    double pixels = kPrintPicturePixels;
+    if (!request.forPrint && request.pixels.isValid() && !request.pixels.isEmpty()) {
+        const QSize shown = full.width() > request.pixels.width() || full.height() > request.pixels.height()
+                                ? full.scaled(request.pixels, Qt::KeepAspectRatio)
+                                : full;
+        pixels = double(std::max(shown.width(), 1)) * std::max(shown.height(), 1);
+    }
+    return plat::readShrunkPicture(reader, pixels / 10000.0);
 }
 
 bool is_blank_picture(const QString& filename) {

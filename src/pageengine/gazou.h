@@ -35,9 +35,14 @@ struct PictureRequest {
 constexpr double kMaxPicturePixels = 4096.0 * 4096.0;
 // pixels reduced, proportions kept, to at most kMaxPicturePixels.
 QSize bounded_picture_size(const QSize& pixels);
+// The most pixels a picture is read into for printing: a larger one is read shrunk.
+constexpr double kPrintPicturePixels = 8192.0 * 4096.0;
 // Loads the picture of a request; a null image when the file is missing or unreadable.
 using ImageSource = std::function<QImage(const PictureRequest&)>;
-// Plain QImageReader loading, EXIF orientation applied, scaled down to the request's size.
+// The file read with EXIF orientation applied: for the screen fitted into the request's size
+// (proportions kept, never enlarged), for printing whole up to kPrintPicturePixels. Pictures
+// past Qt's allocation limit are read through plat::readShrunkPicture, line drawings reduced
+// keeping their lines.
 QImage read_picture(const PictureRequest& request);
 
 // Empty after trimming, or holding "blank.jpg" in any letter case.

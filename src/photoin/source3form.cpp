@@ -3,6 +3,8 @@
 #include "common/exif.h"
 #include "common/mainsettings.h"
 #include "common/oneatatime.h"
+#include "common/paths.h"
+#include "common/userdialogs.h"
 #include "common/settings.h"
 #include "commonui/filenamelabel.h"
 #include "commonui/messages.h"
@@ -18,6 +20,7 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/reducedcopy.h"
+#include "platform/reducepicture.h"
 #include "platformui/screenfit.h"
 
 #include <QApplication>
@@ -25,7 +28,6 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +76,53 @@ QStringList list_drawing_candidates(const QString& folder) {
 
 int drawing_candidate_pages(int count) { return count <= 0 ? 1 : (count - 1) / Tsource3Form::kCells + 1; }
 
+bool resolve_drawing_file(const QString& stored, QString& resolved, const QString& programfolder,
+                          const LedgerServices& svc, UserDialogs& dialogs) {
+    if (svc.blank(stored)) {
+        resolved.clear();
+        return true;
+    }
+    resolved = stored.startsWith(QLatin1String("pathh")) ? programfolder + stored.mid(5) : stored;
+    if (QFileInfo(resolved).isFile()) return true;
+    if (svc.connect(resolved) && QFileInfo(resolved).isFile()) return true;
+    dialogs.plain(QStringLiteral("error #9987\r") + stored);
+    return false;
+}
+
+// ---- the page layout ----
+
+thumbnail_page_layout drawing_thumbnail_layout(int W, int H, int topPanel, double dpiY) {
+    using plat::delphi::round;
+    thumbnail_page_layout l;
+    W = std::max(W, 1);
+    H = std::max(H, 1);
+    l.top = topPanel;
+    l.Lh = int(round(9.0 / 72.0 * dpiY));
+    const double column = 6.0 * l.Lh + 6 * 75 + 7 * 7;  // six captions and thumbnails, seven gaps of 7
+    l.widthDecides = double(H) / W > column / 328.0;
+    if (l.widthDecides) {
+        l.Tw = int(round(W * 100.0 / 328.0));
+        l.Th = int(round(0.75 * l.Tw));
+        l.Gx = int(round(0.07 * l.Tw));
+    } else {
+        l.Th = int(round(H * 75.0 / column));
+        l.Tw = int(round(l.Th / 0.75));
+        l.Gx = int(round((W - 3.0 * l.Tw) / 4.0));
+    }
+    l.Gy = int(round((H - 6.0 * (l.Th + l.Lh)) / 7.0));
+    return l;
+}
+
+QRect thumbnail_page_layout::image(int cell) const {
+    const int c = cell % 3 + 1, r = cell / 3;
+    return QRect(Gx + (Gx + Tw) * (c - 1), top + Gy + Lh + (Gy + Lh + Th) * r, Tw, Th);
+}
+
+QRect thumbnail_page_layout::label(int cell) const {
+    const QRect i = image(cell);
+    return QRect(i.left(), i.top() - Lh - 1, Tw, Lh);
+}
+
 // ---- the list ----
 
 void TattachListBox::dragEnterEvent(QDragEnterEvent* e) {
@@ -109,7 +158,10 @@ Tsource3Form::Tsource3Form(const PhotoinHost& host, const QStringList& myrasterl
     auto* outer = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;
-    auto* top = new QHBoxLayout;
+    topPanel = new QWidget(this);
+    topPanel->setObjectName(QStringLiteral("topPanel"));
+    auto* top = new QHBoxLayout(topPanel);
+    top->setContentsMargins(0, 0, 0, 0);
     folderButton = new QPushButton(QStringLiteral("写真一覧表示"), this);
     folderButton->setObjectName(QStringLiteral("folderButton"));
     priorpagebtn = new QToolButton(this);
@@ -132,25 +184,24 @@ Tsource3Form::Tsource3Form(const PhotoinHost& host, const QStringList& myrasterl
     top->addWidget(tpageEdit);
     top->addWidget(new QLabel(QStringLiteral("頁"), this));
     top->addStretch(1);
-    left->addLayout(top);
-    auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(2);  // six rows of cells within a 768-line screen
+    left->addWidget(topPanel);
+    // The thumbnail area: the cells stand in it where createimages2sub puts them.
+    left->addStretch(1);
+    QFont captionFont = font();
+    captionFont.setPointSize(9);
     for (int c = 0; c < kCells; ++c) {
         auto* cap = new FileNameLabel(this);
         cap->setObjectName(QStringLiteral("labeld%1").arg(c + 1));
+        cap->setFont(captionFont);
         auto* img = new QLabel(this);
         img->setObjectName(QStringLiteral("vimagekitd%1").arg(c + 1));
-        img->setFixedSize(120, 90);
         img->setFrameShape(QFrame::Box);
         img->setAlignment(Qt::AlignCenter);
         img->installEventFilter(this);
-        const int r = c / 3, col = c % 3;
-        grid->addWidget(cap, 2 * r, col);
-        grid->addWidget(img, 2 * r + 1, col);
         labeld.push_back(cap);
         vimagekitd.push_back(img);
     }
-    left->addLayout(grid);
+    cellPictures_.resize(kCells);
     outer->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
@@ -200,9 +251,11 @@ Tsource3Form::Tsource3Form(const PhotoinHost& host, const QStringList& myrasterl
         rasterlist << p;
         ListBox1->addItem(QFileInfo(p).fileName());
     }
+    resize(720, 640);
+    layout()->activate();
+    createimages2sub();
     const QString start = read_setting(QStringLiteral("環境"), kKey, QString());
     if (!start.isEmpty() && QFileInfo(start).isDir()) directopen(false);
-    resize(720, 640);
 }
 
 Tsource3Form::~Tsource3Form() {
@@ -256,6 +309,40 @@ void Tsource3Form::directopen(bool withDialog) {
             changemojicolorstyle();
         }
     });
+}
+
+void Tsource3Form::createimages2sub() {
+    const int panel = topPanel->geometry().bottom() + 1;
+    const thumbnail_page_layout l =
+        drawing_thumbnail_layout(ListBox1->geometry().left() - 10, height() - panel, panel, logicalDpiY());
+    for (int c = 0; c < kCells; ++c) {
+        vimagekitd[size_t(c)]->setGeometry(l.image(c));
+        labeld[size_t(c)]->setGeometry(l.label(c));
+        setCellPicture(c, cellPictures_[size_t(c)]);
+    }
+}
+
+void Tsource3Form::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    createimages2sub();
+}
+
+void Tsource3Form::setCellPicture(int cell, const QImage& img) {
+    cellPictures_[size_t(cell)] = img;
+    QLabel* view = vimagekitd[size_t(cell)];
+    const QSize fitted = img.size().scaled(view->contentsRect().size(), Qt::KeepAspectRatio);
+    view->setPixmap(img.isNull() || fitted.isEmpty() ? QPixmap() : QPixmap::fromImage(plat::reducePicture(img, fitted)));
+}
+
+QString Tsource3Form::drawing_cell_image(const QString& candidate) const {
+    const LedgerState* st = host_.ledger();
+    const QString programfolder = st && !st->exefolder.isEmpty() ? st->exefolder : exefolder;
+    QString resolved;
+    UserDialogs* dialogs = host_.dialogs();
+    if (!dialogs || !resolve_drawing_file(candidate, resolved, programfolder, host_.services(), *dialogs) ||
+        resolved.isEmpty())
+        return programfolder + QStringLiteral("/blank.jpg");
+    return host_.cellImage(resolved);
 }
 
 QString Tsource3Form::candidateOfCell(int cell) const {
@@ -312,7 +399,7 @@ void Tsource3Form::showimages(bool firstPage) {
                             progress->show();
                         }
                     }
-                    const QString pic = host_.cellImage(p);
+                    const QString pic = drawing_cell_image(p);
                     img = load_cell_picture(pic, cell->size(), true);
                     if (img.isNull()) {
                         host_.info(QStringLiteral("error #6235-1"));
@@ -324,9 +411,7 @@ void Tsource3Form::showimages(bool firstPage) {
                 if (progress && candidates > 0)
                     progress->setProgress(int(plat::delphi::round(double(c + 1) / candidates * 100)));
             }
-            cell->setPixmap(img.isNull() ? QPixmap()
-                                         : QPixmap::fromImage(img.scaled(cell->size(), Qt::KeepAspectRatio,
-                                                                         Qt::SmoothTransformation)));
+            setCellPicture(c, img);
         }
     });
 }

@@ -1,4 +1,5 @@
 #include "photoin/thumbload.h"
+#include "platform/reducedcopy.h"
 #include "platform/userfile.h"
 
 #include <QBuffer>
@@ -33,6 +34,9 @@ QImage load_cell_picture(const QString& path, const QSize& box, bool useExifThum
         if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
         QSize fitted = fit_into_cell(size, box);
         if (fitted.width() < size.width()) {
+            // A reader that decodes only whole pictures (TIFF, BMP) would sample a drawing's lines away.
+            if (!reader.supportsOption(QImageIOHandler::ScaledSize))
+                return plat::readShrunkPicture(reader, double(fitted.width()) * fitted.height() / 10000.0);
             if (reader.transformation() & QImageIOHandler::TransformationRotate90) fitted.transpose();
             reader.setScaledSize(fitted);
         }

@@ -2,6 +2,8 @@
 
 #include "platform/atomicfile.h"
 #include "platform/delphi.h"
+#include "platform/reducepicture.h"
+#include "platform/userfile.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -101,9 +103,11 @@ QImage readShrunkPicture(QImageReader& reader, double pixels10k, bool* resizeFai
     const QSize full = reader.size();
     if (!full.isValid()) return QImage();
     const QSize target = shrunkPictureSize(full, pixels10k);
-    if (target != full) reader.setScaledSize(target);
-    // A reader that cannot decode at the smaller size holds the whole picture for a moment.
-    const bool whole = target == full || !reader.supportsOption(QImageIOHandler::ScaledSize);
+    // A reader that cannot decode at the smaller size holds the whole picture for a moment; it
+    // is reduced here, keeping its lines (Qt would sample it).
+    const bool scalable = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (target != full && scalable) reader.setScaledSize(target);
+    const bool whole = target == full || !scalable;
     const qint64 needMB = whole ? wholeDecodeMB(full) : 0;
     const int limit = QImageReader::allocationLimit();
     const bool overLimit = limit > 0 && needMB >= limit;
@@ -124,10 +128,32 @@ QImage readShrunkPicture(QImageReader& reader, double pixels10k, bool* resizeFai
     const QSize want = reader.autoTransform() && (reader.transformation() & QImageIOHandler::TransformationRotate90)
                            ? target.transposed() : target;
     if (!img.isNull() && target != full && img.size() != want) {
-        img = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        img = reducePicture(img, want);
         if (img.isNull() && resizeFailed) *resizeFailed = true;
     }
     return img;
+}
+
+QString unreadablePictureReason(const QString& path) {
+    bool exists = false;
+    const QString notFile = notRegularFileReason(path, &exists);
+    if (!notFile.isEmpty()) return notFile;
+    if (!exists) return QStringLiteral("ファイルが見つかりません。");
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    const QString damaged = QStringLiteral("画像のデータが壊れているか、読み込めない画像形式です。");
+    // A file named as a kind read here that does not read as one is taken as damaged.
+    if (!reader.canRead())
+        return QImageReader::supportedImageFormats().contains(QFileInfo(path).suffix().toLower().toLatin1())
+                   ? damaged
+                   : QStringLiteral("読み込めない画像形式です。");
+    const bool whole = !reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (size.isValid() && whole &&
+        (wholeDecodeMB(size) > kWholeDecodeMB || QImage(size, QImage::Format_ARGB32).isNull()))
+        return QStringLiteral("画素数が多すぎて（%1×%2画素）、読み込むためのメモリが足りません。")
+            .arg(size.width())
+            .arg(size.height());
+    return damaged;
 }
 
 bool isCurrentReducedCopy(const QString& copy, const QString& source) {

@@ -35,12 +35,16 @@ QString reducedCopyPath(const QString& folder, const QString& source);
 // when it holds no more pixels than that.
 QSize shrunkPictureSize(QSize size, double pixels10k);
 // Reads the picture from the reader shrunk to shrunkPictureSize of its size; the result is
-// scaled to exactly that size when the reader delivers another one. A null image when the
+// reduced to exactly that size (reducePicture: lines kept) when the reader delivers another
+// one, as readers that decode only whole pictures do. A null image when the
 // picture cannot be read, or when that scaling fails after a good read (*resizeFailed set), or
 // when the memory to decode it cannot be had (*memoryShort set): a picture whose reader cannot
 // decode it smaller (BMP, TIFF) is decoded whole, past Qt's allocation limit up to 512 MB.
 QImage readShrunkPicture(QImageReader& reader, double pixels10k, bool* resizeFailed = nullptr,
                          bool* memoryShort = nullptr);
+// Why the picture at path did not read, for the user: not a regular file, more pixels than the
+// memory a decode may take (naming its size), not a picture of a kind read here, or damaged.
+QString unreadablePictureReason(const QString& path);
 
 // A copy that may be shown again: a file no older than its source (any copy of a source dated
 // ahead of the clock).

@@ -8,6 +8,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/fonts.h"
+#include "platform/reducedcopy.h"
 #include "platformui/lineedit.h"
 #include "platformui/screenfit.h"
 #include "sorter/sorterforms.h"
@@ -972,7 +973,8 @@ void TmainForm::show_a_gazou(int pane, int index) {
         zentaikakudaitopPanel->setCaption(file.contains(QStringLiteral("blank")) ? QString() : file);
         const QImage img = load_photo(file, VImageKit1->size());
         if (img.isNull()) {
-            show_messageform(QStringLiteral("error #6235-5"));
+            show_messageform(QStringLiteral("error #6235-5\r") + file + QStringLiteral("\r") +
+                             plat::unreadablePictureReason(file));
             return;
         }
         VImageKit1->setImage(img, is_blank_picture(file));

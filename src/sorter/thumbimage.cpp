@@ -157,9 +157,12 @@ QImage load_photo(const QString& path, const QSize& fit) {
     QImageReader r(plat::regularFileOnly(path));
     r.setAutoTransform(true);
     QSize s = r.size();
-    if (s.isValid() && fit.isValid() && (s.width() > fit.width() || s.height() > fit.height()))
-        r.setScaledSize(s.scaled(fit, Qt::KeepAspectRatio));
-    return r.read();
+    if (!s.isValid()) return r.read();
+    if (r.transformation() & QImageIOHandler::TransformationRotate90) s.transpose();
+    // Fitted into the view; a BMP or TIFF past Qt's allocation limit is read whole for a moment.
+    if (fit.isValid() && !fit.isEmpty() && (s.width() > fit.width() || s.height() > fit.height()))
+        s = s.scaled(fit, Qt::KeepAspectRatio);
+    return plat::readShrunkPicture(r, double(std::max(s.width(), 1)) * std::max(s.height(), 1) / 10000.0);
 }
 
 }  // namespace sorter

@@ -29,7 +29,8 @@ QString usable_cached_copy(const QString& photo);
 QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWidth);
 // A cell's picture read from a photo or its reduced copy; null for what is not a regular file.
 QImage read_cell_file(const QString& file);
-// Whole photo for the enlarged view, oriented as EXIF says.
+// Whole photo for the enlarged view, oriented as EXIF says, fitted into fit (never enlarged);
+// null when it cannot be read (plat::unreadablePictureReason says why).
 QImage load_photo(const QString& path, const QSize& fit);
 
 }  // namespace sorter

@@ -353,7 +353,8 @@ bool TmainForm::show_drawing_page(int photono, int fukano, const QString& png) {
                    .arg(shown ? 1 : 0)
                    .arg(read)
                    .arg(pictures));
-    return shown;
+    // A picture of the page that does not read fails the check.
+    return shown && read == pictures;
 }
 
 void TmainForm::select_xmlmenu0() {

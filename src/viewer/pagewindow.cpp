@@ -4,6 +4,7 @@
 #include "commonui/makatibutton.h"
 #include "pageengine/gazou.h"
 #include "platform/fonts.h"
+#include "platform/reducedcopy.h"
 #include "viewer/guidebar.h"
 #include "viewer/notice.h"
 #include "viewer/pagejumpdlg.h"
@@ -24,10 +25,12 @@ namespace viewer {
 
 namespace {
 
-// The load failure of a picture, in a plain box once the paint that met it is over.
+// The load failure of a picture and why, in a plain box once the paint that met it is over.
 void tell_unreadable_picture(QObject* context, const QString& name) {
-    QTimer::singleShot(0, context, [name] {
-        t4::program_dialogs().plain(QStringLiteral("error #1235-5\r") + name);
+    // A name taken in a drawing's folder is told as it stands.
+    const QString why = QFileInfo(name).isAbsolute() ? QStringLiteral("\r") + plat::unreadablePictureReason(name) : QString();
+    QTimer::singleShot(0, context, [name, why] {
+        t4::program_dialogs().plain(QStringLiteral("error #1235-5\r") + name + why);
     });
 }
 

@@ -135,8 +135,13 @@ QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder,
     QImageReader reader(plat::regularFileOnly(source));
     reader.setAutoTransform(source == path);
     const QSize size = reader.size();
-    if (size.isValid() && slot.isValid() && size.width() > slot.width() && size.height() > slot.height())
-        reader.setScaledSize(size.scaled(slot, Qt::KeepAspectRatio));
+    if (size.isValid() && slot.isValid() && size.width() > slot.width() && size.height() > slot.height()) {
+        const QSize fitted = size.scaled(slot, Qt::KeepAspectRatio);
+        // A reader that decodes only whole pictures (TIFF, BMP) would sample a drawing's lines away.
+        if (!reader.supportsOption(QImageIOHandler::ScaledSize))
+            return plat::readShrunkPicture(reader, double(fitted.width()) * fitted.height() / 10000.0);
+        reader.setScaledSize(fitted);
+    }
     return reader.read();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/inifile.h"
 #include "richtext/rtfruns.h"
 
+#include "testjpeg.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -622,6 +623,31 @@ TEST_F(Images, UnreadablePictureReportedAndTheChoiceGoesOn) {
     EXPECT_TRUE(messages.contains(QStringLiteral("error #42184")));
     EXPECT_EQ(g.filename, answer);
     EXPECT_FALSE(QFileInfo::exists(reducedcopy_path(host, answer)));
+}
+
+// A picture past the memory a decode may take is told as too large, not as an unreadable kind;
+// a large one-bit TIFF within it gets its copy.
+TEST_F(Images, PictureTooLargeForMemoryIsToldSoAndALargeTiffIsCopied) {
+    const QString huge = data.file(QStringLiteral("huge.bmp"));
+    ASSERT_TRUE(testjpeg::writeBmpHeader(huge, 12000, 12000));  // its pixels not there
+    double ratio = 0;
+    EXPECT_FALSE(make_reducedpixel_file(host, huge, ratio, 5));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("error #43\r下記のファイルは画素数が多すぎて（12000×12000画素）、"
+                                                      "読み込むためのメモリが足りません")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(huge));
+
+    messages.clear();
+    QImage drawing(9000, 8000, QImage::Format_Mono);
+    drawing.fill(1);
+    const QString tif = data.file(QStringLiteral("large.tif"));
+    QImageWriter writer(tif, "tiff");
+    writer.setCompression(1);
+    ASSERT_TRUE(writer.write(drawing));
+    ASSERT_TRUE(make_reducedpixel_file(host, tif, ratio, 5));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QImageReader(reducedcopy_path(host, tif)).size().isEmpty());
 }
 
 // A relative picture name is taken where the host says (the drawing's folder), never in the

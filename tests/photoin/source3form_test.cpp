@@ -15,6 +15,7 @@
 #include "photoinhostfixture.h"
 #include "photoin/source3form.h"
 #include "photoin/sourceform.h"
+#include "lineart.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 #include "scripteddialogs.h"
@@ -277,4 +278,137 @@ TEST(DrawingAttachmentsWindow, SecondFolderDialogIsToldAndShown) {
     w.directopen(true);
     EXPECT_EQ(f.pin.dialogs.infos.size(), 1);
     EXPECT_EQ(asked, 2);
+}
+
+// A stored attachment name: the blank picture, the program folder's "pathh", a file that is
+// there, one that its network folder brings back, and one missing, told by "error #9987".
+TEST(DrawingAttachments, ResolveDrawingFile) {
+    Fixture f;
+    const QString prog = f.d.file("prog");
+    QDir().mkpath(prog);
+    testsupport::writeBytes(prog + "/見本.tif", "x");
+    testsupport::writeBytes(f.folder + "/A.tif", "x");
+    const QString remote = f.d.file("net/B.tif");
+    QDir().mkpath(f.d.file("net"));
+    LedgerServices svc;
+    svc.connectNetworkFolder = [&](const QString& p) {
+        if (p == remote) testsupport::writeBytes(remote, "x");  // the share comes up
+        return true;
+    };
+    const struct {
+        QString stored, resolved;
+        bool ok;
+    } cases[] = {
+        {"", "", true},
+        {f.folder + "/BLANK.JPG", "", true},
+        {"pathh/見本.tif", prog + "/見本.tif", true},
+        {f.folder + "/A.tif", f.folder + "/A.tif", true},
+        {remote, remote, true},
+        {f.folder + "/gone.tif", f.folder + "/gone.tif", false},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScriptedDialogs boxes;
+        QString resolved = "unset";
+        EXPECT_EQ(resolve_drawing_file(c.stored, resolved, prog, svc, boxes), c.ok) << c.stored.toStdString();
+        EXPECT_EQ(resolved, c.resolved) << c.stored.toStdString();
+        EXPECT_EQ(boxes.plains, c.ok ? QStringList() : QStringList{"error #9987\r" + c.stored});
+        EXPECT_TRUE(boxes.infos.isEmpty());
+    }
+}
+
+// A candidate deleted since its folder was listed: its cell shows the blank picture after the
+// "error #9987" box; the others show their pictures.
+TEST(DrawingAttachmentsWindow, CandidateGoneSinceTheListingIsTold) {
+    Fixture f;
+    testjpeg::write(f.folder + "/R1.jpg", 40, 30);
+    testjpeg::write(f.folder + "/R2.jpg", 40, 30);
+    f.st.exefolder = f.d.file("prog");
+    testjpeg::write(f.st.exefolder + "/blank.jpg", 16, 12, {}, false, Qt::white);
+    write_setting("環境", "図面ラスタファイルフォルダ", f.folder);
+    QStringList asked;
+    f.pin.host.album_cell_image = [&](const QString& file) {
+        asked << file;
+        return file;
+    };
+    Tsource3Form w(f.pin.host, {}, "3.0");
+    ASSERT_EQ(asked, (QStringList{f.folder + "/R1.jpg", f.folder + "/R2.jpg"}));
+    QFile::remove(f.folder + "/R1.jpg");
+    asked.clear();
+    w.showimages(true);
+    EXPECT_EQ(asked, QStringList{f.folder + "/R2.jpg"});
+    EXPECT_EQ(f.pin.dialogs.plains, QStringList{"error #9987\r" + f.folder + "/R1.jpg"});
+    EXPECT_FALSE(f.pin.dialogs.infos.contains("error #6235-1")) << f.pin.dialogs.infos.join('|').toStdString();
+    EXPECT_EQ(w.labeld[0]->text(), "R1.jpg");
+    const QImage shown = w.vimagekitd[0]->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.rect().center()), QColor(Qt::white));  // blank.jpg
+}
+
+// The page of 18 cells by the window's size: the width decides in a tall narrow area, the
+// height otherwise; every size a whole pixel, halves to the even one.
+TEST(DrawingAttachments, ThumbnailPageLayout) {
+    const struct {
+        int W, H, top;
+        double dpi;
+        bool widthDecides;
+        int Lh, Tw, Th, Gx, Gy;
+        QRect first, last, firstLabel;
+    } cases[] = {
+        {479, 605, 35, 96, false, 12, 105, 79, 41, 8, {41, 55, 105, 79}, {333, 550, 105, 79}, {41, 42, 105, 12}},
+        {477, 605, 35, 96, false, 12, 105, 79, 40, 8, {40, 55, 105, 79}, {330, 550, 105, 79}, {40, 42, 105, 12}},
+        {481, 605, 35, 96, false, 12, 105, 79, 42, 8, {42, 55, 105, 79}, {336, 550, 105, 79}, {42, 42, 105, 12}},
+        {300, 800, 30, 96, true, 12, 91, 68, 6, 46, {6, 88, 91, 68}, {200, 718, 91, 68}, {6, 75, 91, 12}},
+        {600, 700, 40, 120, false, 15, 119, 89, 61, 11, {61, 66, 119, 89}, {421, 641, 119, 89}, {61, 50, 119, 15}},
+        {328, 571, 0, 96, false, 12, 100, 75, 7, 7, {7, 19, 100, 75}, {221, 489, 100, 75}, {7, 6, 100, 12}},
+        {328, 572, 0, 96, true, 12, 100, 75, 7, 7, {7, 19, 100, 75}, {221, 489, 100, 75}, {7, 6, 100, 12}},
+        {400, 480, 20, 72, false, 9, 87, 65, 35, 5, {35, 34, 87, 65}, {279, 429, 87, 65}, {35, 24, 87, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1x%2 at %3 dpi").arg(c.W).arg(c.H).arg(c.dpi).toStdString());
+        const thumbnail_page_layout l = drawing_thumbnail_layout(c.W, c.H, c.top, c.dpi);
+        EXPECT_EQ(l.widthDecides, c.widthDecides);
+        EXPECT_EQ(l.Lh, c.Lh);
+        EXPECT_EQ(l.Tw, c.Tw);
+        EXPECT_EQ(l.Th, c.Th);
+        EXPECT_EQ(l.Gx, c.Gx);
+        EXPECT_EQ(l.Gy, c.Gy);
+        EXPECT_EQ(l.image(0), c.first);
+        EXPECT_EQ(l.image(17), c.last);
+        EXPECT_EQ(l.label(0), c.firstLabel);
+        EXPECT_EQ(l.image(4).topLeft(), QPoint(c.first.left() + c.Gx + c.Tw, c.first.top() + c.Gy + c.Lh + c.Th));
+    }
+}
+
+// The window lays its cells out for its size, left of the list and under the top panel; a
+// one-bit drawing's thumbnail keeps its lines at every size.
+TEST(DrawingAttachmentsWindow, CellsFollowTheWindowsSize) {
+    Fixture f;
+    const QSize drawing(2400, 1700);
+    ASSERT_TRUE(lineart::writeTiff(f.folder + "/A.tif", lineart::page(drawing.width(), drawing.height())));
+    for (int i = 1; i <= 4; ++i) testjpeg::write(f.folder + QString("/R%1.jpg").arg(i), 400, 300);
+    write_setting("環境", "図面ラスタファイルフォルダ", f.folder);
+    Tsource3Form w(f.pin.host, {}, "3.0");
+    ASSERT_EQ(w.labeld[0]->text(), "A.tif");
+    w.show();
+    const QString shots = qEnvironmentVariable("TESSEL_SHOTS_DIR");
+    for (const QSize size : {QSize(720, 640), QSize(1000, 700), QSize(640, 760)}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        QApplication::processEvents();
+        const int panel = w.topPanel->geometry().bottom() + 1;
+        const thumbnail_page_layout l =
+            drawing_thumbnail_layout(w.ListBox1->geometry().left() - 10, w.height() - panel, panel, w.logicalDpiY());
+        for (int c = 0; c < Tsource3Form::kCells; ++c) {
+            EXPECT_EQ(w.vimagekitd[size_t(c)]->geometry(), l.image(c)) << c;
+            EXPECT_EQ(w.labeld[size_t(c)]->geometry(), l.label(c)) << c;
+            EXPECT_LT(w.vimagekitd[size_t(c)]->geometry().right(), w.ListBox1->geometry().left()) << c;
+            EXPECT_LE(w.vimagekitd[size_t(c)]->geometry().bottom(), w.height()) << c;
+            EXPECT_GE(w.labeld[size_t(c)]->geometry().top(), panel) << c;
+        }
+        const QImage thumb = w.vimagekitd[0]->pixmap().toImage();
+        ASSERT_FALSE(thumb.isNull());
+        EXPECT_EQ(lineart::lineGap(thumb, drawing, QRectF(QPointF(0, 0), QSizeF(thumb.size()))), QString());
+        if (!shots.isEmpty()) w.grab().save(shots + QString("/source3form%1.png").arg(size.width()));
+    }
+    w.hide();
 }

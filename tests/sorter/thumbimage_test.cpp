@@ -1,5 +1,6 @@
 #include "sorter/thumbimage.h"
 
+#include "lineart.h"
 #include "testsupport.h"
 
 #include <QColorSpace>
@@ -98,4 +99,24 @@ TEST(BlankPicture, ShippedFileLoadsNoImagePlugins) {
     EXPECT_FALSE(imagePluginLoaded());
     EXPECT_FALSE(QImage(shippedBlank()).isNull());
     EXPECT_TRUE(imagePluginLoaded()) << "decoding the file loads the plug-ins";
+}
+
+// The single-photo view of a 9000 × 8000 one-bit BMP or TIFF, past Qt's allocation limit: read
+// fitted into the view, every line of the drawing kept.
+TEST(LoadPhoto, LargeBmpAndTiffAreReadFittedIntoTheView) {
+    testsupport::TempDir tmp;
+    const QSize drawing(9000, 8000);
+    const QImage page = lineart::page(drawing.width(), drawing.height());
+    const QString bmp = tmp.file(QStringLiteral("large.bmp")), tif = tmp.file(QStringLiteral("large.tif"));
+    ASSERT_TRUE(page.save(bmp, "BMP"));
+    ASSERT_TRUE(lineart::writeTiff(tif, page));
+    for (const QString& path : {bmp, tif}) {
+        SCOPED_TRACE(path.toStdString());
+        const QImage img = sorter::load_photo(path, QSize(800, 600));
+        ASSERT_FALSE(img.isNull());
+        EXPECT_LE(std::abs(img.width() - 675), 1);
+        EXPECT_LE(std::abs(img.height() - 600), 1);
+        const QRectF all(QPointF(0, 0), QSizeF(img.size()));
+        EXPECT_EQ(lineart::lineGap(img, drawing, all), QString());
+    }
 }

@@ -1,4 +1,6 @@
 #include "fixturedelivery.h"
+#include "lineart.h"
+#include "testjpeg.h"
 #include "modalanswerer.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
@@ -71,12 +73,14 @@ struct SampleDeliveryViewer {
     })};
     std::unique_ptr<TmainForm> form;
     TbyougaForm2* b = nullptr;
+    QString disk;  // the delivery's Disk1
 
     // Starts the viewer and waits for its browse form to show the photos.
-    bool showBrowseForm() {
+    bool showBrowseForm(const std::vector<fixture::photo>& photos = fixture::samplePhotos()) {
         QApplication::setQuitOnLastWindowClosed(false);
         const QString prog = makeProgramFolder(dir);
-        const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), fixture::samplePhotos());
+        const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), photos);
+        disk = QFileInfo(index).absolutePath();
         get_data_folders();
         settings_file_path();
         form = std::make_unique<TmainForm>(prog, index);
@@ -426,4 +430,48 @@ TEST(RotatedPhoto, WindowWithItsFrameStaysInsideTheWorkArea) {
         EXPECT_TRUE(area.contains(framed)) << turn;
         EXPECT_EQ(framed.top(), area.top());
     }
+}
+
+// The drawing page of a reference drawing. A one-bit drawing shown at 100 % keeps each line
+// whole and its paper white; one of 9000 × 8000 pixels (past Qt's allocation limit) is shown;
+// one that cannot be read fails the check and says why in its box.
+TEST(DrawingPage, OneBitAndLargeDrawingsShowEveryLineAndAnUnreadableOneSaysWhy) {
+    std::vector<fixture::photo> photos = fixture::samplePhotos();
+    photos[0].drawingSuffix = QStringLiteral("TIF");
+    SampleDeliveryViewer v;
+    ASSERT_TRUE(v.showBrowseForm(photos));
+    TmainForm& form = *v.form;
+    testsupport::ScriptedDialogs boxes;
+    t4::ScopedProgramDialogs scoped(&boxes);
+    const QString drawingFile = v.disk + QStringLiteral("/PHOTO/DRA/D0000001.TIF");
+    QDir().mkpath(QFileInfo(drawingFile).absolutePath());
+    const QString png = v.dir.file(QStringLiteral("page.png"));
+    const QString shots = qEnvironmentVariable("TESSEL_SHOTS_DIR");
+    for (const QSize drawing : {QSize(2400, 1700), QSize(9000, 8000)}) {
+        SCOPED_TRACE(drawing.width());
+        ASSERT_TRUE(lineart::writeTiff(drawingFile, lineart::page(drawing.width(), drawing.height())));
+        ASSERT_TRUE(form.show_drawing_page(1, 1, png));
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.plains.isEmpty()) << boxes.plains.join(QLatin1Char('|')).toStdString();
+        const QImage page(png);
+        ASSERT_FALSE(page.isNull());
+        const pe::tgazou& g = *form.engine.store.current()->gazou->nn(1);
+        ASSERT_EQ(g.filename, drawingFile);
+        const QRect box = QRect(form.engine.view.mmToPixel(g.leftmm, g.topmm),
+                                form.engine.view.mmToPixel(g.leftmm + g.widthmm, g.topmm + g.heightmm))
+                              .normalized();
+        const QSize s = drawing.scaled(box.size(), Qt::KeepAspectRatio);
+        const QRect placed(QPoint(box.x() + (box.width() - s.width()) / 2, box.y() + (box.height() - s.height()) / 2), s);
+        EXPECT_EQ(lineart::lineGap(page, drawing, placed), QString());
+        EXPECT_EQ(lineart::darkPaper(page, drawing, placed), QString());
+        if (!shots.isEmpty()) QFile::copy(png, shots + QStringLiteral("/drawingpage%1.png").arg(drawing.width()));
+    }
+    // A picture whose decoding would take more memory than it may.
+    QFile::remove(drawingFile);
+    ASSERT_TRUE(testjpeg::writeBmpHeader(drawingFile, 12000, 12000));
+    EXPECT_FALSE(form.show_drawing_page(1, 1, QString()));
+    ASSERT_TRUE(waitFor([&] { return !boxes.plains.isEmpty(); }));
+    EXPECT_EQ(boxes.plains.value(0), QStringLiteral("error #1235-5\r") + drawingFile +
+                                         QStringLiteral("\r画素数が多すぎて（12000×12000画素）、読み込むためのメモリが足りません。"));
+    form.close();
 }

@@ -24,6 +24,7 @@ struct photo {
     QString title;
     QString place;
     int drawings = 0;
+    QString drawingSuffix = QStringLiteral("JPG");  // of the reference drawings' file names
 };
 
 inline void writeText(const QString& path, const QString& text) {
@@ -72,10 +73,11 @@ inline QString photoXml(const std::vector<photo>& photos) {
                  .arg(p.daibunrui, p.kubun, p.kousyu, p.syubetu, p.saibetu,
                       p.title.isEmpty() ? QStringLiteral("写真%1").arg(serial) : p.title);
         for (int d = 1; d <= p.drawings; ++d)
-            s += QStringLiteral("<付加情報>\r\n<参考図ファイル名>D%1.JPG</参考図ファイル名>\r\n"
+            s += QStringLiteral("<付加情報>\r\n<参考図ファイル名>D%1.%3</参考図ファイル名>\r\n"
                                 "<参考図タイトル>参考図%2</参考図タイトル>\r\n</付加情報>\r\n")
                      .arg(d, 7, 10, QLatin1Char('0'))
-                     .arg(d);
+                     .arg(d)
+                     .arg(p.drawingSuffix);
         s += QStringLiteral("<撮影情報>\r\n<撮影箇所>%1</撮影箇所>\r\n<撮影年月日>2008-02-26</撮影年月日>\r\n"
                             "</撮影情報>\r\n<代表写真>0</代表写真>\r\n<提出頻度写真>0</提出頻度写真>\r\n</写真情報>\r\n")
                  .arg(p.place.isEmpty() ? QStringLiteral("No.%1").arg(serial) : p.place);

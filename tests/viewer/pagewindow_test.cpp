@@ -24,7 +24,7 @@ void key(QWidget* to, int k) {
     QApplication::sendEvent(to, &up);
 }
 
-// A picture that is there but cannot be read: "error #1235-5" with its name in a plain box,
+// A picture that is there but cannot be read: "error #1235-5" with its name and why in a plain box,
 // after the paint and once for the picture on its page, however often the page repaints.
 TEST(PageWindow, UnreadablePictureIsToldThroughTheProgramsDialogs) {
     testsupport::TempDir dir;
@@ -48,7 +48,9 @@ TEST(PageWindow, UnreadablePictureIsToldThroughTheProgramsDialogs) {
         w.page->paintPageNow();
         QApplication::processEvents();
     }
-    EXPECT_EQ(dialogs.plains, QStringList{QStringLiteral("error #1235-5\r") + bad});
+    EXPECT_EQ(dialogs.plains, QStringList{QStringLiteral("error #1235-5\r") + bad +
+                                          QStringLiteral("\r画像のデータが壊れているか、読み込めない画像形式です。")})
+        << dialogs.plains.join(QLatin1Char('|')).toStdString();
 }
 
 // Keys act on release wherever the focus stands in the window: Esc releases the zoom from
