@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/statvfs.h>
+
 namespace t4 {
 
 namespace {
@@ -45,18 +47,47 @@ rm -rf "$copy"
 exit $status
 )sh";
 
-// Copies the files of a folder tree; symbolic links are left out.
-void copy_tree(const QString& from, const QString& to) {
-    make_folder_path(to);
-    const QDir src(from);
-    for (const QFileInfo& fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+// One file of the copy, and the folders it is made in.
+struct tcopy_job {
+    QString source, target;
+};
+
+// The files of a folder tree, to be copied below `to`; symbolic links are left out.
+void plan_tree(const QString& from, const QString& to, QList<tcopy_job>* jobs, QStringList* folders) {
+    *folders << to;
+    for (const QFileInfo& fi :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         if (fi.isSymLink()) continue;
-        if (fi.isDir()) {
-            copy_tree(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-        } else {
-            copy_file(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-        }
+        if (fi.isDir())
+            plan_tree(fi.filePath(), to + QLatin1Char('/') + fi.fileName(), jobs, folders);
+        else
+            jobs->push_back({fi.filePath(), to + QLatin1Char('/') + fi.fileName()});
     }
+}
+
+// Bytes the copy takes on a file system of the block size: each file and folder in whole blocks.
+qint64 space_needed(const QList<tcopy_job>& jobs, int folders, qint64 block) {
+    qint64 bytes = qint64(folders) * block;
+    for (const tcopy_job& j : jobs) bytes += (qMax<qint64>(file_size(j.source), 0) + block - 1) / block * block;
+    return bytes;
+}
+
+// Free bytes and block size of the file system of the folder; false when they cannot be learnt.
+bool free_space(const QString& folder, qint64* free, qint64* block) {
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    *block = st.f_frsize > 0 ? qint64(st.f_frsize) : 4096;
+    *free = qint64(st.f_bavail) * *block;
+    return true;
+}
+
+QString megabytes(qint64 bytes) { return QString::number((bytes + 999999) / 1000000); }
+
+// The refusal when the folder the delivery is made in has no room for the viewer.
+[[noreturn]] void fail_no_room(const QString& diskfolder, qint64 needed, qint64 free) {
+    plat::fail(QStringLiteral("電子成果を作成できません。\rビューワのコピー（%1 MB）を書き込む空き容量がありません（空き容量 %2 MB）。"
+                              "\r保存先のフォルダ：%3")
+                   .arg(megabytes(needed), QString::number(free / 1000000), QFileInfo(diskfolder).path()));
 }
 
 }  // namespace
@@ -92,28 +123,46 @@ void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool
     if (!QFileInfo(program).isFile()) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(program));
     const QList<tcarried_file> carried = read_carried_files(source);
     const QString v = diskfolder + QStringLiteral("/VIEWER");
-    make_folder(v);
     const QString e = v + QStringLiteral("/entity");
-    make_folder(e);
     // Top level: every file and folder except the autorun folder, the editor, the list of
     // carried files and what the list carries in its place (the program without debugging
-    // information).
+    // information). Then the libraries, Qt's plugins and translations and the font: the program
+    // finds the libraries through its RPATH ($ORIGIN/lib), Qt the rest through qt.conf.
+    QList<tcopy_job> jobs;
+    QStringList folders{v, e};
     QStringList left = {QStringLiteral("autorun"), QStringLiteral("tessel4koutei"), kCarriedFilesName};
     for (const tcarried_file& c : carried) left << c.target;
     for (const QFileInfo& fi : QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         if (fi.isSymLink() || left.contains(fi.fileName())) continue;
-        if (fi.isDir()) {
-            copy_tree(fi.filePath(), e + QLatin1Char('/') + fi.fileName());
-        } else {
-            copy_file(fi.filePath(), e + QLatin1Char('/') + fi.fileName());
-        }
+        if (fi.isDir())
+            plan_tree(fi.filePath(), e + QLatin1Char('/') + fi.fileName(), &jobs, &folders);
+        else
+            jobs.push_back({fi.filePath(), e + QLatin1Char('/') + fi.fileName()});
     }
-    // The libraries, Qt's plugins and translations: the program finds the libraries through its
-    // RPATH ($ORIGIN/lib), Qt the rest through qt.conf.
     for (const tcarried_file& c : carried) {
         const QString target = e + QLatin1Char('/') + c.target;
-        make_folder_path(QFileInfo(target).absolutePath());
-        copy_file(c.source, target);
+        for (QString f = QFileInfo(target).path(); f.size() > e.size() && !folders.contains(f); f = QFileInfo(f).path())
+            folders << f;
+        jobs.push_back({c.source, target});
+    }
+    // Room for the whole copy before the first file, and again when a file cannot be written.
+    qint64 free = 0, block = 4096;
+    const bool known = free_space(diskfolder, &free, &block);
+    // The three small files of ours and the folders too.
+    const qint64 needed = space_needed(jobs, int(folders.size()), block) + 3 * block;
+    if (known && free < needed) fail_no_room(diskfolder, needed, free);
+    make_folder(v);
+    make_folder(e);
+    qint64 written = 0;
+    for (const tcopy_job& j : jobs) {
+        try {
+            make_folder_path(QFileInfo(j.target).path());
+            copy_file(j.source, j.target);
+        } catch (const plat::Error& err) {
+            if (free_space(diskfolder, &free, &block) && free < needed - written) fail_no_room(diskfolder, needed, free + written);
+            plat::fail(QStringLiteral("電子成果を作成できません。\rビューワをコピーできません。\r") + err.message());
+        }
+        written += (qMax<qint64>(file_size(j.source), 0) + block - 1) / block * block;
     }
     QFile::setPermissions(e + QStringLiteral("/tessel4viewer"),
                           QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
