@@ -28,8 +28,11 @@ void write_script(const QString& path, const QByteArray& text, bool executable =
 
 // The medium's launcher. The viewer finds the index file in the folder above its program's or
 // the one above that. Where the medium keeps no execute permission (a FAT stick, a noexec mount:
-// the shell says 126), a copy of the viewer in a temporary folder runs instead, told the index
-// file, and the copy is removed when it ends.
+// the shell says 126), a copy of the viewer runs instead, told the index file, from the first of
+// TMPDIR (else /tmp), XDG_RUNTIME_DIR and XDG_CACHE_HOME (else ~/.cache) that has room for it and
+// lets a program run; the copy goes when the viewer ends or the launcher is stopped by a signal,
+// and one left by a launcher killed outright goes at the next start. Where no place serves, the
+// reasons are told on stderr and in a window of whichever dialog program the desktop has.
 constexpr char kViewerLauncher[] = R"sh(#!/bin/sh
 cd "$(dirname "$0")/entity" || exit 1
 ./tessel4viewer
@@ -40,10 +43,94 @@ for f in ../INDEX_C.XML ../INDEX_D.XML ../INDEX_EC.XML ../INDEX_ED.XML \
          ../../INDEX_C.XML ../../INDEX_D.XML ../../INDEX_EC.XML ../../INDEX_ED.XML; do
   if [ -f "$f" ]; then index="$(cd "$(dirname "$f")" && pwd)/$(basename "$f")"; break; fi
 done
-copy=$(mktemp -d) || exit 1
-cp -R . "$copy" && chmod +x "$copy/tessel4viewer" && "$copy/tessel4viewer" ${index:+"$index"}
+title='テッセル電子納品4ビューワ'
+need=$(du -sk . | cut -f1)
+needmb=$(( (need + 1023) / 1024 ))
+copy=
+viewer=
+remove_copy() {
+  if [ -n "$copy" ]; then rm -rf "$copy"; copy=; fi
+}
+# A signal ends the viewer too; then its copy goes.
+stop() {
+  if [ -n "$viewer" ]; then kill -TERM "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null; fi
+  remove_copy
+  trap - EXIT
+  exit $((128 + $1))
+}
+trap remove_copy EXIT
+trap 'stop 1' HUP
+trap 'stop 2' INT
+trap 'stop 15' TERM
+# Copies left by a launcher that could not clean up (killed outright) whose launcher and viewer
+# have both ended.
+sweep() {
+  for old in "$1"/tessel4viewer.??????; do
+    [ -d "$old" ] && [ ! -L "$old" ] && [ -O "$old" ] && [ -f "$old/.launcher" ] || continue
+    alive=
+    for p in $(cat "$old/.launcher"); do kill -0 "$p" 2>/dev/null && alive=1; done
+    [ -n "$alive" ] || rm -rf "$old"
+  done
+}
+# The first place that takes the copy and lets it run.
+tried=
+reasons=
+for place in "${TMPDIR:-/tmp}" "$XDG_RUNTIME_DIR" "${XDG_CACHE_HOME:-$HOME/.cache}"; do
+  [ -n "$place" ] || continue
+  case "
+$tried
+" in *"
+$place
+"*) continue ;; esac
+  tried="$tried
+$place"
+  why=
+  if ! mkdir -p "$place" 2>/dev/null || ! copy=$(mktemp -d "$place/tessel4viewer.XXXXXX" 2>/dev/null); then
+    copy=
+    why='書き込めません'
+  else
+    sweep "$place"
+    if ! echo $$ > "$copy/.launcher" || ! printf '#!/bin/sh\n' > "$copy/.probe" 2>/dev/null; then
+      why='書き込めません（空き容量がありません）'
+    elif ! chmod +x "$copy/.probe" || ! "$copy/.probe" 2>/dev/null; then
+      why='プログラムを実行できないフォルダです'
+    else
+      rm -f "$copy/.probe"
+      free=$(df -Pk "$copy" 2>/dev/null | { read -r _; read -r _ _ _ avail _; echo "$avail"; })
+      if [ -n "$free" ] && [ "$free" -lt "$need" ]; then
+        why="空き容量が足りません（空き $((free / 1024)) MB）"
+      elif ! err=$(cp -R . "$copy" 2>&1) || ! chmod +x "$copy/tessel4viewer"; then
+        why="コピーできません（$(printf '%s\n' "$err" | head -n 1)）"
+      fi
+    fi
+  fi
+  [ -z "$why" ] && break
+  remove_copy
+  reasons="$reasons
+・$place：$why"
+done
+if [ -z "$copy" ]; then
+  text="ビューワを起動できません。
+この媒体ではプログラムを実行できないため、ビューワ（約 $needmb MB）をコピーして起動しようとしましたが、コピーして起動できるフォルダがありませんでした。$reasons
+
+空き容量が $needmb MB 以上あり、プログラムを実行できるフォルダを環境変数 TMPDIR に指定して、もう一度 VIEWER.sh を起動してください。"
+  printf '%s\n' "$text" >&2
+  if [ -n "$DISPLAY$WAYLAND_DISPLAY" ]; then
+    if command -v zenity >/dev/null 2>&1; then zenity --error --no-markup --title="$title" --text="$text"
+    elif command -v kdialog >/dev/null 2>&1; then kdialog --title "$title" --error "$text"
+    elif command -v gxmessage >/dev/null 2>&1; then gxmessage -center -title "$title" "$text"
+    elif command -v notify-send >/dev/null 2>&1; then notify-send -u critical "$title" "$text"
+    elif command -v xmessage >/dev/null 2>&1; then xmessage -center "$text"
+    fi >/dev/null 2>&1
+  fi
+  exit 1
+fi
+"$copy/tessel4viewer" ${index:+"$index"} &
+viewer=$!
+echo $viewer >> "$copy/.launcher"
+wait "$viewer"
 status=$?
-rm -rf "$copy"
+viewer=
 exit $status
 )sh";
 
