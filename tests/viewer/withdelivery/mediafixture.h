@@ -214,7 +214,8 @@ inline QString mediumScript(const Medium& m) {
     QString script = "set -e; mount -t tmpfs tessel /media; mkdir /media/usb; mount -t tmpfs -o " + m.options +
                      " tessel /media/usb; cp -r \"$1\" /media/usb/Disk1; grep -q ' /media/usb ' /proc/self/mountinfo; ";
     if (m.hideJapaneseFonts)
-        script += "for f in $(fc-list :lang=ja file | sed 's/: *$//'); do mount --bind /dev/null \"$f\"; done; "
+        script += "command -v fc-list >/dev/null || { echo 'no fc-list' >&2; exit 92; }; "
+                  "for f in $(fc-list :lang=ja file | sed 's/: *$//'); do mount --bind /dev/null \"$f\"; done; "
                   "mount -t tmpfs tessel /var/cache/fontconfig; "
                   "if [ -n \"$(fc-list :lang=ja)\" ]; then echo 'Japanese fonts still seen' >&2; exit 90; fi; ";
     if (m.hideLibraries)
