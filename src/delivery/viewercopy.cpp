@@ -75,6 +75,7 @@ sweep() {
 # The first place that takes the copy and lets it run.
 tried=
 reasons=
+places=
 for place in "${TMPDIR:-/tmp}" "$XDG_RUNTIME_DIR" "${XDG_CACHE_HOME:-$HOME/.cache}"; do
   [ -n "$place" ] || continue
   case "
@@ -108,6 +109,7 @@ $place"
   remove_copy
   reasons="$reasons
 ・$place：$why"
+  places="$places $place"
 done
 if [ -z "$copy" ]; then
   text="ビューワを起動できません。
@@ -120,7 +122,12 @@ if [ -z "$copy" ]; then
     elif command -v kdialog >/dev/null 2>&1; then kdialog --title "$title" --error "$text"
     elif command -v gxmessage >/dev/null 2>&1; then gxmessage -center -title "$title" "$text"
     elif command -v notify-send >/dev/null 2>&1; then notify-send -u critical "$title" "$text"
-    elif command -v xmessage >/dev/null 2>&1; then xmessage -center "$text"
+    elif command -v xmessage >/dev/null 2>&1; then
+      # Its X core fonts seldom have kana or kanji: the reason in English.
+      xmessage -center "The viewer cannot start: this medium lets no program run, and no folder of
+$places
+takes a copy of the viewer ($needmb MB) and lets it run. Set TMPDIR to a folder with $needmb MB free
+where programs may run, then start VIEWER.sh again."
     fi >/dev/null 2>&1
   fi
   exit 1
