@@ -207,7 +207,9 @@ endfunction()
 #   outside library the static library tessel_OWNER calls only through it. Written to
 #   TESSEL_MODULE_DIR, where every executable of the tree finds it through its RUNPATH; the
 #   owner knows its file name as the macro NAME and builds after it. Only the module's one
-#   extern "C" entry is exported.
+#   extern "C" entry is exported. The module looks for its own libraries beside itself, then
+#   where the system keeps them: in the build tree that is the system's, in the viewer's copy
+#   on a medium the copy's lib/ (the module's search path is its own, not the program's).
 function(tessel_module target owner)
   cmake_parse_arguments(T "" "DEFINE" "SOURCES;LIBRARIES" ${ARGN})
   add_library(${target} MODULE ${T_SOURCES})
@@ -219,7 +221,7 @@ function(tessel_module target owner)
     target_link_options(${target} PRIVATE "LINKER:--no-undefined")
   endif()
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${TESSEL_MODULE_DIR}"
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    BUILD_RPATH "$ORIGIN" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   add_dependencies(tessel_${owner} ${target})
   target_compile_definitions(tessel_${owner} PRIVATE "${T_DEFINE}=\"$<TARGET_FILE_NAME:${target}>\"")
   set_property(GLOBAL APPEND PROPERTY TESSEL_MODULES ${target})
@@ -241,14 +243,16 @@ function(tessel_program target dir)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}" BUILD_RPATH "$ORIGIN/${_modules}")
 endfunction()
 
-# tessel_media_program(TARGET PLUGINS...): a program that the delivery copies onto its medium
-# with the libraries it loads. Its search path is a DT_RPATH ending in $ORIGIN/lib, where the
+# tessel_media_program(TARGET PLUGINS... [FONTS files...]): a program that the delivery copies onto
+# its medium with the libraries it loads. Its search path is a DT_RPATH ending in $ORIGIN/lib, where the
 # copy carries them: unlike a RUNPATH it also serves the libraries' own dependencies and the
 # plugins Qt opens. In the build tree $ORIGIN/lib is absent and the system's libraries load.
 # The list of what the copy carries (cmake/viewermedia.cmake) is written beside the program as
-# medialibs.txt; PLUGINS are Qt plugin files under Qt's plugin folder. The medium gets the program
-# without its debugging information (bin/media/), a thirtieth of its size.
+# medialibs.txt; PLUGINS are Qt plugin files under Qt's plugin folder; FONTS are files carried in
+# the copy's fonts/ (a font and its licence). The medium gets the program without its debugging
+# information (bin/media/), a thirtieth of its size.
 function(tessel_media_program target)
+  cmake_parse_arguments(M "" "" "FONTS" ${ARGN})
   get_target_property(_rpath ${target} BUILD_RPATH)
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${_rpath};$ORIGIN/lib")
   target_link_options(${target} PRIVATE "LINKER:--disable-new-dtags")
@@ -264,7 +268,8 @@ function(tessel_media_program target)
   set(_out "${_dir}/medialibs.txt")
   set(_stripped "${TESSEL_BIN_DIR}/media/$<TARGET_FILE_NAME:${target}>")
   list(JOIN _lazy "|" _lazy)
-  list(JOIN ARGN "|" _plugins)
+  list(JOIN M_UNPARSED_ARGUMENTS "|" _plugins)
+  list(JOIN M_FONTS "|" _fonts)
   if(CMAKE_STRIP)
     set(_copy ${CMAKE_STRIP} --strip-debug -o "${_stripped}" "$<TARGET_FILE:${target}>")
   else()
@@ -275,9 +280,10 @@ function(tessel_media_program target)
     COMMAND ${_copy}
     COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${target}>" "-DPROGRAM_COPY=${_stripped}" "-DLAZY=${_lazy}"
       "-DMODULES=$<JOIN:${_module_files},|>" "-DPLUGIN_DIR=${_plugin_dir}" "-DPLUGINS=${_plugins}"
-      "-DTRANSLATIONS=${_translations}" "-DBASE=${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt" "-DOUTPUT=${_out}"
-      -P ${CMAKE_SOURCE_DIR}/cmake/viewermedia.cmake
-    DEPENDS ${target} ${_modules} ${CMAKE_SOURCE_DIR}/cmake/viewermedia.cmake ${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt
+      "-DTRANSLATIONS=${_translations}" "-DFONTS=${_fonts}" "-DBASE=${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt"
+      "-DOUTPUT=${_out}" -P ${CMAKE_SOURCE_DIR}/cmake/viewermedia.cmake
+    DEPENDS ${target} ${_modules} ${M_FONTS} ${CMAKE_SOURCE_DIR}/cmake/viewermedia.cmake
+      ${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt
     VERBATIM)
   add_custom_target(${target}_medialibs ALL DEPENDS "${_out}")
 endfunction()

@@ -9,6 +9,7 @@
 #   MODULES       "|"-separated files of our modules (opened by file name)
 #   PLUGIN_DIR    Qt's plugin folder; PLUGINS: "|"-separated plugin files under it
 #   TRANSLATIONS  "|"-separated Qt translation files (left out when missing)
+#   FONTS         "|"-separated files carried under fonts/ (a font and its licence)
 #   BASE          the list of libraries taken from the receiving machine (cmake/viewerbase.txt)
 #   OUTPUT        the list to write
 #
@@ -23,7 +24,7 @@ foreach(_v PROGRAM PROGRAM_COPY PLUGIN_DIR BASE OUTPUT)
     message(FATAL_ERROR "viewermedia.cmake: ${_v} is not set")
   endif()
 endforeach()
-foreach(_v LAZY MODULES PLUGINS TRANSLATIONS)
+foreach(_v LAZY MODULES PLUGINS TRANSLATIONS FONTS)
   string(REPLACE "|" ";" ${_v} "${${_v}}")
 endforeach()
 get_filename_component(_viewer_dir "${PROGRAM}" DIRECTORY)
@@ -122,6 +123,14 @@ foreach(_f IN LISTS TRANSLATIONS)
     get_filename_component(_name "${_f}" NAME)
     list(APPEND _entries "translations/${_name}\t${_f}")
   endif()
+endforeach()
+
+foreach(_f IN LISTS FONTS)
+  if(NOT EXISTS "${_f}")
+    message(FATAL_ERROR "${_f}, carried in the viewer's copy, is missing")
+  endif()
+  get_filename_component(_name "${_f}" NAME)
+  list(APPEND _entries "fonts/${_name}\t${_f}")
 endforeach()
 
 # Everything the roots load, and what the base libraries among it load.

@@ -27,7 +27,9 @@ QList<tcarried_file> read_carried_files(const QString& source);
 // tessel4koutei stays behind), the carried files below it with a qt.conf that points Qt there,
 // writes the launcher VIEWER/VIEWER.sh and, with autorun, the medium's autorun.sh. The copy
 // starts on a machine without the suite or Qt. Raises on a missing viewer program, list or
-// carried file, or a failed copy.
+// carried file, or a failed copy; where diskfolder's file system has no room for the whole copy,
+// before anything is copied, with 「電子成果を作成できません。」, the room needed and left and
+// diskfolder's parent (the folder the delivery is made in).
 void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool autorun);
 
 }  // namespace t4

@@ -9,7 +9,10 @@
 #include "platform/linereader.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
+#include "platform/fonts.h"
+#include "platformui/glyphcheck.h"
 #include "platformui/screenfit.h"
+#include "pageengine/textdraw.h"
 #include "viewer/browseform.h"
 #include "viewer/detailwiring.h"
 #include "viewer/driveselect.h"
@@ -80,6 +83,7 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
 
     decodedargument = decode_command_line(argument);
     append_log(QStringLiteral("paramstr(1)))))=") + decodedargument);
+    append_log(QStringLiteral("programfolder=") + d.programfolder);
     flag_startedwithfile = !decodedargument.isEmpty() && QFileInfo(decodedargument).isFile();
 
     settings_file_path();
@@ -353,6 +357,25 @@ bool TmainForm::show_drawing_page(int photono, int fukano, const QString& png) {
                    .arg(shown ? 1 : 0)
                    .arg(read)
                    .arg(pictures));
+    // The texts of the window and of the page that would be drawn as boxes (no font for them).
+    int texts = 0;
+    QStringList boxes = plat::textsWithoutGlyphs(this, &texts);
+    const auto check = [&](const QString& text, const QString& fontname) {
+        if (text.trimmed().isEmpty()) return;
+        ++texts;
+        const QString missing = plat::charactersWithoutGlyph(text, pe::make_element_font(fontname, 10, 0, false));
+        if (!missing.isEmpty()) boxes << text + QLatin1Char('\t') + missing;
+    };
+    if (const pe::Page* page = shown ? engine.store.page(engine.store.currentpage) : nullptr) {
+        for (int layer = 1; layer <= pe::kLayerCount; ++layer) {
+            for (int k = 1; page->moji && k <= page->moji->ll(layer).count(); ++k)
+                if (const pe::tmoji* m = page->moji->element(layer, k)) check(m->text, m->fontname);
+            // A table's cells as stored, separators and all.
+            for (int k = 1; page->hyou && k <= page->hyou->ll(layer).count(); ++k)
+                if (const pe::thyou* t = page->hyou->element(layer, k)) check(t->mojigun, t->fontname);
+        }
+    }
+    append_log(QStringLiteral("glyphs texts=%1 boxes=%2 %3").arg(texts).arg(boxes.size()).arg(boxes.join(QLatin1Char('|'))));
     // A picture of the page that does not read fails the check.
     return shown && read == pictures;
 }

@@ -92,7 +92,8 @@ public:
     void show_xmlopenform();
     // Shows the detail page of reference drawing fukano of photo photono (both from 1) and, when
     // png is set, writes the page window there. Logs whether it was shown and how many of its
-    // pictures were read ("drawing_page …"); false when not shown or a picture did not read.
+    // pictures were read ("drawing_page …") and which texts of the window and the page have
+    // characters no font draws ("glyphs …"); false when not shown or a picture did not read.
     // For checks of a viewer copied onto a delivery medium.
     bool show_drawing_page(int photono, int fukano, const QString& png);
     void show_mainform_caption();

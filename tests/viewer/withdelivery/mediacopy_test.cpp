@@ -1,69 +1,18 @@
 // The viewer a delivery carries on its first medium, started from there: it opens the delivery
 // and shows a drawing, loading nothing from outside the copy but the receiving machine's base
 // system (cmake/viewerbase.txt).
-#include "../../delivery/deliveryfixture.h"
-#include "delivery/seikasakusei.h"
+#include "mediafixture.h"
 #include "delivery/viewercopy.h"
-#include "platform/cp932.h"
+#include "platform/errorchain.h"
+#include "../../support/smalldisk.h"
 
 #include <QCryptographicHash>
-#include <QDirIterator>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
-
-using namespace deliverytest;
-using testsupport::TempDir;
+using namespace mediatest;
 
 namespace {
-
-QString binDir() { return qEnvironmentVariable("TESSEL_BIN_DIR"); }
-
-QByteArray drawingDxf() {
-    const QStringList p = {"0", "SECTION", "2", "ENTITIES",
-                           "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "100", "21", "50", "31", "0",
-                           "0", "LINE", "8", "0", "10", "0", "20", "50", "30", "0", "11", "100", "21", "0", "31", "0",
-                           "0", "CIRCLE", "8", "0", "10", "50", "20", "25", "30", "0", "40", "20",
-                           "0", "ENDSEC", "0", "EOF"};
-    return (p.join("\n") + "\n").toLatin1();
-}
-
-// One construction delivery with the viewer, made once: a photo whose reference drawing is a
-// DXF file (delivered as its TIFF copy).
-struct Delivered {
-    TempDir tmp;
-    QString disk = tmp.file("納品/Disk1");
-    t4::tcreation_result result;
-    QString entity() const { return disk + "/VIEWER/entity"; }
-
-    Delivered() {
-        QDir().mkpath(tmp.file("photos"));
-        const QString dxf = tmp.file("photos/平面図.dxf");
-        testsupport::writeBytes(dxf, drawingDxf());
-        t4::tphotoxml_record r = photo(makeJpeg(tmp.file("photos/p1.jpg"), 64, 48, 120), QStringLiteral("護岸"), 1);
-        r.sankouzufilenamelist = {dxf};
-        r.sankouzunihongofilenamelist = {QStringLiteral("平面図")};
-        r.sankouzutitlelist = {QStringLiteral("平面図")};
-        t4::tcreation_options o;
-        o.target = disk;
-        o.exefolder = binDir();
-        o.workfolder = tmp.path();
-        o.mediumItem = 3;  // その他: typed capacity
-        o.typedCapacity = 700;
-        o.viewer = true;
-        t4::tdeliveryservices svc = t4::default_delivery_services();
-        svc.notice = [](const QString&) {};
-        result = t4::seika_sakusei_kouji(o, {r}, indexC(), svc);
-    }
-};
-
-const Delivered& delivered() {
-    static const std::unique_ptr<Delivered> d = std::make_unique<Delivered>();
-    return *d;
-}
 
 QString stem(const QString& name) { return name.left(name.indexOf(QStringLiteral(".so"))); }
 
@@ -128,44 +77,6 @@ bool inside(const QString& path, const QString& folder) {
     return !p.isEmpty() && p.startsWith(f + u'/');
 }
 
-// Runs the medium's launcher VIEWER/VIEWER.sh with the page check asked for; the environment
-// names no library or plugin folder. extra: more variables.
-struct ViewerRun {
-    int exitCode = -1;
-    QString log;
-};
-ViewerRun runViewer(const QString& program, const QStringList& args, const QString& home, const QString& screenConfig,
-              const QString& png, const std::map<QString, QString>& extra = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"LD_LIBRARY_PATH", "LD_PRELOAD", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"}) env.remove(v);
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screenConfig);
-    env.insert("XDG_DATA_HOME", home);
-    env.insert("TESSEL_VIEWER_CHECK_DRAWING", "1/1");  // the first photo's drawing
-    env.insert("TESSEL_VIEWER_CHECK_PNG", png);
-    for (const auto& [k, v] : extra) env.insert(k, v);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    ViewerRun r;
-    if (!p.waitForStarted() || !p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-    } else {
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-    r.log = plat::fromCp932(testsupport::readBytes(home + "/hollowmint/tesseldensinouhin3viewer/_log.txt")) +
-            QStringLiteral("\n[output]\n") + QString::fromLocal8Bit(p.readAll());
-    return r;
-}
-
-// A 1920×1080 offscreen screen (the platform plugin reads the file name as Latin-1: an ASCII path).
-QString screenConfig(const TempDir& tmp) {
-    const QString config = tmp.file("screen.json");
-    testsupport::writeBytes(config, R"({"screens":[{"name":"s1","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96}]})");
-    return config;
-}
-
 // Name and SHA-1 of every file under root.
 QStringList treeDigest(const QString& root) {
     QStringList out;
@@ -177,6 +88,48 @@ QStringList treeDigest(const QString& root) {
     }
     out.sort();
     return out;
+}
+
+// The shared objects the loader opened, from its own account (LD_DEBUG=files written to
+// run/ld.*); outside: those neither in the copy's folder entity nor the machine's base system.
+QStringList loadedObjects(const TempDir& run, const QString& entity, QStringList* outside) {
+    BaseSystem base;
+    QStringList loaded;
+    static const QRegularExpression init(QStringLiteral("calling init: (\\S+)"));
+    for (const QString& f : QDir(run.path()).entryList({"ld.*"}, QDir::Files)) {
+        auto it = init.globalMatch(QString::fromLocal8Bit(testsupport::readBytes(run.file(f))));
+        while (it.hasNext()) loaded << it.next().captured(1);
+    }
+    base.learn(loaded);
+    for (const QString& path : loaded)
+        if (!inside(path, entity) && !base.holds(path)) *outside << path;
+    return loaded;
+}
+
+// Each of own (paths under the copy's folder) was loaded from the copy.
+void expectLoadedFromTheCopy(const QStringList& loaded, const QString& entity, std::initializer_list<const char*> own) {
+    QStringList real;
+    for (const QString& path : loaded) real << QFileInfo(path).canonicalFilePath();
+    for (const char* o : own)
+        EXPECT_TRUE(real.contains(QFileInfo(entity + "/" + o).canonicalFilePath()))
+            << o << " not loaded from the copy: " << loaded.join(' ').toStdString();
+}
+
+// The library search paths an ELF file names (RPATH and RUNPATH, as readelf shows them).
+QStringList searchPaths(const QString& file) {
+    QProcess p;
+    p.start("readelf", {"-d", "-W", file});
+    p.waitForFinished(30000);
+    QStringList out;
+    static const QRegularExpression entry(QStringLiteral("\\((RPATH|RUNPATH)\\)\\s+Library \\w+: \\[(.*)\\]"));
+    auto it = entry.globalMatch(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    while (it.hasNext()) out << it.next().captured(2).split(u':');
+    return out;
+}
+
+bool isElf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f" "ELF");
 }
 
 }  // namespace
@@ -192,40 +145,66 @@ TEST(ViewerOnMedium, StartsFromTheMediumAndShowsTheDrawing) {
     ASSERT_EQ(dra.entryList({"*.TIF"}, QDir::Files).size(), 1) << dra.entryList(QDir::Files).join(' ').toStdString();
 
     TempDir run;
-    const QString png = run.file("page.png");
-    const ViewerRun r = runViewer("/bin/sh", {d.disk + "/VIEWER/VIEWER.sh"}, run.file("home"), screenConfig(run), png,
-                            {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", run.file("ld")}});
+    const ViewerRun r =
+        runViewer("/bin/sh", {d.disk + "/VIEWER/VIEWER.sh"}, run, {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", run.file("ld")}});
     EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
     EXPECT_TRUE(r.log.contains("read_all_xmldata=true")) << r.log.toStdString();
     EXPECT_TRUE(r.log.contains("drawing_page photo=1 drawing=1 shown=1 pictures=1/1")) << r.log.toStdString();
-    EXPECT_FALSE(QImage(png).isNull());
+    EXPECT_FALSE(QImage(run.file("page.png")).isNull());
 
-    // What the loader opened, from its own account.
-    BaseSystem base;
-    QStringList loaded, outside;
-    static const QRegularExpression init(QStringLiteral("calling init: (\\S+)"));
-    for (const QString& f : QDir(run.path()).entryList({"ld.*"}, QDir::Files)) {
-        auto it = init.globalMatch(QString::fromLocal8Bit(testsupport::readBytes(run.file(f))));
-        while (it.hasNext()) loaded << it.next().captured(1);
-    }
+    QStringList outside;
+    const QStringList loaded = loadedObjects(run, d.entity(), &outside);
     ASSERT_FALSE(loaded.isEmpty());
-    base.learn(loaded);
-    for (const QString& path : loaded)
-        if (!inside(path, d.entity()) && !base.holds(path)) outside << path;
     EXPECT_TRUE(outside.isEmpty()) << outside.join(' ').toStdString();
     // Qt, the platform plugin and the TIFF reader came from the copy.
-    for (const char* own : {"/lib/libQt6Core.so.6", "/plugins/platforms/libqoffscreen.so", "/plugins/imageformats/libqtiff.so",
-                            "/lib/libtiff.so.6"}) {
-        bool found = false;
-        for (const QString& path : loaded) found = found || path.endsWith(QString::fromLatin1(own));
-        EXPECT_TRUE(found) << own << " not loaded";
+    expectLoadedFromTheCopy(loaded, d.entity(),
+                            {"lib/libQt6Core.so.6", "plugins/platforms/libqoffscreen.so", "plugins/imageformats/libqtiff.so",
+                             "lib/libtiff.so.6"});
+}
+
+// A page holding a DXF picture: the viewer draws it through its DXF module, and the module finds
+// dxflib in the copy, not where the program was built nor in the machine's own library folder.
+TEST(ViewerOnMedium, DrawsADxfPictureWithTheCopysDxfReader) {
+    const DxfDelivered& d = dxfDelivered();
+    ASSERT_TRUE(d.ok) << d.why.toStdString();
+    TempDir run;
+    const ViewerRun r = runViewer("/bin/sh", {d.disk + "/VIEWER/VIEWER.sh"}, run,
+                                  {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", run.file("ld")}});
+    EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("drawing_page photo=1 drawing=1 shown=1 pictures=1/1")) << r.log.toStdString();
+    QStringList outside;
+    const QString entity = d.disk + "/VIEWER/entity";
+    const QStringList loaded = loadedObjects(run, entity, &outside);
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(' ').toStdString();
+    expectLoadedFromTheCopy(loaded, entity, {"lib/libtessel_dxfreader.so", "lib/libdxflib.so.3"});
+}
+
+// No shipped program, module or library, in the build's bin folder or in the copy on the medium,
+// names a folder to search for libraries other than one relative to its own ($ORIGIN): one named
+// by its absolute path is the build machine's.
+TEST(ViewerOnMedium, NoShippedFileSearchesALibraryFolderOfTheBuildMachine) {
+    const Delivered& d = delivered();
+    ASSERT_TRUE(d.result.ok);
+    for (const QString& root : {binDir(), d.disk + "/VIEWER"}) {
+        QStringList elves, problems;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (QFileInfo(f).isSymLink() || !isElf(f)) continue;
+            elves << f;
+            for (const QString& path : searchPaths(f))
+                if (!path.startsWith("$ORIGIN") && !path.startsWith("${ORIGIN}")) problems << f + ": " + path;
+        }
+        EXPECT_TRUE(elves.contains(root + (root == binDir() ? "/modules/libtessel_dxfreader.so" : "/entity/lib/libtessel_dxfreader.so")))
+            << root.toStdString();
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
 }
 
 // ldd of the copied program, and of each library, module and plugin of the copy with the copy's
 // library folder first (as the program's RPATH gives it to what it opens): every library found
-// lies in the copy or is the machine's base system, none is missing. The copy made again is the
-// same, byte for byte.
+// lies in the copy or is the machine's base system, none is missing. The copy carries a Japanese
+// font with its licence. The copy made again is the same, byte for byte.
 TEST(ViewerOnMedium, EveryLibraryTheCopyResolvesIsInsideItOrBase) {
     const Delivered& d = delivered();
     ASSERT_TRUE(d.result.ok);
@@ -250,7 +229,8 @@ TEST(ViewerOnMedium, EveryLibraryTheCopyResolvesIsInsideItOrBase) {
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     for (const char* own : {"lib/libtessel_dxfreader.so", "lib/libdxflib.so.3", "lib/libexif.so.12", "lib/libjpeg.so.62",
-                            "lib/libQt6Widgets.so.6", "plugins/platforms/libqxcb.so", "plugins/imageformats/libqjpeg.so", "qt.conf"})
+                            "lib/libQt6Widgets.so.6", "plugins/platforms/libqxcb.so", "plugins/imageformats/libqjpeg.so", "qt.conf",
+                            "fonts/ipag.ttf", "fonts/IPA_Font_License_Agreement_v1.0.txt"})
         EXPECT_TRUE(QFileInfo::exists(e + "/" + own)) << own;
     // Nothing the base system gives is carried.
     for (const QString& lib : QDir(e + "/lib").entryList(QDir::Files)) EXPECT_FALSE(base.named(lib)) << lib.toStdString();
@@ -261,39 +241,29 @@ TEST(ViewerOnMedium, EveryLibraryTheCopyResolvesIsInsideItOrBase) {
     EXPECT_EQ(treeDigest(again.file("Disk1/VIEWER")), treeDigest(d.disk + "/VIEWER"));
 }
 
-// The medium mounted under /media, as a desktop mounts a CD, DVD or USB stick, on a machine
-// without Qt: the viewer starts from it (no refusal of a drive that is not a fixed disk) and shows
-// the drawing with the system's copies of every library it carries hidden and no Qt plugin
-// folder. The mounts are made in a mount namespace of the viewer's own: the machine is untouched.
-namespace {
-
-// Whether this process may make a mount namespace of its own with mounts in it.
-bool mountNamespaces(std::string* why) {
-    QProcess probe;
-    probe.start("unshare", {"-m", "sh", "-c", "mount -t tmpfs tessel /media && mkdir /media/usb && mount -t tmpfs tessel /media/usb"});
-    const bool ok = probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-    *why = probe.readAllStandardError().toStdString();
-    return ok;
+// The licence carried with the font is the one the installed font package gives it (the IPA Font
+// License of Debian's copyright file, as plain text).
+TEST(ViewerOnMedium, TheCarriedFontsLicenceIsTheFontPackages) {
+    const Delivered& d = delivered();
+    ASSERT_TRUE(d.result.ok);
+    const QString copyright = "/usr/share/doc/fonts-ipafont-gothic/copyright";
+    ASSERT_TRUE(QFileInfo(copyright).isFile());
+    // The stand-alone paragraph "License: IPA-1" and its text, each line indented by one blank and
+    // an empty line written " ." (the file's first paragraph names the licence without its text).
+    const QStringList lines = QString::fromUtf8(testsupport::readBytes(copyright)).split(u'\n');
+    QStringList licence;
+    for (qsizetype i = 0; i + 1 < lines.size() && licence.isEmpty(); ++i) {
+        if (lines[i] != "License: IPA-1") continue;
+        for (qsizetype k = i + 1; k < lines.size() && lines[k].startsWith(u' '); ++k)
+            licence << (lines[k] == " ." ? QString() : lines[k].mid(1));
+    }
+    while (!licence.isEmpty() && licence.last().isEmpty()) licence.removeLast();
+    ASSERT_GT(licence.size(), 100);
+    EXPECT_EQ(QString::fromUtf8(testsupport::readBytes(d.entity() + "/fonts/IPA_Font_License_Agreement_v1.0.txt")),
+              licence.join(u'\n') + u'\n');
+    EXPECT_EQ(testsupport::readBytes(d.entity() + "/fonts/ipag.ttf"),
+              testsupport::readBytes("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"));
 }
-
-// Runs the launcher of a copy of the medium at /media/usb/Disk1, on a tmpfs mounted with
-// options, in a mount namespace of its own; with hideQt the system's copies of every library
-// the copy carries and Qt's plugin folder are hidden first, as on a machine without Qt.
-ViewerRun runFromMedia(const QString& disk, const TempDir& run, const QString& options, bool hideQt,
-                       const std::map<QString, QString>& extra = {}) {
-    QString script = "set -e; mount -t tmpfs tessel /media; mkdir /media/usb; mount -t tmpfs -o " + options +
-                     " tessel /media/usb; cp -r \"$1\" /media/usb/Disk1; grep -q ' /media/usb ' /proc/self/mountinfo; ";
-    if (hideQt)
-        script += "sys=/usr/lib/x86_64-linux-gnu; [ -d $sys/qt6 ] && mount -t tmpfs tessel $sys/qt6; "
-                  // libpcre2-8 last: mount itself loads it.
-                  "for n in $(ls /media/usb/Disk1/VIEWER/entity/lib | grep -v '^libpcre2-8') libpcre2-8.so.0; do "
-                  "if [ -e $sys/$n ]; then mount --bind /dev/null $sys/$n; fi; done; ";
-    script += "exec sh /media/usb/Disk1/VIEWER/VIEWER.sh";
-    return runViewer("unshare", {"-m", "sh", "-c", script, "sh", disk}, run.file("home"), screenConfig(run), run.file("page.png"),
-                     extra);
-}
-
-}  // namespace
 
 // The medium mounted under /media, as a desktop mounts a CD, DVD or USB stick, on a machine
 // without Qt: the viewer starts from it (no refusal of a drive that is not a fixed disk) and shows
@@ -305,32 +275,73 @@ TEST(ViewerOnMedium, StartsFromAFileSystemMountedUnderMedia) {
     std::string why;
     if (!mountNamespaces(&why)) GTEST_SKIP() << "no mount namespace here (unshare -m needs CAP_SYS_ADMIN): " << why;
     TempDir run;
-    const ViewerRun r = runFromMedia(d.disk, run, "rw", true);
+    const ViewerRun r = runFromMedia(d.disk, run, machineWithout(true));
     EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
     EXPECT_FALSE(r.log.contains("error #")) << r.log.toStdString();
     EXPECT_TRUE(r.log.contains("read_all_xmldata=true")) << r.log.toStdString();
     EXPECT_TRUE(r.log.contains("drawing_page photo=1 drawing=1 shown=1 pictures=1/1")) << r.log.toStdString();
 }
 
-// A medium that keeps no execute permission (mounted noexec; a FAT stick keeps none either): the
-// launcher runs a copy of the viewer from a temporary folder, told the delivery's index file, and
-// removes the copy afterwards.
-TEST(ViewerOnMedium, StartsFromAMediumWithoutExecutePermission) {
-    const Delivered& d = delivered();
-    ASSERT_TRUE(d.result.ok);
+// A machine with neither Qt nor dxflib nor a Japanese font: the viewer started from the medium
+// draws the DXF picture of a page, and every text of its window and of the page has its glyphs
+// (the font the copy carries). Without that font the same texts are boxes: the fonts were hidden.
+TEST(ViewerOnMedium, DrawsDxfAndJapaneseTextWhereTheMachineHasNeither) {
+    const DxfDelivered& d = dxfDelivered();
+    ASSERT_TRUE(d.ok) << d.why.toStdString();
     std::string why;
     if (!mountNamespaces(&why)) GTEST_SKIP() << "no mount namespace here (unshare -m needs CAP_SYS_ADMIN): " << why;
-    TempDir run;
-    QDir().mkpath(run.file("tmp"));
-    QDir().mkpath(run.file("runtime"));
-    QFile::setPermissions(run.file("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // Qt's own runtime folder elsewhere: the temporary folder holds only what the launcher makes.
-    const ViewerRun r =
-        runFromMedia(d.disk, run, "noexec", false, {{"TMPDIR", run.file("tmp")}, {"XDG_RUNTIME_DIR", run.file("runtime")}});
-    EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
-    EXPECT_TRUE(r.log.contains("paramstr(1)))))=/media/usb/Disk1/INDEX_C.XML")) << r.log.toStdString();
-    EXPECT_TRUE(r.log.contains("drawing_page photo=1 drawing=1 shown=1 pictures=1/1")) << r.log.toStdString();
-    const QDir left(run.file("tmp"));
-    EXPECT_TRUE(left.exists() && left.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
-        << left.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).join(u' ').toStdString();
+    static const QRegularExpression glyphs(QStringLiteral("glyphs texts=(\\d+) boxes=(\\d+)"));
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "with the carried font" : "without it");
+        TempDir run;
+        const Medium m = machineWithout(false, carried ? QString() : QString("rm -r /media/usb/Disk1/VIEWER/entity/fonts; "));
+        const ViewerRun r = runFromMedia(d.disk, run, m);
+        EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
+        EXPECT_TRUE(r.log.contains("drawing_page photo=1 drawing=1 shown=1 pictures=1/1")) << r.log.toStdString();
+        const QRegularExpressionMatch g = glyphs.match(r.log);
+        ASSERT_TRUE(g.hasMatch()) << r.log.toStdString();
+        EXPECT_GE(g.captured(1).toInt(), 5) << r.log.toStdString();
+        if (carried)
+            EXPECT_EQ(g.captured(2).toInt(), 0) << r.log.toStdString();
+        else
+            EXPECT_GT(g.captured(2).toInt(), 0) << r.log.toStdString();
+    }
+}
+
+// A folder with no room for the viewer: the creation stops before the viewer is copied, saying it
+// cannot make the delivery, how much the viewer needs and how much there is in the folder chosen
+// (not a file of the copy that was never made); the earlier delivery is kept.
+TEST(ViewerOnMedium, AFolderWithoutRoomForTheViewerIsToldBeforeCopying) {
+    testsupport::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
+    TempDir tmp;
+    const QString hozon = disk.path() + "/成果";
+    t4::tcreation_options o;
+    o.target = hozon + "/Disk1";
+    o.exefolder = binDir();
+    o.workfolder = tmp.file("work");
+    const std::vector<t4::tphotoxml_record> records{
+        deliverytest::photo(deliverytest::makeJpeg(tmp.file("p1.jpg")), QStringLiteral("写真"), 1)};
+    t4::tdeliveryservices svc = t4::default_delivery_services();
+    svc.notice = [](const QString&) {};
+    ASSERT_TRUE(t4::seika_sakusei_kouji(o, records, deliverytest::indexC(), svc).ok);
+    const QByteArray index = testsupport::readBytes(hozon + "/Disk1/INDEX_C.XML");
+    o.viewer = true;
+    try {
+        t4::seika_sakusei_kouji(o, records, deliverytest::indexC(), svc);
+        FAIL() << "expected the full folder to stop the creation";
+    } catch (const plat::Error& e) {
+        const QString m = e.message();
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Error #11411\r電子成果を作成できません。\r"))) << m.toStdString();
+        static const QRegularExpression room(
+            QStringLiteral("ビューワのコピー（(\\d+) MB）を書き込む空き容量がありません（空き容量 (\\d+) MB）。\r保存先のフォルダ：([^\r]*)\r"));
+        const QRegularExpressionMatch r = room.match(m);
+        ASSERT_TRUE(r.hasMatch()) << m.toStdString();
+        EXPECT_GT(r.captured(1).toInt(), 50);
+        EXPECT_LE(r.captured(2).toInt(), 2);
+        EXPECT_EQ(r.captured(3), hozon);
+        EXPECT_FALSE(m.contains("VIEWER")) << m.toStdString();
+    }
+    EXPECT_EQ(testsupport::readBytes(hozon + "/Disk1/INDEX_C.XML"), index);
+    EXPECT_FALSE(QFileInfo::exists(hozon + "/Disk1/VIEWER"));
 }
