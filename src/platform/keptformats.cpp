@@ -36,11 +36,16 @@ std::vector<KeptFormat> makeTable() {
                             {QStringLiteral("src/ledger/ledgerwriter.cpp"), QStringLiteral("src/ledger/treefile.cpp")});
         f.tabs = true;
     }
-    row(Kept::classificationPath, u"工種・種別・細別のつながり", {kPathMark}, {});
+    {
+        // Joined in memory: what its names cannot hold as lines and characters is the tree's.
+        KeptFormat& f = row(Kept::classificationPath, u"工種・種別・細別のつながり", {kPathMark}, {});
+        f.lineBreaks = f.cp932 = false;
+    }
     {
         // Names read from a file keep such a group: it is dropped as it always was.
         KeptFormat& f = row(Kept::treeCaption, u"フォルダのツリーの表示", {}, {});
         f.countSuffix = true;
+        f.lineBreaks = f.cp932 = false;
         f.outside = Outside::none;
     }
     row(Kept::excelSide, u"表計算ソフトへの書き出しの付加データ", {QStringLiteral("$&"), kListSep},
