@@ -130,4 +130,15 @@ bool is_validdata(int family, const PhotoArray& photos, const AlbumTree& tree, c
     });
 }
 
+QString photo_sheet_value_problem(int k, const QString& text) {
+    static constexpr RecordValue values[] = {RecordValue::othersmemo,  RecordValue::nihongofilename, RecordValue::title,
+                                             RecordValue::satueikasyo, RecordValue::daibunrui,       RecordValue::kubun,
+                                             RecordValue::kanriti,     RecordValue::sankouzuNihongo, RecordValue::sankouzuTitle};
+    if (k < 0 || k > 8) return {};
+    if (k > 0) return recordValueProblem(values[k], text);
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (const QString why = recordValueProblem(values[0], line); !why.isEmpty()) return why;
+    return {};
+}
+
 }  // namespace t4

@@ -24,4 +24,10 @@ QStringList photo_validation_report(int family, const PhotoArray& photos, const 
 bool is_validdata(int family, const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
                   bool flagonlycurrentpage, InputErrorReport* window, bool flagselect);
 
+// Why the value typed into field k of a photo slot (1 写真ファイル日本語名 .. 6 施工管理値,
+// 7 参考図日本語名, 8 参考図タイトル; 0 the その他 memo, a line at a time) cannot be kept: what a
+// format it reaches (the ledger, the spreadsheet export, PHOTO.XML) cannot hold, naming the field
+// and the character. Empty when it can; other fields are not typed into.
+QString photo_sheet_value_problem(int k, const QString& text);
+
 }  // namespace t4

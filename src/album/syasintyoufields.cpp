@@ -3,6 +3,8 @@
 #include "album/gokulist.h"
 #include "album/syasintyouform.h"
 
+#include "album/photovalidation.h"
+
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
 #include "common/textutil.h"
@@ -57,6 +59,7 @@ void TsyasintyouForm::shyasintyou_preparation_onshow() {
     for (int e = 1; e <= 30; ++e) engine_->attach(e, fieldEdit(e));
     engine_->setPhotoSheet(this);
     engine_->binding().doubleclick_response = [this](int e) { response_to_Edit_doubleclick(e); };
+    engine_->binding().value_problem = [](int e, const QString& t) { return photo_sheet_value_problem((e - 1) % 10 + 1, t); };
     if (host_.hint) eng.hint = host_.hint;
     engine_->begin();
 }

@@ -490,16 +490,29 @@ void TsyasintyouForm::save_currentpage(int tag) {
         field = std::move(value);
         changed = true;
     };
+    // A typed value a format it reaches cannot hold is refused, naming the field and the
+    // character: the field gets the record's value back and the record keeps it.
+    QStringList refusals;
+    const auto putText = [&](int s, int k, QString& field, const QString& placeholder) {
+        const QString value = stored(slot[s].edit[k]->text());
+        if (value == field) return;
+        if (const QString why = photo_sheet_value_problem(k, value); !why.isEmpty()) {
+            refusals << why;
+            slot[s].edit[k]->setText(placeholder.isEmpty() ? field : shown(field, placeholder));
+            return;
+        }
+        put(field, value);
+    };
     for (int s = 1; s <= kSlots; ++s) {
         tsdata* r = st.photos.sdata(recordOf(s));
         if (!r) break;
         const Slot& sl = slot[s];
-        put(r->nihongofilename, stored(sl.edit[1]->text()));
-        put(r->title, stored(sl.edit[2]->text()));
-        put(r->satueikasyo, stored(sl.edit[3]->text()));
-        put(r->daibunrui, stored(sl.edit[4]->text()));
-        put(r->kubun, stored(sl.edit[5]->text()));
-        put(r->kanriti, stored(sl.edit[6]->text()));
+        putText(s, 1, r->nihongofilename, placeholder::nihongofilename);
+        putText(s, 2, r->title, placeholder::title);
+        putText(s, 3, r->satueikasyo, placeholder::satueikasyo);
+        putText(s, 4, r->daibunrui, {});
+        putText(s, 5, r->kubun, {});
+        putText(s, 6, r->kanriti, placeholder::kanriti);
         put(r->flagdaihyou, sl.mbDaihyou->text() == QStringLiteral("代表"));
         put(r->flagteisyutu, sl.mbTeisyutu->text() == QStringLiteral("提出"));
         put(r->flagXML, true);  // a photo on the screen is one to deliver
@@ -516,14 +529,21 @@ void TsyasintyouForm::save_currentpage(int tag) {
         while (r->sankouzufilenamelist.size() <= t) r->sankouzufilenamelist.append(QString());
         while (r->sankouzunihongofilenamelist.size() <= t) r->sankouzunihongofilenamelist.append(QString());
         while (r->sankouzutitlelist.size() <= t) r->sankouzutitlelist.append(QString());
-        put(r->sankouzunihongofilenamelist[t], stored(sl.edit[7]->text()));
-        put(r->sankouzutitlelist[t], stored(sl.edit[8]->text()));
+        putText(s, 7, r->sankouzunihongofilenamelist[t], placeholder::sankouzuNihongo);
+        putText(s, 8, r->sankouzutitlelist[t], placeholder::sankouzuTitle);
         const QStringList memo = sl.othersmemo->toPlainText().split(QLatin1Char('\n'));
         const bool none = memo.size() == 1 && (memo[0].isEmpty() || memo[0] == placeholder::othersmemo ||
                                                memo[0] == QStringLiteral("（その他未入力）"));
-        put(r->othersmemolist, none ? QStringList() : memo);
+        if (const QString why = none ? QString() : photo_sheet_value_problem(0, memo.join(QLatin1Char('\n')));
+            why.isEmpty()) {
+            put(r->othersmemolist, none ? QStringList() : memo);
+        } else if (memo != r->othersmemolist) {
+            refusals << why;
+            showMemo(s, r->othersmemolist, othersmemo_hint(r->othersmemolist));
+        }
     }
     if (changed) modified();
+    if (!refusals.isEmpty()) inform(refusals.join(QLatin1Char('\r')));
 }
 
 void TsyasintyouForm::showwaku(bool f1, bool f2, bool f3) {

@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
+#include "platform/keptformats.h"
 #include "platform/userfile.h"
 
 #include <QFile>
@@ -12,8 +13,9 @@ namespace t4 {
 QString refuse_setting_reason(const QString& section, const QString& key, const QString& value) {
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
         return QStringLiteral("設定値に改行を含めることはできません（%1/%2）。").arg(section, key);
-    if (!plat::hasCp932Form(value))
-        return QStringLiteral("設定値「%1」には設定ファイルに保存できない文字が含まれています（%2/%3）。").arg(value, section, key);
+    if (const plat::Unheld u = plat::firstCp932Unheld(value))
+        return QStringLiteral("設定値「%1」には設定ファイルに保存できない文字%2 が含まれています（%3/%4）。")
+            .arg(value, plat::characterForMessage(u.what), section, key);
     return QString();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/keptformats.h"
 #include "platform/linefield.h"
 #include "platform/linereader.h"
 #include "platform/userfile.h"
@@ -106,9 +107,8 @@ QString colordata_text(const std::vector<NamedColour>& list) {
 bool write_colordata(const QString& path, const std::vector<NamedColour>& list, QString* error) {
     // One value a line: a name or number with a line break would shift every pair after it.
     for (const NamedColour& c : list) {
-        QString why = plat::lineFieldProblem(QStringLiteral("色名"), c.name);
-        if (why.isEmpty()) why = plat::cp932FieldProblem(QStringLiteral("色名"), c.name);
-        if (why.isEmpty()) why = plat::lineFieldProblem(QStringLiteral("色番号"), c.number);
+        QString why = plat::fieldProblem(QStringLiteral("色名"), c.name, {plat::Kept::palette});
+        if (why.isEmpty()) why = plat::fieldProblem(QStringLiteral("色番号"), c.number, {plat::Kept::palette});
         if (!why.isEmpty()) {
             if (error) *error = why;
             return false;
@@ -157,10 +157,10 @@ QString sensyudata_text(const std::vector<LineType>& list) {
 
 bool write_sensyudata(const QString& path, const std::vector<LineType>& list, QString* error) {
     for (const LineType& t : list) {
-        QString why = plat::lineFieldProblem(QStringLiteral("線種名"), t.name);
-        if (why.isEmpty()) why = plat::cp932FieldProblem(QStringLiteral("線種名"), t.name);
+        QString why = plat::fieldProblem(QStringLiteral("線種名"), t.name, {plat::Kept::palette});
         for (const QString& c : t.cells)
-            if (why.isEmpty()) why = plat::lineFieldProblem(QStringLiteral("線種「%1」の長さ").arg(plat::valueForMessage(t.name)), c);
+            if (why.isEmpty())
+                why = plat::fieldProblem(QStringLiteral("線種「%1」の長さ").arg(plat::valueForMessage(t.name)), c, {plat::Kept::palette});
         if (!why.isEmpty()) {
             if (error) *error = why;
             return false;

@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
 
 
 namespace t4 {
@@ -294,27 +295,18 @@ const doc_layout<treportsubdata>& report_layout() {
 // ---- values ----------------------------------------------------------------------------------
 
 QString edits_value_problem(const QString& value) {
-    for (const QString& sep : {kEditsFieldSep, kEditsItemSep, kEditsMemoLineSep, kEditsFileListMark}) {
-        if (value.contains(sep))
-            return QStringLiteral("入力値「%1」に区切り記号「%2」が含まれています。\r"
-                                  "この記号の並びは使えませんので、書き換えてください。")
-                .arg(shown(value), sep);
-    }
-    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+    const plat::Unheld u = plat::firstUnheld(value, {plat::Kept::deliveryEdits});
+    switch (u.kind) {
+    case plat::Unheld::none: return {};
+    case plat::Unheld::sequence:
+        return QStringLiteral("入力値「%1」に区切り記号「%2」が含まれています。\r"
+                              "この記号の並びは使えませんので、書き換えてください。")
+            .arg(shown(value), u.what);
+    case plat::Unheld::lineBreak:
         return QStringLiteral("入力値「%1」に改行が含まれています。\r改行は使えません。")
-            .arg(shown(QString(value).replace(QLatin1Char('\r'), QLatin1Char(' '))
-                           .replace(QLatin1Char('\n'), QLatin1Char(' '))));
-    if (!value.isEmpty() && !plat::hasCp932Form(value)) {
-        for (int i = 0; i < value.size(); ++i) {
-            const int len = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-            const QString c = value.mid(i, len);
-            if (c.size() == 2 || value[i].isSurrogate() || !plat::hasCp932Form(c))
-                return QStringLiteral("入力値「%1」に保存できない文字「%2」が含まれています。")
-                    .arg(shown(value), c);
-            i += len - 1;
-        }
+            .arg(shown(QString(value).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    default: return plat::unheldMessage(QStringLiteral("入力値「%1」").arg(shown(value)), u);
     }
-    return {};
 }
 
 bool edits_value_ok(const QString& value) { return edits_value_problem(value).isEmpty(); }

@@ -7,8 +7,9 @@
 
 namespace t4 {
 
-// The text with "#$", the list separator, "%&" and "#()" written in full-width characters,
-// line breaks as blanks and characters without a Shift_JIS form as "？".
+// The text made to fit the delivery data as the kept formats' table says (plat::neutralise):
+// "#$", the list separator, "%&" and "#()" in full-width characters, line breaks and tabs as
+// blanks, characters CP932 changes as what it gives back and those it lacks as "？".
 QString neutralise_outside_value(const QString& text);
 
 }  // namespace t4

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/cp932.h"
+#include "platform/keptformats.h"
 #include "platform/linefield.h"
 
 namespace guide {
@@ -163,7 +164,7 @@ QStringList guideLines(const GuideTable& table, const QString& versionLabel) {
 QString guideTableProblem(const GuideTable& table) {
     // The link words share one line, each closed by the joint; every field of a guide is a line.
     for (const QString& w : table.linkwords)
-        if (const QString why = plat::lineFieldProblem(QStringLiteral("リンク語"), w, {kLinkJoint}); !why.isEmpty()) return why;
+        if (const QString why = plat::fieldProblem(QStringLiteral("リンク語"), w, {plat::Kept::guideFile}); !why.isEmpty()) return why;
     for (int c = 1; c <= table.courseCount(); ++c) {
         const QVector<QStringList>& course = table.courses[c - 1];
         for (int g = 0; g < int(course.size()); ++g)

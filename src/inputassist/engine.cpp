@@ -271,7 +271,9 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     const QString t = trim_spaces(f->text());
     if (t.isEmpty()) return;
     tautoinput* r = field_rule(guideline_family(), cur_formno, cur_editno);
-    if (const QString why = typed_value_problem(t, r ? r->koumokumei.trimmed() : QString()); !why.isEmpty()) {
+    QString why = typed_value_problem(t, r ? r->koumokumei.trimmed() : QString());
+    if (why.isEmpty() && binding_ && binding_->value_problem) why = binding_->value_problem(cur_editno, t);
+    if (!why.isEmpty()) {
         inform(why);  // it would break the stored data
         f->setText(old_value_of(f));
         return;
@@ -284,7 +286,7 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     if (r->modee == 2 || r->modee == 3) {
         inform(kUnregisteredPhraseMessage);
         f->setText(old_value_of(f));
-    } else if (cur_formno != 4 && plat::hasCp932Form(t)) {
+    } else if (cur_formno != 4) {
         // The photo sheet keeps typed phrases as recent ones of its phrase panel instead. A value
         // the rules file cannot hold is not learnt: it would keep the rules from being saved.
         r->datalist.insert(0, t);

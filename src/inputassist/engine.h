@@ -87,6 +87,9 @@ struct ScreenBinding {
     std::function<void()> clear_meet_extras;              // MEET dates and radio button on clear
     std::function<void(qint64 due)> timer_armed;          // tells the screen the next due time
     std::function<qint64()> clock;                        // milliseconds; null: a steady clock
+    // Why the screen's own formats cannot hold a value typed into a field (empty: they can);
+    // null: only the engine's check of typed values.
+    std::function<QString(int field, const QString& text)> value_problem;
 };
 
 // One per main window: the window owns it and hands it to its input screens, one of which holds

@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
 #include "platform/linefield.h"
 #include "platform/linereader.h"
 
@@ -407,12 +408,16 @@ void add_rule_block(QStringList& out, int d, int s) {
 QString phrase_folder() { return datafolder + QStringLiteral("/語句マスター2"); }
 QString phrase_group_folder() { return phrase_folder() + QStringLiteral("/語句群"); }
 
+namespace {
+// What a typed value of an input screen reaches: the rules file and phrase lists it may be learnt
+// into, and the delivery data it is kept as (the ledger, the delivery's XML files).
+const plat::Reaches kTyped = {plat::Kept::rulesFile, plat::Kept::phraseLists, plat::Kept::deliveryEdits,
+                              plat::Kept::deliveryXml};
+}  // namespace
+
 QString find_reserved_separator(const QString& text) {
-    static const QStringList seps = {QStringLiteral("#$"), QStringLiteral("%&"), QStringLiteral("&1%"),
-                                     QStringLiteral("%1&"), QStringLiteral("%2&"), QStringLiteral("\"!%")};
-    for (const QString& s : seps)
-        if (text.contains(s)) return s;
-    return QString();
+    const plat::Unheld u = plat::firstUnheld(text, kTyped, false);
+    return u.kind == plat::Unheld::sequence ? u.what : QString();
 }
 
 namespace {
@@ -427,33 +432,26 @@ QString reserved_separator_message(const QString& separator, const QString& fiel
 }
 
 QString typed_value_problem(const QString& text, const QString& field) {
-    if (plat::holdsLineBreak(text)) return typedIn(field) + QStringLiteral("改行が含まれています。\r改行は入力できません。");
-    const QString sep = find_reserved_separator(text);
-    return sep.isEmpty() ? QString() : reserved_separator_message(sep, field);
+    return plat::fieldProblem(field.isEmpty() ? QStringLiteral("入力された値") : QStringLiteral("「%1」").arg(field), text, kTyped);
 }
 
 QString rules_file_value_problem() {
     const AutoinputTables& t = autoinput_tables();
     // A value that would split its line or field, or come back as "?".
-    const auto problem = [](const QString& field, const QString& value, const QStringList& separators) {
-        const QString why = plat::lineFieldProblem(field, value, separators);
-        return why.isEmpty() ? plat::cp932FieldProblem(field, value) : why;
+    // A value that would split its line or field, or come back as another character.
+    const auto problem = [](const QString& field, const QString& value) {
+        return plat::fieldProblem(field, value, {plat::Kept::rulesFile});
     };
     const auto ruleProblem = [&problem](const tautoinput& r, const QString& item) {
         for (const QString& p : r.datalist) {
-            const QString why = problem(QStringLiteral("%1の語句").arg(item), p, {QStringLiteral("%&"), QStringLiteral("#$")});
+            const QString why = problem(QStringLiteral("%1の語句").arg(item), p);
             if (!why.isEmpty()) return why;
         }
         const std::pair<const char16_t*, const QString*> texts[] = {
-            {u"項目名", &r.koumokumei}, {u"記入必要度", &r.kinyuuhituyoudo}, {u"記入例", &r.kinyuurei}, {u"その他", &r.sonota}};
+            {u"項目名", &r.koumokumei}, {u"記入必要度", &r.kinyuuhituyoudo}, {u"記入例", &r.kinyuurei}, {u"その他", &r.sonota},
+            {u"概要", &r.gaiyou},       {u"備考", &r.bikou},                {u"予備", &r.yobi}};
         for (const auto& [name, value] : texts) {
-            const QString why = problem(item + QStringLiteral("の") + QString::fromUtf16(name), *value, {QStringLiteral("#$")});
-            if (!why.isEmpty()) return why;
-        }
-        const std::pair<const char16_t*, const QString*> notes[] = {{u"概要", &r.gaiyou}, {u"備考", &r.bikou}, {u"予備", &r.yobi}};
-        for (const auto& [name, value] : notes) {
-            const QString why = problem(item + QStringLiteral("の") + QString::fromUtf16(name), *value,
-                                        {QStringLiteral("#$"), QStringLiteral("&1%")});
+            const QString why = problem(item + QStringLiteral("の") + QString::fromUtf16(name), *value);
             if (!why.isEmpty()) return why;
         }
         return QString();
@@ -478,7 +476,7 @@ QString rules_file_value_problem() {
         }
     for (int i = 1; i <= 9; ++i)
         if (const tgamenstyle* st = gamenstyle_table[i].get())
-            if (const QString why = problem(QStringLiteral("画面様式%1の並び").arg(i), st->order, {}); !why.isEmpty()) return why;
+            if (const QString why = problem(QStringLiteral("画面様式%1の並び").arg(i), st->order); !why.isEmpty()) return why;
     return QString();
 }
 
@@ -672,11 +670,11 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
                 dialogs.plain(QStringLiteral("error #7584"));
                 return false;
             }
-            if (const QString why = plat::lineFieldProblem(QStringLiteral("分類名"), name, {QStringLiteral("%1&")}); !why.isEmpty())
+            if (const QString why = plat::fieldProblem(QStringLiteral("分類名"), name, {plat::Kept::phraseLists}); !why.isEmpty())
                 return refused(why);
             QString line = name + QStringLiteral("%1&");
             for (int k = 0; k < 9; ++k) {
-                const QString why = plat::lineFieldProblem(QStringLiteral("分類「%1」の語句群").arg(name), slot_items.value(k), {QStringLiteral("%2&")});
+                const QString why = plat::fieldProblem(QStringLiteral("分類「%1」の語句群").arg(name), slot_items.value(k), {plat::Kept::phraseLists});
                 if (!why.isEmpty()) return refused(why);
                 line += slot_items.value(k) + QStringLiteral("%2&");
             }
@@ -699,14 +697,14 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
             if (is_safe_name(g) && !fault.isEmpty()) return unreadable(groupFile);
             // The group keeps the 10000 phrases read.
             if (longGroup) dialogs.plain(QStringLiteral("error #g1212"));
-            if (const QString why = plat::lineFieldProblem(QStringLiteral("語句群名"), g, {QStringLiteral("%1&")}); !why.isEmpty())
+            if (const QString why = plat::fieldProblem(QStringLiteral("語句群名"), g, {plat::Kept::phraseLists}); !why.isEmpty())
                 return refused(why);
             QString line = g + QStringLiteral("%1&");
             if (!ok)
                 line += QStringLiteral("%2&");
             else
                 for (const QString& ph : phrases) {
-                    const QString why = plat::lineFieldProblem(QStringLiteral("語句群「%1」の語句").arg(g), ph, {QStringLiteral("%2&")});
+                    const QString why = plat::fieldProblem(QStringLiteral("語句群「%1」の語句").arg(g), ph, {plat::Kept::phraseLists});
                     if (!why.isEmpty()) return refused(why);
                     line += ph + QStringLiteral("%2&");
                 }

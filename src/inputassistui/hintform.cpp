@@ -376,9 +376,8 @@ void TgokuhensyuuForm::Button1Click() {
     for (const QString& l : Memo1->toPlainText().split(u'\n')) {
         const QString t = trim_spaces(l);
         if (t.isEmpty()) continue;
-        const QString sep = find_reserved_separator(t);
-        if (!sep.isEmpty()) {
-            if (dialogs_) dialogs_->information(reserved_separator_message(sep, QStringLiteral("語句")));
+        if (const QString why = typed_value_problem(t, QStringLiteral("語句")); !why.isEmpty()) {
+            if (dialogs_) dialogs_->information(why);
             return;
         }
         phrases << t;

@@ -7,6 +7,7 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/photorecord.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
 
 #include <algorithm>
 
@@ -37,10 +38,8 @@ const QStringList& syasinkubunList9() {
 }
 
 QString nodeTextProblem(const QString& text, bool checkCharset) {
-    if (text.contains(QLatin1Char('\t'))) return QStringLiteral("タブを含むフォルダ名は使えません。");
-    if (text.contains(QStringLiteral("ツリーデーター")) || text.contains(QStringLiteral("ツリー本体")))
-        return QStringLiteral("「ツリーデーター」「ツリー本体」を含むフォルダ名は使えません。");
-    return ledgerValueProblem(text, {}, checkCharset);
+    const plat::Reaches reaches = {plat::Kept::treeText, plat::Kept::classificationPath};
+    return plat::unheldMessage(recordValueLabel(RecordValue::folder), plat::firstUnheld(text, reaches, checkCharset));
 }
 
 // A deep tree is taken apart from the bottom without recursion: a chain of 100000 levels would
@@ -184,7 +183,9 @@ void AlbumTree::loadTreeText(const QStringList& lines) {
         TreeNode* parent = prev;
         for (int l = prevLevel; l >= level && parent; --l) parent = parent->parent_;
         auto node = std::make_unique<TreeNode>();
-        node->text = line.mid(level);
+        // A folder name of a file made elsewhere or before may hold the mark that joins 工種,
+        // 種別 and 細別: it is made one that cannot split the path.
+        node->text = plat::neutralise(line.mid(level), {plat::Kept::classificationPath});
         node->parent_ = parent;
         prev = node.get();
         prevLevel = level;
@@ -456,7 +457,9 @@ bool AlbumTree::check_folder_name(const QString& name, const LedgerServices& svc
                       QStringLiteral("このフォルダ名のうち、下記の文字はデジタル写真管理情報基準(案)で使用が禁止されている文字です。") +
                       QStringLiteral("\r") + QString(6, QLatin1Char(' ')) + forbidden;
             } else {
-                const QString problem = nodeTextProblem(name);
+                // Checked for every format a folder name reaches: the tree, the work-type path,
+                // the spreadsheet, PHOTO.XML.
+                const QString problem = recordValueProblem(RecordValue::folder, name);
                 if (!problem.isEmpty()) msg = QStringLiteral("フォルダ名 ： ") + name + QStringLiteral("\r") + problem;
             }
         }

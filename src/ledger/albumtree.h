@@ -58,7 +58,10 @@ struct tnodedata {
 };
 
 // Whether a node text can be stored (tree text and tree files hold one node per line, and a
-// line holding "ツリーデーター" ends the tree text of a ledger). Empty: storable.
+// line holding "ツリーデーター" ends the tree text of a ledger) and named in a work-type path
+// (joined by "■"): empty, or the refusal naming the character; with checkCharset, a character
+// CP932 lacks or changes too. A typed name is checked for every format it reaches
+// (check_folder_name: recordValueProblem of RecordValue::folder).
 QString nodeTextProblem(const QString& text, bool checkCharset = true);
 
 class AlbumTree {
@@ -103,7 +106,7 @@ public:
 
     // The tree view's own text: one line per node in pre-order, one tab per level before it.
     QStringList treeText() const;
-    // Replaces the tree by the text (records are not created).
+    // Replaces the tree by the text (records are not created). A "■" in a name becomes "□".
     void loadTreeText(const QStringList& lines);
 
     // Expanded state as it will show: the pending flags when they are not yet applied.

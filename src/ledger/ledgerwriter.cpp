@@ -7,7 +7,10 @@
 #include "ledger/ledgertext.h"
 #include "ledger/photofiles.h"
 #include "platform/atomicfile.h"
+#include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
+#include "platform/linefield.h"
 #include "platform/parallel.h"
 #include "platform/unitscan.h"
 
@@ -332,6 +335,55 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
+// The refusal of a ledger holding a character CP932 lacks at `line`: the photo and field, or
+// the folder, holding it, and the character.
+QString unconvertibleValue(const LedgerState& st, int line, const QString& badLine) {
+    const QString head = QStringLiteral("成果元帳に保存できない文字があります（%1行目）。\r").arg(line);
+    const auto named = [&head](const QString& where, const QString& field, const QString& value) -> QString {
+        const QString c = plat::firstWithoutCp932Form(value);
+        if (c.isEmpty()) return {};
+        return head + where + plat::unheldMessage(field, plat::firstUnheld(c, {plat::Kept::ledger}));
+    };
+    for (const auto& [what, value] : {std::pair{QStringLiteral("納品先フォルダ"), st.deliveryfolder},
+                                      std::pair{QStringLiteral("テンプレートツリー"), st.currentmototreefile},
+                                      std::pair{QStringLiteral("工種ツリー"), st.kousyutreefilename}})
+        if (QString m = named(QString(), what, value); !m.isEmpty()) return m;
+    for (const QString& v : st.yomikae_oldlist + st.yomikae_newlist)
+        if (QString m = named(QString(), QStringLiteral("写真保存場所読み替え"), v); !m.isEmpty()) return m;
+    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
+        const tsdata* d = st.photos.sdata(n);
+        if (!d) continue;
+        const QString where = QStringLiteral("写真%1（%2ページ）の").arg(n).arg(PhotoArray::pageOf(n));
+        const std::pair<RecordValue, const QString*> fields[] = {
+            {RecordValue::filename, &d->filename}, {RecordValue::nihongofilename, &d->nihongofilename},
+            {RecordValue::title, &d->title},       {RecordValue::satueikasyo, &d->satueikasyo},
+            {RecordValue::kanriti, &d->kanriti},   {RecordValue::daibunrui, &d->daibunrui},
+            {RecordValue::kubun, &d->kubun}};
+        for (const auto& [v, text] : fields)
+            if (QString m = named(where, recordValueLabel(v), *text); !m.isEmpty()) return m;
+        const std::pair<RecordValue, const QStringList*> lists[] = {
+            {RecordValue::sankouzuFile, &d->sankouzufilenamelist},
+            {RecordValue::sankouzuNihongo, &d->sankouzunihongofilenamelist},
+            {RecordValue::sankouzuTitle, &d->sankouzutitlelist},
+            {RecordValue::othersmemo, &d->othersmemolist}};
+        for (const auto& [v, l] : lists)
+            for (const QString& text : *l)
+                if (QString m = named(where, recordValueLabel(v), text); !m.isEmpty()) return m;
+    }
+    for (const TreeNode* node : st.tree.preorder()) {
+        if (QString m = named(QString(), recordValueLabel(RecordValue::folder), node->text); !m.isEmpty())
+            return m + QStringLiteral("\r") + node->text;
+        if (node->data)
+            for (const QString& f : node->data->alist)
+                if (QString m = named(QStringLiteral("フォルダ「%1」の").arg(node->text), recordValueLabel(RecordValue::filename), f);
+                    !m.isEmpty())
+                    return m;
+    }
+    const QString c = plat::firstWithoutCp932Form(badLine);
+    return head + QStringLiteral("文字%1 は Shift_JIS（CP932）にない文字のため保存できません。\r").arg(plat::characterForMessage(c)) +
+           plat::valueForMessage(badLine);
+}
+
 }  // namespace
 
 QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
@@ -356,8 +408,7 @@ void mototyousavee(LedgerState& st, const QString& file, bool backup, const Ledg
             lines += p.lines;
             out.write(p.bytes);
         });
-        if (bad >= 0)
-            plat::fail(QStringLiteral("成果元帳に保存できない文字があります（%1行目）。\r").arg(bad + 1) + badLine);
+        if (bad >= 0) plat::fail(unconvertibleValue(st, bad + 1, badLine));
         if (!out.commit())
             plat::fail(QStringLiteral("成果元帳ファイルを保存できませんでした。前の成果元帳ファイルはそのまま残っています。\r") +
                        file + QStringLiteral("\r") + out.errorString());

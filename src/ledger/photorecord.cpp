@@ -44,14 +44,69 @@ QString ledgerValueProblem(const QString& value, std::initializer_list<QString> 
         if (!sep.isEmpty() && value.contains(sep))
             return QStringLiteral("「%1」を含む値は保存できません。").arg(sep);
     }
-    if (checkCharset && !plat::hasCp932Form(value)) {
-        for (QChar c : value) {
-            if (!plat::hasCp932Form(c))
-                return QStringLiteral("文字「%1」は保存できません。").arg(c);
-        }
-        return QStringLiteral("保存できない文字が含まれています。");
-    }
+    if (checkCharset)
+        if (const plat::Unheld u = plat::firstCp932Unheld(value))
+            return QStringLiteral("文字%1 は保存できません。").arg(plat::characterForMessage(u.what));
     return {};
+}
+
+RecordValue recordValueOf(PhotoField f) {
+    switch (f) {
+    case PhotoField::nihongofilename: return RecordValue::nihongofilename;
+    case PhotoField::title: return RecordValue::title;
+    case PhotoField::satueikasyo: return RecordValue::satueikasyo;
+    case PhotoField::kanriti: return RecordValue::kanriti;
+    case PhotoField::daibunrui: return RecordValue::daibunrui;
+    case PhotoField::kubun: break;
+    }
+    return RecordValue::kubun;
+}
+
+QString recordValueLabel(RecordValue v) {
+    switch (v) {
+    case RecordValue::nihongofilename: return QStringLiteral("写真ファイル日本語名");
+    case RecordValue::title: return QStringLiteral("写真タイトル");
+    case RecordValue::satueikasyo: return QStringLiteral("撮影箇所");
+    case RecordValue::kanriti: return QStringLiteral("施工管理値");
+    case RecordValue::daibunrui: return QStringLiteral("写真大分類");
+    case RecordValue::kubun: return QStringLiteral("写真区分");
+    case RecordValue::filename: return QStringLiteral("写真ファイル名");
+    case RecordValue::sankouzuFile: return QStringLiteral("参考図ファイル名");
+    case RecordValue::sankouzuNihongo: return QStringLiteral("参考図日本語名");
+    case RecordValue::sankouzuTitle: return QStringLiteral("参考図タイトル");
+    case RecordValue::othersmemo: return QStringLiteral("その他");
+    case RecordValue::folder: break;
+    }
+    return QStringLiteral("フォルダ名");
+}
+
+plat::Reaches recordValueReaches(RecordValue v) {
+    using plat::Kept;
+    switch (v) {
+    case RecordValue::nihongofilename:
+    case RecordValue::title:
+    case RecordValue::satueikasyo:
+    case RecordValue::kanriti:
+        return {Kept::ledgerRecord, Kept::workbook, Kept::photoXml, Kept::albumFile};
+    case RecordValue::daibunrui:
+    case RecordValue::kubun:
+        // Both name folders of the album tree when the records are filed by them.
+        return {Kept::ledgerRecord, Kept::workbook, Kept::photoXml, Kept::treeText, Kept::classificationPath};
+    case RecordValue::filename:
+    case RecordValue::sankouzuFile:
+        return {Kept::ledger, Kept::excelSide};
+    case RecordValue::sankouzuNihongo:
+    case RecordValue::sankouzuTitle:
+        return {Kept::ledger, Kept::excelSide, Kept::photoXml, Kept::albumFile};
+    case RecordValue::othersmemo:
+        return {Kept::ledger, Kept::excelSide, Kept::workbook, Kept::photoXml, Kept::albumFile};
+    case RecordValue::folder: break;
+    }
+    return {Kept::treeText, Kept::classificationPath, Kept::treeCaption, Kept::workbook, Kept::photoXml};
+}
+
+QString recordValueProblem(RecordValue v, const QString& value, const QString& label) {
+    return plat::fieldProblem(label.isEmpty() ? recordValueLabel(v) : label, value, recordValueReaches(v));
 }
 
 namespace {
@@ -62,7 +117,13 @@ bool refuse(const QString& problem, QString* why) {
     return false;
 }
 
-QString lineProblem(const QString& v) { return ledgerValueProblem(v); }
+// What the ledger alone cannot hold of a value, named.
+QString ledgerProblem(RecordValue v, const QString& value, bool checkCharset, const QString& label = {}) {
+    const bool fieldLine = v <= RecordValue::kubun;
+    const plat::Unheld u =
+        plat::firstUnheld(value, {fieldLine ? plat::Kept::ledgerRecord : plat::Kept::ledger}, checkCharset);
+    return plat::unheldMessage(label.isEmpty() ? recordValueLabel(v) : label, u);
+}
 
 }  // namespace
 
@@ -79,21 +140,23 @@ QString& tsdata::field(PhotoField f) {
 }
 
 bool tsdata::setField(PhotoField f, const QString& value, QString* why) {
-    if (!refuse(ledgerValueProblem(value, {kFieldSep}), why)) return false;
+    if (!refuse(recordValueProblem(recordValueOf(f), value), why)) return false;
     field(f) = value;
     return true;
 }
 
 bool tsdata::setFilename(const QString& value, QString* why) {
-    if (!refuse(lineProblem(value), why)) return false;
+    if (!refuse(recordValueProblem(RecordValue::filename, value), why)) return false;
     filename = value;
     return true;
 }
 
 bool tsdata::setSankouzu(int index, const QString& file, const QString& nihongo, const QString& t,
                          QString* why) {
-    for (const QString& v : {file, nihongo, t})
-        if (!refuse(lineProblem(v), why)) return false;
+    const std::pair<RecordValue, const QString*> values[] = {
+        {RecordValue::sankouzuFile, &file}, {RecordValue::sankouzuNihongo, &nihongo}, {RecordValue::sankouzuTitle, &t}};
+    for (const auto& [v, text] : values)
+        if (!refuse(recordValueProblem(v, *text), why)) return false;
     if (index < 0) return refuse(QStringLiteral("参考図の番号が正しくありません。"), why);
     while (sankouzufilenamelist.size() <= index) {
         sankouzufilenamelist.append(QString());
@@ -108,7 +171,7 @@ bool tsdata::setSankouzu(int index, const QString& file, const QString& nihongo,
 
 bool tsdata::setOthersmemo(const QStringList& lines, QString* why) {
     for (const QString& l : lines)
-        if (!refuse(lineProblem(l), why)) return false;
+        if (!refuse(recordValueProblem(RecordValue::othersmemo, l), why)) return false;
     othersmemolist = lines;
     return true;
 }
@@ -126,23 +189,21 @@ QString tsdata::storageProblem(bool checkCharset) const {
             for (qsizetype i = 0; ok && i < l->size(); ++i) ok = clean(l->at(i), u'\n');
         if (ok) return {};
     }
-    auto check = [checkCharset](const QString& v, bool fieldLine) {
-        return fieldLine ? ledgerValueProblem(v, {kFieldSep}, checkCharset) : ledgerValueProblem(v, {}, checkCharset);
-    };
-    const std::pair<const QString*, bool> fields[] = {
-        {&filename, false}, {&nihongofilename, true}, {&title, true}, {&satueikasyo, true},
-        {&kanriti, true},   {&daibunrui, true},       {&kubun, true}};
-    for (const auto& [v, fieldLine] : fields) {
-        QString p = check(*v, fieldLine);
-        if (!p.isEmpty()) return p + QStringLiteral(" (") + *v + QLatin1Char(')');
-    }
-    for (const QStringList* l : {&sankouzufilenamelist, &sankouzunihongofilenamelist, &sankouzutitlelist,
-                                 &othersmemolist}) {
-        for (const QString& v : *l) {
-            QString p = check(v, false);
-            if (!p.isEmpty()) return p + QStringLiteral(" (") + v + QLatin1Char(')');
+    const std::pair<RecordValue, const QString*> fields[] = {
+        {RecordValue::filename, &filename}, {RecordValue::nihongofilename, &nihongofilename},
+        {RecordValue::title, &title},       {RecordValue::satueikasyo, &satueikasyo},
+        {RecordValue::kanriti, &kanriti},   {RecordValue::daibunrui, &daibunrui},
+        {RecordValue::kubun, &kubun}};
+    for (const auto& [v, text] : fields)
+        if (QString p = ledgerProblem(v, *text, checkCharset); !p.isEmpty()) return p;
+    const std::pair<RecordValue, const QStringList*> lists[] = {
+        {RecordValue::sankouzuFile, &sankouzufilenamelist}, {RecordValue::sankouzuNihongo, &sankouzunihongofilenamelist},
+        {RecordValue::sankouzuTitle, &sankouzutitlelist}, {RecordValue::othersmemo, &othersmemolist}};
+    for (const auto& [v, l] : lists)
+        for (qsizetype i = 0; i < l->size(); ++i) {
+            const QString label = recordValueLabel(v) + (l->size() > 1 ? QStringLiteral("（%1番目）").arg(i + 1) : QString());
+            if (QString p = ledgerProblem(v, l->at(i), checkCharset, label); !p.isEmpty()) return p;
         }
-    }
     return {};
 }
 

@@ -2,6 +2,8 @@
 // (every record of the open ledger in album order, three to a page).
 #pragma once
 
+#include "platform/keptformats.h"
+
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -39,12 +41,26 @@ const QStringList& othersmemoLabels();
 
 // Whether a text can be stored in a ledger line. Empty result: storable; otherwise the reason
 // in Japanese. A line break never fits; `forbidden` lists the separators of the line the value
-// goes into; characters without a Shift_JIS form would be lost.
+// goes into; characters CP932 lacks or changes would be lost.
 QString ledgerValueProblem(const QString& value, std::initializer_list<QString> forbidden = {},
                            bool checkCharset = true);
 
 // Text fields of a record that go into the "%#" lines.
 enum class PhotoField { nihongofilename, title, satueikasyo, kanriti, daibunrui, kubun };
+
+// Every value of a record a user types or an import fills, and a folder of the album tree.
+enum class RecordValue {
+    nihongofilename, title, satueikasyo, kanriti, daibunrui, kubun,
+    filename, sankouzuFile, sankouzuNihongo, sankouzuTitle, othersmemo, folder
+};
+RecordValue recordValueOf(PhotoField f);
+// What a refusal calls the value (写真タイトル, ...).
+QString recordValueLabel(RecordValue v);
+// The formats the value reaches: the ledger, the spreadsheet export, PHOTO.XML, the album files.
+plat::Reaches recordValueReaches(RecordValue v);
+// The check of a value at its field: empty, or the refusal naming the field (`label`, or the
+// value's own name) and the character.
+QString recordValueProblem(RecordValue v, const QString& value, const QString& label = {});
 
 // Ten texts a record keeps unused: held apart and made on their first use, so the record does
 // not carry their room.
@@ -108,8 +124,9 @@ public:
     bool setOthersmemo(const QStringList& lines, QString* why = nullptr);
 
     QString& field(PhotoField f);
-    // The first value of the record that the ledger could not store, as a message; empty when
-    // every value is storable. The writer checks the character set of the whole file itself.
+    // The first value of the record that the ledger could not store, as a message naming the
+    // field and the character; empty when every value is storable. The writer checks the
+    // character set of the whole file itself.
     QString storageProblem(bool checkCharset = true) const;
 };
 

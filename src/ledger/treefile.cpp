@@ -49,9 +49,10 @@ void write_tree_file(const AlbumTree& tree, const QString& file, bool withLists,
                      [[maybe_unused]] const LedgerServices& svc) {
     plat::guarded(11351, [&] {
         const auto& nodes = tree.preorder();
-        // A name with a line break or a tab would come back as other folders or at another level.
+        // A name with a line break or a tab would come back as other folders or at another level,
+        // one with "■" would split the work-type path of its photos.
         for (const TreeNode* n : nodes)
-            if (const QString problem = nodeTextProblem(n->text, false); !problem.isEmpty())
+            if (const QString problem = nodeTextProblem(n->text); !problem.isEmpty())
                 plat::fail(QStringLiteral("ツリーファイルに保存できないフォルダ名があります（%1）。\r").arg(plat::valueForMessage(n->text)) +
                            problem);
         QStringList out;

@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
 #include "platform/linefield.h"
 #include "richtext/rtfruns.h"
 
@@ -476,11 +477,9 @@ QString pagetext_line_problem(const QString& line) {
 
 namespace {
 
-// Every separator a page text, its template line or a table in it is cut at.
-const QStringList& separators() {
-    static const QStringList s = {kSep, QStringLiteral("$#&$"), QStringLiteral("$%#"), QStringLiteral("$#&")};
-    return s;
-}
+// Every separator a page text, its template line or a table in it is cut at: the row of the
+// kept formats' table.
+const QStringList& separators() { return plat::keptFormat(plat::Kept::pageText).reserved; }
 
 // The first separator that, with `before` and `after` written around the value, reaches into the
 // value; *at is the position in the value of a character of it, a "$" where one lies in the value.

@@ -1,6 +1,7 @@
 #include "platform/cp932.h"
 
 #include "platform/atomicfile.h"
+#include "platform/keptformats.h"
 #include "platform/linefield.h"
 #include "platform/linereader.h"
 #include "platform/userfile.h"
@@ -395,10 +396,7 @@ QString firstWithoutCp932Form(const QString& text) {
 }
 
 QString cp932FieldProblem(const QString& field, const QString& value) {
-    const QString c = firstWithoutCp932Form(value);
-    if (c.isEmpty()) return {};
-    return QStringLiteral("%1「%2」の文字「%3」は Shift_JIS（CP932）にない文字のため保存できません。別の文字に替えてください。")
-        .arg(field, valueForMessage(value), c);
+    return unheldMessage(field, firstCp932Unheld(value));
 }
 
 QString readCp932File(const QString& path, bool* ok) {
@@ -443,8 +441,8 @@ bool writeCp932File(const QString& path, const QString& text, QString* error) {
     const QByteArray bytes = toCp932(text, &ok);
     if (!ok) {
         if (error)
-            *error = QStringLiteral("%1 に書く文字「%2」は Shift_JIS（CP932）にない文字のため、保存できません。")
-                         .arg(QFileInfo(path).fileName(), firstWithoutCp932Form(text));
+            *error = QStringLiteral("%1 に書く文字%2 は Shift_JIS（CP932）にない文字のため、保存できません。")
+                         .arg(QFileInfo(path).fileName(), characterForMessage(firstWithoutCp932Form(text)));
         return false;
     }
     return writeFileAtomic(path, bytes, error);
@@ -474,10 +472,10 @@ bool linesWhole(const QString& path, const QStringList& lines, QString* error) {
         }
         if (const QString c = firstWithoutCp932Form(lines[i]); !c.isEmpty()) {
             if (error)
-                *error = QStringLiteral("%1 の %2 行目に書く値「%3」の文字「%4」は Shift_JIS（CP932）にない文字のため、保存できません。")
+                *error = QStringLiteral("%1 の %2 行目に書く値「%3」の文字%4 は Shift_JIS（CP932）にない文字のため、保存できません。")
                              .arg(QFileInfo(path).fileName())
                              .arg(i + 1)
-                             .arg(valueForMessage(lines[i]), c);
+                             .arg(valueForMessage(lines[i]), characterForMessage(c));
             return false;
         }
     }

@@ -45,8 +45,9 @@ bool hasCp932Form(QChar c);
 // The first character of the text that has no CP932 form (both halves of a surrogate pair);
 // empty when there is none.
 QString firstWithoutCp932Form(const QString& text);
-// Empty when every character of `value` has a CP932 form; else a Japanese reason naming the
-// field, the value and the first character that has none (a writer would put "?" in its place).
+// Empty when every character of `value` reads back from CP932 as itself; else a Japanese reason
+// naming the field and the first character CP932 lacks (a writer would put "?" in its place) or
+// changes (〜 would come back as ～), as plat::fieldProblem words it.
 QString cp932FieldProblem(const QString& field, const QString& value);
 
 // Whole files. Reading a missing or unreadable file, or anything but a regular file (never

@@ -3,6 +3,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/keptformats.h"
 #include "platform/userfile.h"
 
 #include <QFile>
@@ -335,12 +336,13 @@ static bool editKey(const QString& path, const QString& section, const QString& 
         if (error) *error = QStringLiteral("ファイルを読めません: ") + path;
         return false;
     }
-    // A character CP932 lacks would be written as "?": the file stays as it was.
+    // A character CP932 lacks would be written as "?", one it changes would read back as
+    // another: the file stays as it was.
     for (const QString& part : {section, key, value ? *value : QString()}) {
-        if (const QString c = firstWithoutCp932Form(part); !c.isEmpty()) {
+        if (const Unheld u = firstUnheld(part, {Kept::ini}); u) {
             if (error)
-                *error = QStringLiteral("%1 の設定値 [%2] %3 に書く「%4」の文字「%5」は Shift_JIS（CP932）にない文字のため、保存できません。")
-                             .arg(QFileInfo(path).fileName(), section, key, valueForMessage(part), c);
+                *error = QStringLiteral("%1 の設定値 [%2] %3 に書く「%4」の文字%5 は Shift_JIS（CP932）で保存できません。")
+                             .arg(QFileInfo(path).fileName(), section, key, valueForMessage(part), characterForMessage(u.what));
             return false;
         }
     }

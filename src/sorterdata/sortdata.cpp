@@ -3,6 +3,8 @@
 #include "common/userdialogs.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
+#include "platform/linefield.h"
 #include "platform/linereader.h"
 #include "sorterdata/sortcommon.h"
 
@@ -58,24 +60,19 @@ QStringList with_gone_destinations(const QStringList& list, QStringList gone, co
 
 namespace {
 
-// The sorter's files hold one path a line in CP932: a path with a line break or a character CP932
-// lacks would come back as another path, so the file is not written.
-void requireWritable(const QString& file, const QStringList& lines) {
-    for (const QString& line : lines) {
-        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
-            plat::fail(QStringLiteral("改行を含むパスは %1 に保存できません。\r%2").arg(file, line));
-        if (!plat::hasCp932Form(line)) {
-            QString chars;
-            for (const QChar c : line)
-                if (!plat::hasCp932Form(c) && !chars.contains(c)) chars += c;
-            plat::fail(QStringLiteral("パス「%1」には %2 に保存できない文字（%3）が含まれているため、保存できません。")
-                           .arg(line, file, chars));
-        }
-    }
+// The sorter's files hold one path a line in CP932, copies joined by the list separator: a path
+// that holds a line break, the separator or a character CP932 lacks or changes would come back
+// as another path, so the file is not written. Paths come from the user's folders: they are
+// refused, never changed.
+void requireWritable(const QString& file, const QStringList& paths) {
+    for (const QString& p : paths)
+        if (const QString why = plat::fieldProblem(QStringLiteral("パス「%1」").arg(plat::valueForMessage(p)), p,
+                                                   {plat::Kept::sorterLists});
+            !why.isEmpty())
+            plat::fail(why + QStringLiteral("\r%1 に保存できません。").arg(file));
 }
 
 void writeLines(const QString& path, const QStringList& lines) {
-    requireWritable(path, lines);
     QString error;
     if (!plat::writeCp932Lines(path, lines, &error))
         plat::fail(QStringLiteral("%1 に書き込めませんでした（%2）。").arg(path, error));
@@ -97,6 +94,7 @@ int countLine(plat::LineReader& in, const QString& what, int linesEach, int most
 }  // namespace
 
 void write_destinationlist(const QString& sortdatafolder, const QStringList& list) {
+    requireWritable(sortdatafolder + QLatin1Char('/') + kDestinationListName, list);
     writeLines(sortdatafolder + QLatin1Char('/') + kDestinationListName, list);
 }
 
@@ -147,6 +145,8 @@ SortDataContent read_sortdatafile(const QString& path) {
 
 void write_sortdatafile(const QString& path, const QString& rootfolder, const QStringList& nodepaths,
                         const std::vector<tdata>& records, const QString& sourcefolder) {
+    requireWritable(path, QStringList{rootfolder, sourcefolder} + nodepaths);
+    for (const tdata& r : records) requireWritable(path, QStringList{r.motofilename} + r.filenamelist);
     QStringList out;
     out << kVersionText << rootfolder << QStringLiteral("仕分けツリー情報") << QString::number(nodepaths.size());
     out << nodepaths;

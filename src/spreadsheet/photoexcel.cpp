@@ -7,6 +7,7 @@
 #include "ledger/shootingdate.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/keptformats.h"
 #include "platform/linefield.h"
 #include "platform/pathutil.h"
 
@@ -46,6 +47,34 @@ QString ymd(double daycount) {
 }
 
 QString rowText(int r) { return QString::number(r); }
+
+// The record value a column of the sheet (B..P) fills.
+RecordValue columnValue(int column) {
+    static constexpr RecordValue values[16] = {
+        RecordValue::filename,    RecordValue::filename,  RecordValue::nihongofilename, RecordValue::title,
+        RecordValue::satueikasyo, RecordValue::kanriti,   RecordValue::daibunrui,       RecordValue::kubun,
+        RecordValue::folder,      RecordValue::folder,    RecordValue::folder,          RecordValue::kanriti,
+        RecordValue::kanriti,     RecordValue::kanriti,   RecordValue::othersmemo,      RecordValue::othersmemo};
+    return values[std::clamp(column, 0, 15)];
+}
+
+// The side data of a record cannot carry a value holding its separators: the export stops,
+// naming the photo, the value and the character.
+QString sideDataProblem(const tsdata& d, const QStringList& further, const QList<int>& drawings) {
+    const QString where = QStringLiteral("写真「%1」の").arg(get_lastpathpart(d.filename));
+    QString why = recordValueProblem(RecordValue::filename, d.filename, where + recordValueLabel(RecordValue::filename));
+    for (const QString& l : further)
+        if (why.isEmpty()) why = recordValueProblem(RecordValue::othersmemo, l, where + recordValueLabel(RecordValue::othersmemo));
+    for (const int k : drawings) {
+        const std::pair<RecordValue, QString> values[] = {
+            {RecordValue::sankouzuFile, d.sankouzufilenamelist.value(k)},
+            {RecordValue::sankouzuNihongo, d.sankouzunihongofilenamelist.value(k)},
+            {RecordValue::sankouzuTitle, d.sankouzutitlelist.value(k)}};
+        for (const auto& [v, text] : values)
+            if (why.isEmpty()) why = recordValueProblem(v, text, where + recordValueLabel(v));
+    }
+    return why.isEmpty() ? QString() : QStringLiteral("表計算ソフトへ書き出せません。\n") + why;
+}
 
 // The file, links followed, is a file directly inside the folder that holds the path.
 bool staysInFolder(const QString& file) {
@@ -126,11 +155,9 @@ namespace {
 QString shortNameRowProblem(int row, const QString& name, const QString& folder) {
     const QString nameField = QStringLiteral("%1行目の簡略場所名").arg(row);
     const QString folderField = QStringLiteral("%1行目の実際の写真保存場所").arg(row);
-    QString why = plat::lineFieldProblem(nameField, name, {kLedgerListSep});
-    if (why.isEmpty()) why = plat::cp932FieldProblem(nameField, name);
-    if (why.isEmpty()) why = plat::lineFieldProblem(folderField, folder);
-    if (why.isEmpty()) why = plat::cp932FieldProblem(folderField, folder);
-    return why;
+    // The folder follows the first separator: it may hold one.
+    const QString why = plat::fieldProblem(nameField, name, {plat::Kept::excelShortNames});
+    return why.isEmpty() ? plat::fieldProblem(folderField, folder, {plat::Kept::lineList}) : why;
 }
 }  // namespace
 
@@ -245,6 +272,10 @@ bool preparedata(const LedgerState& st, const ShortNames& table, const Rules& ru
             if (!svc.blank(d.sankouzufilenamelist[k])) drawingIdx.append(k);
         const int drawings = static_cast<int>(drawingIdx.size());
         if (drawings > 0 || !further.isEmpty()) {
+            if (const QString problem = sideDataProblem(d, further, drawingIdx); !problem.isEmpty()) {
+                if (why) *why = problem;
+                return false;
+            }
             QString e = d.filename + kLedgerListSep;
             for (const QString& l : further) e += l + kItemSep;
             e += kLedgerListSep + QString::number(drawings) + kLedgerListSep;
@@ -402,14 +433,11 @@ bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const R
             return fail(rowText(r) + QStringLiteral("行の 種別 の欄にはデータが入力されていますが、その親である 工種 の欄にはデータが入力されていません。"));
         if (!c[10].isEmpty() && c[9].isEmpty())
             return fail(rowText(r) + QStringLiteral("行の 細別 の欄にはデータが入力されていますが、その親である 種別 の欄にはデータが入力されていません。"));
-        // A value the ledger cannot hold (a line break, a separator, a character without a
-        // Shift_JIS form) would break the ledger file later.
+        // Each cell is checked as its field is: for what any format its value reaches (the
+        // ledger, the album tree, PHOTO.XML) cannot hold.
         for (int i = 1; i < 16; ++i) {
-            const bool fieldLine = i >= 2 && i <= 11;
-            const QString why = fieldLine ? ledgerValueProblem(c[i], {kFieldSep}) : ledgerValueProblem(c[i]);
-            if (!why.isEmpty())
-                return fail(rowText(r) + QStringLiteral("行の ") + headers()[i] +
-                            QStringLiteral(" の欄に入力されているデータは成果元帳に保存できません。\n") + why);
+            const QString why = recordValueProblem(columnValue(i), c[i], rowText(r) + QStringLiteral("行の ") + headers()[i]);
+            if (!why.isEmpty()) return fail(why);
         }
         accepted.append(c.mid(1));
         if (rowDone) rowDone(r);

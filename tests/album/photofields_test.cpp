@@ -756,6 +756,67 @@ TEST_F(PhotoFieldsTest, PageSaveWritesEverySlotAndClearsTheMissingDateMark) {
     EXPECT_TRUE(empty.daibunrui.isEmpty());
 }
 
+// A value that a format its field reaches cannot hold (a character CP932 lacks or changes, the
+// ledger's field separator, the side data's separator) is refused when the page is saved,
+// naming the field and the character; the field shows the record's value again and the record
+// keeps it, so the ledger still saves.
+TEST_F(PhotoFieldsTest, AValueItsFormatsCannotHoldIsRefusedAtTheFieldWhichGetsItsOldValueBack) {
+    st.photos.sdata(1)->sankouzufilenamelist = {dir.file("photos/P5.JPG")};
+    st.photos.sdata(1)->sankouzutitlelist = {"平面図"};
+    form->updatedisplay(1);
+    const struct {
+        int k;  // the slot's field; 0: the memo
+        QString typed;
+        QString named;
+    } cases[] = {
+        {2, "題𠮷", "写真タイトルに「𠮷」(U+20BB7)"},
+        {2, "café", "写真タイトルに「é」(U+00E9)"},
+        {2, "100%#の題", "写真タイトルに「%#」"},
+        {3, "No.1〜No.2", "撮影箇所に「〜」(U+301C)"},
+        {8, "図$&面", "参考図タイトルに「$&」"},
+        {0, "付加情報予備(参考図1)：a$&b", "その他に「$&」"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const tsdata before = *st.photos.sdata(1);
+        const QString shownBefore = c.k ? form->slot[1].edit[c.k]->text() : form->slot[1].othersmemo->toPlainText();
+        rec.infos.clear();
+        if (c.k) form->slot[1].edit[c.k]->setText(c.typed);
+        else form->slot[1].othersmemo->setPlainText(c.typed);
+        form->save_currentpage(0);
+        ASSERT_EQ(rec.infos.size(), 1);
+        EXPECT_TRUE(rec.infos[0].startsWith(c.named)) << rec.infos[0].toStdString();
+        const tsdata& after = *st.photos.sdata(1);
+        EXPECT_EQ(after.title, before.title);
+        EXPECT_EQ(after.satueikasyo, before.satueikasyo);
+        EXPECT_EQ(after.sankouzutitlelist, before.sankouzutitlelist);
+        EXPECT_EQ(after.othersmemolist, before.othersmemolist);
+        EXPECT_EQ(c.k ? form->slot[1].edit[c.k]->text() : form->slot[1].othersmemo->toPlainText(), shownBefore);
+    }
+    // What every format holds is taken.
+    form->slot[1].edit[2]->setText("題～－■$&");
+    form->save_currentpage(0);
+    EXPECT_EQ(st.photos.sdata(1)->title, "題～－■$&");
+}
+
+// Typed into the field, the value is refused as the field is left, by the engine, with the same
+// words, and the field gets back what it held.
+TEST_F(PhotoFieldsTest, LeavingAFieldWithAValueItsFormatsCannotHoldGivesTheOldValueBack) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* title = form->fieldEdit(2);
+    QTest::mouseClick(title, Qt::LeftButton);
+    settle();
+    title->setText("題𠮷");
+    QTest::mouseClick(form->fieldEdit(3), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(title->text(), "写真1");
+    ASSERT_FALSE(rec.infos.isEmpty());
+    EXPECT_TRUE(rec.infos.last().contains("「𠮷」(U+20BB7)")) << rec.infos.last().toStdString();
+    EXPECT_EQ(st.photos.sdata(1)->title, "写真1");
+}
+
 // A typed phrase joins the recent list unless it is empty or registered, or would not come back
 // from the settings value the list is kept in (a line break, the item separator).
 TEST(RecentPhrases, PhrasesThatWouldSplitTheStoredListAreNotRecorded) {

@@ -220,12 +220,16 @@ TEST_F(EngineTest, LeavingAFieldChecksItsPhrases) {
     EXPECT_EQ(R(11, 3).datalist, (QStringList{"新語", "既存"}));
     EXPECT_TRUE(rules_changed);
 
-    // A value the rules file cannot hold stays in its field but is not learnt as a phrase.
+    // A value CP932 cannot keep (the ledger, the rules file and the delivery's XML are CP932)
+    // is refused naming the character; the field gets what it held when it was entered and
+    // nothing is learnt.
     rules_changed = false;
     enter(3);
     F(3).value = "café";
     e().field_exit_event(&F(3));
-    EXPECT_EQ(F(3).value, "café");
+    EXPECT_EQ(F(3).value, "　新語 ");
+    ASSERT_FALSE(forms.isEmpty());
+    EXPECT_TRUE(forms.last().contains("「é」(U+00E9)")) << forms.last().toStdString();
     EXPECT_EQ(R(11, 3).datalist, (QStringList{"新語", "既存"}));
     EXPECT_FALSE(rules_changed);
 }

@@ -144,22 +144,29 @@ TEST(LedgerFile, SavedBytesAreTheLinesInShiftJis) {
     EXPECT_EQ(testsupport::readBytes(w.ledger), expected);
 }
 
-// A character without a Shift_JIS form is refused with the number and text of its line,
-// wherever the line lies.
-TEST(LedgerFile, UnstorableCharacterNamesItsLine) {
+// A character without a Shift_JIS form is refused with the number of its line, the photo and
+// field (or the value) holding it and the character whole, wherever the line lies.
+TEST(LedgerFile, UnstorableCharacterNamesItsLineFieldAndCharacter) {
     const struct {
         const char* where;
         std::function<void(Work&)> spoil;
+        QString named;
     } cases[] = {
-        {"header", [](Work& w) { w.st.deliveryfolder += QStringLiteral("😀"); }},
-        {"photo title", [](Work& w) { w.st.photos.sdata(1)->title = QStringLiteral("絵文字😀"); }},
-        {"memo of a later photo", [](Work& w) { w.st.photos.sdata(2)->othersmemolist = {"a", QStringLiteral("b😀")}; }},
+        {"header", [](Work& w) { w.st.deliveryfolder += QStringLiteral("😀"); }, QStringLiteral("納品先フォルダに「😀」(U+1F600)")},
+        {"photo title", [](Work& w) { w.st.photos.sdata(1)->title = QStringLiteral("絵文字😀"); },
+         QStringLiteral("写真1（1ページ）の写真タイトルに「😀」(U+1F600)")},
+        {"memo of a later photo", [](Work& w) { w.st.photos.sdata(2)->othersmemolist = {"a", QStringLiteral("b😀")}; },
+         QStringLiteral("写真2（1ページ）のその他に「😀」(U+1F600)")},
         {"two lines: the first is named",
          [](Work& w) {
              w.st.photos.sdata(2)->kanriti = QStringLiteral("𠮷");
              w.st.photos.sdata(1)->satueikasyo = QStringLiteral("\u2603\u26C4");
-         }},
-        {"folder photo list", [](Work& w) { w.st.tree.nodeAt(2)->data->alist.append(QStringLiteral("/写真/😀.JPG")); }},
+         },
+         QStringLiteral("写真1（1ページ）の撮影箇所に「\u2603」(U+2603)")},
+        {"a photo of another page", [](Work& w) { w.st.photos.sdata(5)->kanriti = QStringLiteral("𠮷"); },
+         QStringLiteral("写真5（2ページ）の施工管理値に「𠮷」(U+20BB7)")},
+        {"folder photo list", [](Work& w) { w.st.tree.nodeAt(2)->data->alist.append(QStringLiteral("/写真/😀.JPG")); },
+         QStringLiteral("の写真ファイル名に「😀」(U+1F600)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -175,8 +182,9 @@ TEST(LedgerFile, UnstorableCharacterNamesItsLine) {
             mototyousavee(w.st, w.ledger, false, w.svc);
             ADD_FAILURE() << "saved a character the file cannot hold";
         } catch (const plat::Error& e) {
-            const QString says = QStringLiteral("（%1行目）。\r").arg(bad + 1) + lines[bad];
-            EXPECT_TRUE(e.message().contains(says)) << e.message().toStdString() << " / " << says.toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("（%1行目）。\r").arg(bad + 1))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.named)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(u'?')) << e.message().toStdString();
         }
         EXPECT_EQ(testsupport::readBytes(w.ledger), before);
     }

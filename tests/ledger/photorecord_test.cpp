@@ -145,7 +145,11 @@ TEST(PhotoRecord, SettersRefuseWhatTheLedgerCannotHold) {
                           {QStringLiteral("改行\nあり"), false},
                           {QStringLiteral("絵文字😀"), false},
                           {QStringLiteral("～①㈱"), true},
-                          {QStringLiteral("\"!%は題では可"), true}};
+                          {QStringLiteral("\"!%は題では可"), true},
+                          // CP932 keeps these as ～ and －: refused, not changed on the way.
+                          {QStringLiteral("1〜2"), false},
+                          {QStringLiteral("−5"), false},
+                          {QStringLiteral("題𠮷"), false}};
     for (const Case& c : cases) {
         QString why;
         d.title = QStringLiteral("前");
@@ -154,6 +158,12 @@ TEST(PhotoRecord, SettersRefuseWhatTheLedgerCannotHold) {
         EXPECT_EQ(d.title, c.ok ? c.value : QStringLiteral("前"));
     }
     QString why;
+    // The refusal names the field and the character whole, outside the BMP too.
+    EXPECT_FALSE(d.setField(PhotoField::title, QStringLiteral("題𠮷"), &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("写真タイトルに「𠮷」(U+20BB7) は使えません。"))) << why.toStdString();
+    EXPECT_FALSE(d.setField(PhotoField::satueikasyo, QStringLiteral("1〜2"), &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("撮影箇所に「〜」(U+301C) は使えません。"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("「～」を使ってください"))) << why.toStdString();
     EXPECT_FALSE(d.setOthersmemo({"一行目", "二\n行"}, &why));
     EXPECT_TRUE(d.othersmemolist.isEmpty());
     EXPECT_FALSE(d.setFilename("/a\nb.jpg", &why));

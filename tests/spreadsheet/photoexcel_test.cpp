@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <gtest/gtest.h>
@@ -125,6 +126,40 @@ TEST(PhotoExcel, ExportWritesTheSixteenColumnsAsTextAndReadsBack) {
     EXPECT_TRUE(fx.st.photos.sdata(4)->filename.isEmpty());
     EXPECT_EQ(fx.st.photos.sdata(7), nullptr);
     EXPECT_TRUE(fx.boxes.isEmpty());
+}
+
+// The side data joins a photo's drawings and memo lines with "$&" and "\"!%": a value holding
+// one would come back split (a drawing D1$&.DXF as D1 with 日本語名 .DXF). The export refuses
+// it before anything is written, naming the photo, the field and the sequence.
+TEST(PhotoExcel, SideDataHoldingItsSeparatorsIsRefusedNamingTheFieldAndTheSequence) {
+    const struct {
+        const char* what;
+        std::function<void(tsdata&)> set;
+        QString named;
+    } cases[] = {
+        {"drawing file", [](tsdata& d) { d.sankouzufilenamelist = {d.filename.section(u'/', 0, -2) + QStringLiteral("/D1$&.DXF")}; },
+         QStringLiteral("参考図ファイル名に「$&」")},
+        {"drawing title", [](tsdata& d) { d.sankouzutitlelist = {QStringLiteral("図\"!%面")}; }, QStringLiteral("参考図タイトルに「\"!%」")},
+        {"memo line", [](tsdata& d) { d.othersmemolist[1] = QStringLiteral("付加情報予備(参考図1)：a$&b"); }, QStringLiteral("その他に「$&」")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture fx;
+        c.set(*fx.st.photos.sdata(1));
+        excel::Export ex;
+        QString why;
+        EXPECT_FALSE(excel::preparedata(fx.st, fx.table, excel::Rules{}, fx.svc, ex, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("写真「P00012.JPG」の") + c.named)) << why.toStdString();
+    }
+    // The field refuses them where they are entered.
+    tsdata d;
+    clear_sdata(d);
+    QString why;
+    EXPECT_FALSE(d.setSankouzu(0, QStringLiteral("/図面/D1$&.DXF"), QStringLiteral("図"), QStringLiteral("題"), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("参考図ファイル名に「$&」"))) << why.toStdString();
+    EXPECT_TRUE(d.sankouzufilenamelist.value(0).isEmpty());
+    EXPECT_FALSE(d.setOthersmemo({QStringLiteral("付加情報予備(参考図1)：a$&b")}, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("その他に「$&」"))) << why.toStdString();
 }
 
 // Columns A and B are written empty for 未入力 and 未指定 as every other column is.
@@ -398,8 +433,12 @@ TEST(PhotoExcel, AnExportWhoseSideFileCannotBeWrittenWholeStops) {
         excel::Session session;
         QString why;
         EXPECT_FALSE(excel::exportWorkbook(fx.st, tableFile, sideFile, workbook, excel::Rules{}, fx.svc, session, &why));
-        EXPECT_TRUE(why.contains(QDir::toNativeSeparators(sideFile))) << why.toStdString();
-        if (oddCharacter) EXPECT_TRUE(why.contains(QStringLiteral("「ü」"))) << why.toStdString();
+        // A character CP932 lacks is refused before anything is written, naming the photo, the
+        // field and the character; a folder that is not there names the side file.
+        if (oddCharacter)
+            EXPECT_TRUE(why.contains(QStringLiteral("写真「P00012.JPG」のその他に「ü」(U+00FC)"))) << why.toStdString();
+        else
+            EXPECT_TRUE(why.contains(QDir::toNativeSeparators(sideFile))) << why.toStdString();
         EXPECT_FALSE(QFileInfo::exists(sideFile));
         EXPECT_FALSE(QFileInfo::exists(workbook));
     }
@@ -453,7 +492,7 @@ TEST(PhotoExcelReadBack, AFailingRowOrAnUnreadableWorkbookChangesNothing) {
     rt.save(rows);
     r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
     EXPECT_EQ(r.outcome, excel::ReadBackOutcome::Refused);
-    EXPECT_TRUE(r.message.startsWith(QStringLiteral("3行の 写真タイトル の欄に入力されているデータは成果元帳に保存できません。")))
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("3行の 写真タイトルに改行は使えません。")))
         << r.message.toStdString();
     EXPECT_TRUE(Snapshot::of(rt.st) == before);
 
