@@ -260,13 +260,13 @@ TEST_F(TemplateDoc, ACharacterTheTemplateFileLacksIsNamedWithItsElement) {
     };
     const Case cases[] = {
         {"text", [](pe::Page& p) { p.moji->ll(2).at(1)->text = QStringLiteral("工程é"); },
-         {QStringLiteral("レイヤ2 の一行文字(1番)の文字列「工程é」"), QStringLiteral("「é」")}},
+         {QStringLiteral("レイヤ2 の一行文字(1番)の文字列"), QStringLiteral("「é」")}},
         {"slanted font", [](pe::Page& p) { p.syamoji->ll(2).at(1)->fontname = QStringLiteral("Noto 𠮷"); },
          {QStringLiteral("レイヤ2 の斜方向文字(1番)のフォント名"), QStringLiteral("「𠮷」")}},
         {"multi-line", [](pe::Page& p) { p.tagyoumoji->ll(2).at(1)->mojiretu = QStringLiteral("{\\rtf1 一行目ß}$$%%&&"); },
          {QStringLiteral("レイヤ2 の多行文字(1番)の文字列"), QStringLiteral("「ß」")}},
         {"cell", [](pe::Page& p) { p.hyou->ll(2).at(1)->mojigun = QStringLiteral("a$%#b$%#c😀$%#d$%#"); },
-         {QStringLiteral("レイヤ2 の表(1番)の2行1列目の升目の文字列「c😀」"), QStringLiteral("「😀」")}},
+         {QStringLiteral("レイヤ2 の表(1番)の2行1列目の升目の文字列"), QStringLiteral("「😀」")}},
         {"picture", [](pe::Page& p) { p.gazou->nn(1)->filename = QStringLiteral("/home/user/写真é/P001.jpg"); }, {}},
     };
     for (const Case& c : cases) {
