@@ -181,8 +181,9 @@ QStringList phrase_folder_losses(const QString& folder, const QList<std::pair<QS
     return out;
 }
 
-// Says what the rebuild drops and keeps a copy of each file concerned beside the folder.
-void keep_phrase_folder_losses(const QString& folder, const QStringList& losses, const QStringList& concerned,
+// Says what the rebuild drops and keeps a copy of each file concerned beside the folder; false
+// when the copy could not be kept, and then nothing may go.
+bool keep_phrase_folder_losses(const QString& folder, const QStringList& losses, const QStringList& concerned,
                                UserDialogs& dialogs) {
     const QString copy = datafolder + QStringLiteral("/語句マスター2の控え/") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
@@ -196,8 +197,11 @@ void keep_phrase_folder_losses(const QString& folder, const QStringList& losses,
     for (int i = 0; i < losses.size() && i < 12; ++i) text += QStringLiteral("　　") + losses[i] + u'\r';
     if (losses.size() > 12) text += QStringLiteral("　　…ほか %1 件\r").arg(losses.size() - 12);
     text += copied ? QStringLiteral("\r無くなる前のファイルは次のフォルダに残しました。\r   ") + QDir::toNativeSeparators(copy)
-                   : QStringLiteral("\r無くなる前のファイルを次のフォルダに残せませんでした。\r   ") + QDir::toNativeSeparators(copy);
+                   : QStringLiteral("\r無くなる前のファイルを次のフォルダに残せなかったため、語句マスターのフォルダは作り直さず、"
+                                    "そのまま残します（ディスクの空きと書き込みの許可を確かめてください）。\r   ") +
+                         QDir::toNativeSeparators(copy);
     dialogs.plain(text);
+    return copied;
 }
 
 void rebuild_phrase_folder(const ParsedRules& p, UserDialogs& dialogs) {
@@ -230,7 +234,7 @@ void rebuild_phrase_folder(const ParsedRules& p, UserDialogs& dialogs) {
         // Changes made to the folder after the rules file was last written go: said first.
         QStringList concerned;
         const QStringList losses = phrase_folder_losses(folder, files, &concerned);
-        if (!losses.isEmpty()) keep_phrase_folder_losses(folder, losses, concerned, dialogs);
+        if (!losses.isEmpty() && !keep_phrase_folder_losses(folder, losses, concerned, dialogs)) return;
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = QDir::cleanPath(it.next());

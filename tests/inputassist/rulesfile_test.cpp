@@ -79,6 +79,22 @@ TEST_F(RulesFileTest, RebuildingThePhraseFolderSaysWhatItDropsAndKeepsACopy) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
 }
 
+// Where no copy can be kept, nothing goes.
+TEST_F(RulesFileTest, RebuildingThePhraseFolderWithoutRoomForTheCopyLeavesItAsItIs) {
+    const QString path = makeFile();
+    ASSERT_TRUE(parse_siyoujyouken(path, dialogs));
+    saveLines(phrase_group_folder() + "/g1.txt", {"着手前", "完成", "床掘り"});
+    saveLines(phrase_group_folder() + "/自分の語句.txt", {"一", "二"});
+    // A file where the copies' folder would be: no copy can be made under it.
+    saveLines(datafolder + "/語句マスター2の控え", {"x"});
+    messages.clear();
+    ASSERT_TRUE(parse_siyoujyouken(path, dialogs));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("作り直さず")) << messages[0].toStdString();
+    EXPECT_EQ(lines(phrase_group_folder() + "/g1.txt"), (QStringList{"着手前", "完成", "床掘り"}));
+    EXPECT_EQ(lines(phrase_group_folder() + "/自分の語句.txt"), (QStringList{"一", "二"}));
+}
+
 TEST_F(RulesFileTest, RuleLineMatchesTheDocumentedExample) {
     tautoinput r;
     r.datalist = QStringList{"工事", "業務"};
