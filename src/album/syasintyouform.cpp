@@ -1045,8 +1045,22 @@ void TsyasintyouForm::tabChanging(int s, int t) {
     if (!r) return;
     while (r->sankouzunihongofilenamelist.size() <= t) r->sankouzunihongofilenamelist.append(QString());
     while (r->sankouzutitlelist.size() <= t) r->sankouzutitlelist.append(QString());
-    r->sankouzunihongofilenamelist[t] = slot[s].edit[7]->text();
-    r->sankouzutitlelist[t] = slot[s].edit[8]->text();
+    // As on saving the page: the placeholder is no value, and a value a format it reaches cannot
+    // hold is refused naming field and character, the record keeping what it held.
+    QStringList refusals;
+    const auto take = [&](int k, QString& field) {
+        const QString value = stored(slot[s].edit[k]->text());
+        if (value == field) return;
+        if (const QString why = photo_sheet_value_problem(k, value); !why.isEmpty()) {
+            refusals << why;
+            return;
+        }
+        field = value;
+        modified();
+    };
+    take(7, r->sankouzunihongofilenamelist[t]);
+    take(8, r->sankouzutitlelist[t]);
+    if (!refusals.isEmpty()) inform(refusals.join(QLatin1Char('\r')));
 }
 
 void TsyasintyouForm::tabChange(int s, int t) {

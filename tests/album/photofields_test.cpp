@@ -799,6 +799,27 @@ TEST_F(PhotoFieldsTest, AValueItsFormatsCannotHoldIsRefusedAtTheFieldWhichGetsIt
     EXPECT_EQ(st.photos.sdata(1)->title, "題～－■$&");
 }
 
+// A click on another drawing's tab takes the drawing's fields as saving the page does.
+TEST_F(PhotoFieldsTest, SwitchingTheDrawingTabRefusesWhatTheFormatsCannotHold) {
+    tsdata& r = *st.photos.sdata(1);
+    r.sankouzufilenamelist = {dir.file("photos/P4.JPG"), dir.file("photos/P5.JPG")};
+    r.sankouzunihongofilenamelist = {"平面図", "側面図"};
+    r.sankouzutitlelist = {"", ""};
+    form->updatedisplay(1);
+    rec.infos.clear();
+    form->slot[1].edit[7]->setText("平面図〜1");
+    form->slot[1].tabcontrol->setCurrentIndex(1);
+    ASSERT_EQ(rec.infos.size(), 1);
+    EXPECT_TRUE(rec.infos[0].startsWith("参考図日本語名に「〜」(U+301C)")) << rec.infos[0].toStdString();
+    EXPECT_EQ(r.sankouzunihongofilenamelist[0], "平面図");
+    // The placeholder of an empty title is not kept as a title; a value every format holds is.
+    EXPECT_EQ(r.sankouzutitlelist[0], "");
+    form->slot[1].edit[8]->setText("側面～");
+    form->slot[1].tabcontrol->setCurrentIndex(0);
+    EXPECT_EQ(r.sankouzutitlelist[1], "側面～");
+    EXPECT_EQ(r.sankouzunihongofilenamelist[1], "側面図");
+}
+
 // Typed into the field, the value is refused as the field is left, by the engine, with the same
 // words, and the field gets back what it held.
 TEST_F(PhotoFieldsTest, LeavingAFieldWithAValueItsFormatsCannotHoldGivesTheOldValueBack) {
