@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
 #include "platform/linefield.h"
 #include "platform/linereader.h"
 #include "platform/pathutil.h"
@@ -71,16 +72,19 @@ public:
     void add(const QString& l) { lines << l; }
     void add(const Fields& f) { lines << f.line; }
     void num(int v) { lines << QString::number(v); }
-    // A text line: line breaks become blanks; a character CP932 cannot hold refuses the save.
+    // A text line: line breaks become blanks; a character CP932 lacks or changes refuses the save.
     void text(QString s) {
         s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         s.replace(QLatin1Char('\r'), QLatin1Char(' '));
         s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        for (const QChar c : std::as_const(s)) {
-            if (!c.isSurrogate() && plat::hasCp932Form(c)) continue;
-            plat::fail(QStringLiteral("%1の文字「%2」は図面ファイルに保存できない文字です。\r"
+        if (const plat::Unheld u = plat::firstCp932Unheld(s)) {
+            const QString why = u.kind == plat::Unheld::cp932Changes
+                                    ? QStringLiteral("図面ファイルに保存すると%1 に変わってしまう文字です")
+                                          .arg(plat::characterForMessage(u.instead))
+                                    : QStringLiteral("図面ファイルに保存できない文字です");
+            plat::fail(QStringLiteral("%1の「%2」の文字%3 は%4。\r"
                                       "この文字を別の文字に替えてから保存してください。")
-                           .arg(where, s));
+                           .arg(where, plat::valueForMessage(s), plat::characterForMessage(u.what), why));
         }
         lines << s;
     }

@@ -5,6 +5,7 @@
 #include "pageengine/pagetext.h"
 #include "pageengine/textdraw.h"
 #include "platform/delphi.h"
+#include "platform/keptformats.h"
 #include "platform/linefield.h"
 #include "richtext/rtfruns.h"
 
@@ -112,7 +113,18 @@ bool optReals(const std::array<const QString*, N>& edits, double (&v)[N], bool (
 
 }  // namespace
 
-bool has_pagetext_separator(const QString& text) { return !pe::pagetext_value_problem({}, text).isEmpty(); }
+namespace {
+// Drawings and templates keep their texts in CP932: a character it lacks or changes (〜 to ～)
+// is refused, named.
+QString cp932_text_problem(const QString& field, const QString& text) {
+    const plat::Unheld u = plat::firstCp932Unheld(text);
+    return u ? plat::unheldMessage(field, u) : QString();
+}
+}  // namespace
+
+bool has_pagetext_separator(const QString& text) {
+    return !pe::pagetext_value_problem({}, text).isEmpty() || plat::firstCp932Unheld(text);
+}
 bool has_cell_separator(const QString& cell) { return !table_cell_problem(cell, 0, 0).isEmpty(); }
 
 QString table_cell_problem(const QString& cell, int row, int column) {
@@ -124,7 +136,7 @@ QString table_cell_problem(const QString& cell, int row, int column) {
     // 分解 makes each cell a one-line text, which must hold it too.
     if (const QString why = pe::pagetext_value_problem(field, cell); !why.isEmpty())
         return why + QStringLiteral("（升目は「１行文字・直線に分解」で１行文字になります。）");
-    return {};
+    return cp932_text_problem(field, cell);
 }
 
 namespace {
@@ -133,7 +145,8 @@ namespace {
 bool refuseSeparator(const QString& text, const QString& field = QStringLiteral("文字列")) {
     if (plat::holdsLineBreak(text))
         return refuse(QStringLiteral("入力エラー　%1に改行は使えません。").arg(field));
-    const QString why = pe::pagetext_value_problem(field, text);
+    QString why = pe::pagetext_value_problem(field, text);
+    if (why.isEmpty()) why = cp932_text_problem(field, text);
     return why.isEmpty() || refuse(QStringLiteral("入力エラー　") + why);
 }
 QString pathProblem(const QString& path, const QString& field) {

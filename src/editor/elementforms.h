@@ -27,7 +27,8 @@ constexpr double kMaxLineWidthMm = 100;
 // Reduced copies (最小画素数) in units of 10,000 pixels: at most ten million pixels a picture.
 constexpr int kMaxPixelCount = 1000;
 
-// A text that would break the page text it is stored in (pe::pagetext_value_problem).
+// A text that would break the page text it is stored in (pe::pagetext_value_problem), or with a
+// character the drawing and template files (CP932) cannot keep as it is.
 bool has_pagetext_separator(const QString& text);
 // A table cell the table cannot keep (table_cell_problem).
 bool has_cell_separator(const QString& cell);

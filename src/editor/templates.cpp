@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
 #include "platform/pathutil.h"
 #include "richtext/rtfruns.h"
 
@@ -156,7 +157,8 @@ void write_template_file(const QString& path, const QString& line) {
         plat::fail(QStringLiteral("テンプレートファイル「%1」を保存できませんでした。\r").arg(QFileInfo(path).fileName()) + why);
     bool ok = true;
     QByteArray bytes = plat::toCp932(line, &ok);
-    if (!ok) {
+    // A character CP932 changes (〜 to ～) would not read back as typed either.
+    if (!ok || plat::firstCp932Unheld(line)) {
         QString pagetext;
         if (!split_template_line(line, pagetext)) pagetext = line;
         QString why = cp932_element_problem(pagetext);

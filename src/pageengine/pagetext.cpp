@@ -41,12 +41,12 @@ int page_layer(const QString& text) {
 const QString kSep = QStringLiteral("&$");
 
 // A picture's path that cannot stand in the text as it is (a separator it would form, a line
-// break, a character CP932 lacks) is written percent-encoded (UTF-8), this marker in the image's
+// break, a character CP932 lacks or changes) is written percent-encoded (UTF-8), this marker in the image's
 // first free spare token; older texts leave that token empty.
 const QString kEncodedPath = QStringLiteral("%UTF-8");
 
 bool pathStandsAsItIs(const QString& path) {
-    return !plat::holdsLineBreak(path) && plat::hasCp932Form(path) && pagetext_value_problem({}, path).isEmpty();
+    return !plat::holdsLineBreak(path) && !plat::firstCp932Unheld(path) && pagetext_value_problem({}, path).isEmpty();
 }
 
 QString encodedPath(const QString& path) { return QString::fromLatin1(QUrl::toPercentEncoding(path, "/")); }

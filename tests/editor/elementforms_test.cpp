@@ -244,6 +244,39 @@ TEST(MojiForm, LineBreaksInTextsAndCellsAreRefused) {
     }
 }
 
+// Drawings and templates keep their texts in CP932: a character it lacks or changes is refused
+// at the field, named, and the element keeps its text.
+TEST(MojiForm, CharactersTheDrawingFileCannotKeepAreRefusedNamed) {
+    Messages m;
+    auto width = [](const QString& t, const QString&, int, bool, double) { return t.size() * 2.0; };
+    const struct {
+        const char* typed;
+        const char* named;
+    } cases[] = {{"1〜2", "「〜」(U+301C)"}, {"−5", "「−」(U+2212)"}, {"café", "「é」(U+00E9)"}, {"𠮷野", "「𠮷」(U+20BB7)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ed::MojiForm f;
+        f.opening = 0;
+        f.text = QString::fromUtf8(c.typed);
+        f.left = QStringLiteral("1"), f.top = QStringLiteral("2"), f.height = QStringLiteral("3.5");
+        f.fontindex = 1, f.mode = 3, f.style = 0;
+        pe::tmoji t;
+        t.text = QStringLiteral("元");
+        m.seen.clear();
+        EXPECT_FALSE(ed::check_and_change_pagemoji(f, t, width));
+        EXPECT_EQ(t.text, QStringLiteral("元"));
+        ASSERT_EQ(m.seen.size(), 1);
+        EXPECT_TRUE(m.seen[0].contains(QStringLiteral("文字列に") + QString::fromUtf8(c.named))) << m.seen[0].toStdString();
+        EXPECT_TRUE(ed::has_pagetext_separator(f.text));
+
+        const QString why = ed::table_cell_problem(QString::fromUtf8(c.typed), 2, 3);
+        EXPECT_TRUE(why.contains(QStringLiteral("表の2行3列目の升目の文字列に") + QString::fromUtf8(c.named))) << why.toStdString();
+    }
+    // What CP932 keeps as it is passes.
+    EXPECT_FALSE(ed::has_pagetext_separator(QStringLiteral("1～2 －5 ■")));
+    EXPECT_TRUE(ed::table_cell_problem(QStringLiteral("1～2"), 1, 1).isEmpty());
+}
+
 TEST(MojiForm, ContinuousModeKeptForTheRunAndWritten) {
     Settings ini;
     ed::mojirenzokuinputmode() = ed::kRenzokuBelow;

@@ -462,17 +462,17 @@ TEST(ThumbTemplate, APagePathHoldingSeparatorsIsKeptWhole) {
     Delivery f;
     pe::Engine e;
     ASSERT_TRUE(build_template_page(f.d, e, photoLayout(3, 2)));
-    const QString odd[] = {QStringLiteral("/home/user/写真&$1/P0000001.JPG"), QStringLiteral("/home/user/写\r\n真/P0000002.JPG")};
-    e.store.page(1)->gazou->nn(1)->filename = odd[0];
-    e.store.page(1)->gazou->nn(2)->filename = odd[1];
+    // A separator, a line break, a character CP932 changes (〜 would read back as ～).
+    const QString odd[] = {QStringLiteral("/home/user/写真&$1/P0000001.JPG"), QStringLiteral("/home/user/写\r\n真/P0000002.JPG"),
+                           QStringLiteral("/home/user/No.1〜2/P0000003.JPG")};
+    for (int k = 0; k < 3; ++k) e.store.page(1)->gazou->nn(k + 1)->filename = odd[k];
     const QString path = f.dir.file(QStringLiteral("t写真画像（自作）.dvrt"));
     QString error;
     ASSERT_TRUE(write_template_file(e.store, path, &error)) << error.toStdString();
     const QString line = plat::readCp932FirstLine(path);
     pe::Engine back;
     pe::make_byougagamen_from_string(back, false, pe::pagetext_of_templateline(line));
-    EXPECT_EQ(back.store.current()->gazou->nn(1)->filename, odd[0]);
-    EXPECT_EQ(back.store.current()->gazou->nn(2)->filename, odd[1]);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(back.store.current()->gazou->nn(k + 1)->filename, odd[k]);
 }
 
 TEST(ThumbTemplate, PhotoTemplateOfSixPlacesGivesFourCaptionLines) {
