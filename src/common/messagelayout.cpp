@@ -34,6 +34,28 @@ QString message_label_text(const QString& text) {
     return s;
 }
 
+QStringList wrap_message_line(const QString& line, int maxWidth, const std::function<int(const QString&)>& width) {
+    QStringList lines;
+    QString rest = line;
+    while (rest.size() > 1 && width(rest) > maxWidth) {
+        // The longest start that fits, one character at least.
+        qsizetype lo = 1, hi = rest.size() - 1;
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (width(rest.left(mid)) <= maxWidth) lo = mid;
+            else hi = mid - 1;
+        }
+        qsizetype cut = lo;
+        const qsizetype sep = std::max(rest.lastIndexOf(QLatin1Char('/'), cut - 1), rest.lastIndexOf(QLatin1Char('\\'), cut - 1));
+        if (sep > 0) cut = sep + 1;
+        else if (cut > 1 && rest.at(cut - 1).isHighSurrogate()) --cut;
+        lines << rest.left(cut);
+        rest = rest.mid(cut);
+    }
+    lines << rest;
+    return lines;
+}
+
 QStringList split_button_list(const QString& buttons) {
     QStringList items;
     QString rest = buttons;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,11 @@ std::optional<MessageButtonToken> find_message_button_token(const QString& item)
 QStringList split_message_lines(const QString& text);
 // Text for a label: every CR (or CR LF) becomes a line break.
 QString message_label_text(const QString& text);
+
+// A line wider than maxWidth (width() measures a text) broken into lines that fit: after the last
+// folder separator that fits, else where the width runs out, so that a long path keeps its file
+// name whole on its last line. Joined again, the lines are the line.
+QStringList wrap_message_line(const QString& line, int maxWidth, const std::function<int(const QString&)>& width);
 
 // Items of a button list: split at commas at most six times; the rest after the sixth comma is
 // the seventh item as it stands. An empty rest adds no item.

@@ -3,14 +3,80 @@
 #include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
 
+#include <QDateTime>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLocale>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
+
 #include <algorithm>
 
 namespace t4 {
+
+namespace {
+
+enum Column { name, size, type, date };
+
+// Width of a column's widest text among the rows the view holds, with the cell's margins.
+int textWidth(QTreeView* view, int column, const QString& least) {
+    const QFontMetrics fm(view->font());
+    int widest = fm.horizontalAdvance(least);
+    const QAbstractItemModel* m = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0, n = std::min(m->rowCount(root), 2000); r < n; ++r)
+        widest = std::max(widest, fm.horizontalAdvance(m->index(r, column, root).data().toString()));
+    return widest + 3 * fm.averageCharWidth();
+}
+
+// Qt sizes the type and date columns for English ("mp3Folder", "10/29/81 02:02PM"), so Japanese
+// types and dates with their time are cut at their middle: they take their widest text, of the
+// folder shown once it is read, and the name what is left.
+void fitColumns(QFileDialog& dlg) {
+    auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dlg.findChild<QFileSystemModel*>();
+    if (!view || !model || view->header()->count() <= date) return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(name, QHeaderView::Stretch);
+    const QString longType = QStringLiteral("平文テキストドキュメント");
+    const QString longDate = QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    auto fit = [view, longType, longDate] {
+        QHeaderView* h = view->header();
+        h->resizeSection(type, std::max(h->sectionSize(type), textWidth(view, type, longType)));
+        h->resizeSection(date, std::max(h->sectionSize(date), textWidth(view, date, longDate)));
+    };
+    fit();
+    // The types come as the folder is read, a little after its names.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, fit] {
+        fit();
+        QTimer::singleShot(200, view, fit);
+    });
+    // Wide enough for a name of some twenty Japanese characters beside them, within the screen:
+    // the view beside the side bar, between the dialog's margins.
+    auto* sidebar = dlg.findChild<QWidget*>(QStringLiteral("sidebar"));
+    auto* splitter = dlg.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!sidebar || !splitter || !dlg.layout()) return;
+    const int columns = QFontMetrics(view->font()).horizontalAdvance(QString(20, QChar(0x3042))) + header->sectionSize(size) +
+                        header->sectionSize(type) + header->sectionSize(date);
+    const QMargins margins = dlg.layout()->contentsMargins();
+    const int wanted = margins.left() + sidebar->sizeHint().width() + splitter->handleWidth() + columns +
+                       view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth() + margins.right();
+    const int most = std::max(dlg.width(), plat::work_area().width() * 9 / 10);
+    dlg.resize(std::clamp(wanted, dlg.width(), most), dlg.height());
+}
+
+}  // namespace
 
 void place_file_dialog(QFileDialog& dlg) {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     // At the size it shows with, framed as the window system frames the program's dialogs.
     dlg.adjustSize();
+    fitColumns(dlg);
     dlg.winId();
     QWidget* opener = dlg.parentWidget() ? dlg.parentWidget()->window() : nullptr;
     const bool shown = opener && opener->isVisible() && !opener->isMinimized();
@@ -77,6 +143,7 @@ QString save_file_name_beside(QWidget* inSight, const QString& caption, const QS
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.adjustSize();
+    fitColumns(dlg);
     dlg.winId();
     if (!window || !window->isVisible() || window->isMinimized()) return run_file_dialog(dlg);
     const QMargins dialogFrame = plat::frame_margins(&dlg), windowFrame = plat::frame_margins(window);

@@ -16,7 +16,8 @@ class QWidget;
 
 namespace t4 {
 
-// Places the dialog as above; call before it is shown.
+// Places the dialog as above, its detail view's type and date columns wide enough for their
+// Japanese texts and the dialog for a name beside them; call before it is shown.
 void place_file_dialog(QFileDialog& dlg);
 
 // Places the dialog and runs it; the chosen file or folder, empty when cancelled.

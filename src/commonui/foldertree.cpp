@@ -1,9 +1,10 @@
 #include "commonui/foldertree.h"
 
+#include "commonui/foldermodel.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -15,20 +16,18 @@ namespace t4 {
 namespace {
 
 // Keeps a tree's folder chosen and in view until the user takes the tree over: a scroll, a press,
-// a wheel turn or a key in it, another folder chosen, or a few seconds gone by. Rows arrive and
-// are sorted while the model reads the folders in the background, and the view takes its last
-// size only once its window is framed: each of these shows the folder again.
+// a wheel turn or a key in it, another folder chosen, or a few seconds gone by. The view takes its
+// last size only once its window is framed: the folder is shown again then.
 class FolderFollower : public QObject {
 public:
     static constexpr const char* kName = "folderTreeFollower";
 
-    FolderFollower(QTreeView* tree, QFileSystemModel* model, QString path)
+    FolderFollower(QTreeView* tree, FolderTreeModel* model, QString path)
         : QObject(tree), tree_(tree), model_(model), path_(std::move(path)) {
         setObjectName(QString::fromLatin1(kName));
         auto again = [this] { QTimer::singleShot(0, this, [this] { show(); }); };
         connect(model, &QAbstractItemModel::layoutChanged, this, again);
         connect(model, &QAbstractItemModel::rowsInserted, this, again);
-        connect(model, &QFileSystemModel::directoryLoaded, this, again);
         connect(tree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { stop(); });
         if (tree->selectionModel())
             connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
@@ -77,7 +76,7 @@ private:
     }
 
     QTreeView* tree_;
-    QFileSystemModel* model_;
+    FolderTreeModel* model_;
     QString path_;
     bool stopped_ = false;
 };
@@ -90,13 +89,19 @@ QString default_picker_folder() {
     return QDir::homePath();
 }
 
-bool select_folder_in_tree(QTreeView* tree, QFileSystemModel* model, const QString& folder) {
+bool select_folder_in_tree(QTreeView* tree, FolderTreeModel* model, const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     // One follower per tree: the folder chosen last is the one kept in view.
     if (auto* before = static_cast<FolderFollower*>(
             tree->findChild<QObject*>(QString::fromLatin1(FolderFollower::kName), Qt::FindDirectChildrenOnly)))
         before->stop();
+    // The folder the user has just chosen in a tree on the screen stays where it is, under the
+    // pointer, for the second click of a double click.
+    const QModelIndex i = model->index(path);
+    if (tree->isVisible() && i.isValid() && tree->currentIndex() == i &&
+        tree->viewport()->rect().contains(tree->visualRect(i)))
+        return true;
     new FolderFollower(tree, model, path);
     return true;
 }

@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace t4 {
@@ -75,8 +76,26 @@ int textHeight(const QStringList& lines, const QFont& font) {
     return QFontMetrics(font).lineSpacing() * static_cast<int>(lines.size());
 }
 
-// The lines as the box's label shows them: a lone LF breaks a line there too.
-QStringList shownLines(const QString& text) { return message_label_text(text).split(QLatin1Char('\n')); }
+// The widest text a box can hold with its frame inside the screen's work area.
+int widestTextOnScreen(QDialog& box) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::numeric_limits<int>::max();
+    const QMargins frame = plat::frame_margins(&box);
+    const int frames = std::max(2 * message_window_metrics().frame, frame.left() + frame.right());
+    return std::max(50, screen->availableGeometry().width() - frames - 40);
+}
+
+// The lines as the box's label shows them: a lone LF breaks a line there too, and a line wider
+// than the screen lets the box be is broken, a path after a folder, so the box stays on the
+// screen and a file name shows whole.
+QStringList shownLines(const QString& text, QDialog& box) {
+    const QFontMetrics fm(box.font());
+    const int most = widestTextOnScreen(box);
+    QStringList lines;
+    for (const QString& line : message_label_text(text).split(QLatin1Char('\n')))
+        lines += wrap_message_line(line, most, [&fm](const QString& s) { return fm.horizontalAdvance(s); });
+    return lines;
+}
 
 QWidget* visibleGuideWindow(const MessageBoxHost& host) {
     if (!host.guideWindow) return nullptr;
@@ -278,10 +297,10 @@ TmessageForm::TmessageForm(const QString& text, const MessageBoxHost& host, QWid
       host_(host) {
     setFont(boxFont());
     const QStringList lines = split_message_lines(text);
-    const QStringList shown = shownLines(text);
+    const QStringList shown = shownLines(text, *this);
     layout_ = layout_messageform(widestLine(shown, font()), lines.size(), message_window_metrics(),
                                  textHeight(shown, font()), host_.printButtonMinLines);
-    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_, host_);
+    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, shown.join(QLatin1Char('\n')), layout_, host_);
 
     closeButton = new QPushButton(QStringLiteral("閉じる"), lowerPanel);
     closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -332,10 +351,10 @@ Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, con
     }
     buttonsuu = static_cast<int>(made.size());
     const QStringList lines = split_message_lines(text);
-    const QStringList shown = shownLines(text);
+    const QStringList shown = shownLines(text, *this);
     layout_ = layout_message2form(widestLine(shown, font()), lines.size(), buttonsuu,
                                   message_window_metrics(), textHeight(shown, font()));
-    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_, host_);
+    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, shown.join(QLatin1Char('\n')), layout_, host_);
     connect(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
 
     for (int i = 0; i < buttonsuu; ++i) {

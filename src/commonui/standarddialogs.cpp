@@ -1,5 +1,7 @@
 #include "commonui/standarddialogs.h"
 
+#include "common/messagelayout.h"
+
 #include "commonui/filedialogs.h"
 #include "commonui/messages.h"
 #include "platformui/answerkeeper.h"
@@ -7,17 +9,33 @@
 #include "platformui/windowplace.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace t4 {
 
 namespace {
 bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+// The text with its CRs as line breaks. A line wider than the box lets its text be before it
+// wraps is broken after a folder first, so a path shows its file name whole on a line.
+QString shownText(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return text;
+    const QFontMetrics fm(QApplication::font("QMessageBox"));
+    // The box wraps its text at half the screen, 500 at most, its icon and margins included.
+    const int most = std::min(screen->availableGeometry().width() / 2, 500) - 100;
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        lines += wrap_message_line(line, most, [&fm](const QString& l) { return fm.horizontalAdvance(l); });
+    return lines.join(QLatin1Char('\n'));
+}
 
 // A box placed over the window in front before it is shown, its frame inside the screen, and
 // again once it has taken the size it shows with.

@@ -10,6 +10,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "commonui/foldermodel.h"
 #include "commonui/foldertree.h"
 #include "commonui/makatibutton.h"
 #include "entryscreens/documentform.h"
@@ -28,7 +29,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -188,11 +188,7 @@ void TfileselectForm::build() {
     auto* fl = new QVBoxLayout(folderBox);
     ShellTreeView1 = new QTreeView(folderBox);
     ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
-    folderModel = new QFileSystemModel(this);
-    folderModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folderModel->setRootPath(QString());
-    ShellTreeView1->setModel(folderModel);
-    for (int c = 1; c < folderModel->columnCount(); ++c) ShellTreeView1->hideColumn(c);
+    folderModel = show_folders_in(ShellTreeView1);
     ShellTreeView1->header()->hide();
     // How guides speak of the tree and the lists.
     ShellTreeView1->setProperty(plat::kNamedBy, QStringLiteral("フォルダを選"));

@@ -17,7 +17,6 @@
 #include <memory>
 
 class QComboBox;
-class QFileSystemModel;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -27,6 +26,7 @@ class QTreeView;
 
 namespace t4 {
 
+class FolderTreeModel;
 class TMakatiButton;
 class TdataScreen;
 
@@ -81,7 +81,7 @@ public:
     QWidget* leftPanel = nullptr;
     QWidget* rightPanel = nullptr;
     QTreeView* ShellTreeView1 = nullptr;
-    QFileSystemModel* folderModel = nullptr;
+    FolderTreeModel* folderModel = nullptr;
     TdropListBox* ListBox1 = nullptr;
     QComboBox* fileselectComboBox = nullptr;
     QPushButton* allpasteBtn = nullptr;

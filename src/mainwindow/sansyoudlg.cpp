@@ -1,5 +1,6 @@
 #include "mainwindow/sansyoudlg.h"
 
+#include "commonui/foldermodel.h"
 #include "commonui/foldertree.h"
 
 #include "common/fileutil.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,13 +50,9 @@ TsansyouDlg::TsansyouDlg(UserDialogs& dialogs, QWidget* parent, const QString& s
     setFixedSize(620, 520);
     auto* l1 = new QLabel(QStringLiteral("フォルダーツリー"), this);
     l1->setGeometry(12, 8, 300, 20);
-    model_ = new QFileSystemModel(this);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    model_->setRootPath(QStringLiteral("/"));
     ShellTreeView1 = new QTreeView(this);
     ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
-    ShellTreeView1->setModel(model_);
-    for (int c = 1; c < model_->columnCount(); ++c) ShellTreeView1->hideColumn(c);
+    model_ = show_folders_in(ShellTreeView1);
     ShellTreeView1->header()->hide();
     ShellTreeView1->setGeometry(12, 30, 596, 340);
     auto* l2 = new QLabel(QStringLiteral("選択されたフォルダ"), this);

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <functional>
 
-class QFileSystemModel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -13,6 +12,8 @@ class QTreeView;
 class QWidget;
 
 namespace t4 {
+
+class FolderTreeModel;
 
 // Where the folder pickers of a run start. Until a design-work delivery target has been chosen
 // through a picker they start at the root of the program folder's drive; from then on, for the
@@ -77,7 +78,7 @@ protected:
 private:
     UserDialogs& dialogs_;
     const QString startFolder_;
-    QFileSystemModel* model_;
+    FolderTreeModel* model_;
 };
 
 }  // namespace t4

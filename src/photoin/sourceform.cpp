@@ -1,6 +1,7 @@
 #include "photoin/sourceform.h"
 
 #include "commonui/filenamelabel.h"
+#include "commonui/foldermodel.h"
 #include "commonui/foldertree.h"
 
 #include "common/fileutil.h"
@@ -31,7 +32,6 @@
 #include <QButtonGroup>
 #include <QCursor>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -147,12 +147,8 @@ void fit_button_to_text(QAbstractButton* b) {
 Tsansyou2Dlg::Tsansyou2Dlg(const PhotoinHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(QStringLiteral("写真が保存されている場所指定"));
     resize(640, 480);
-    model_ = new QFileSystemModel(this);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    model_->setRootPath(QDir::rootPath());
     ShellTreeView1 = new QTreeView(this);
-    ShellTreeView1->setModel(model_);
-    for (int c = 1; c < model_->columnCount(); ++c) ShellTreeView1->hideColumn(c);
+    model_ = show_folders_in(ShellTreeView1);
     ShellTreeView1->setHeaderHidden(true);
     FileListBox1 = new QListWidget(this);
     Edit1 = new QLineEdit(this);

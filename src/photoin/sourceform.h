@@ -20,10 +20,10 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QTreeView;
-class QFileSystemModel;
 
 namespace t4 {
 
+class FolderTreeModel;
 class TmovingForm;
 struct PhotoinHost;
 
@@ -85,7 +85,7 @@ protected:
 private:
     void folderChanged(const QString& path);
     const PhotoinHost& host_;
-    QFileSystemModel* model_;
+    FolderTreeModel* model_;
     bool shown_ = false;
 };
 

@@ -69,6 +69,23 @@ public:
             {"QPrintSettingsOutput|Off", QStringLiteral("しない")},
             {"QPrintSettingsOutput|Long side binding", QStringLiteral("長辺とじ")},
             {"QPrintSettingsOutput|Short side binding", QStringLiteral("短辺とじ")},
+            {"QPrintPropertiesWidget|Advanced", QStringLiteral("詳細設定")},
+            {"QPrintPropertiesWidget|There are conflicts in some options. Please fix them.",
+             QStringLiteral("設定の中に同時に選べないものがあります。直してください。")},
+            {"QPrintPropertiesDialog|Page Setup Conflicts", QStringLiteral("ページ設定の矛盾")},
+            {"QPrintPropertiesDialog|There are conflicts in page setup options. Do you want to fix them?",
+             QStringLiteral("ページ設定の中に同時に選べないものがあります。直しますか？")},
+            {"QPrintPropertiesDialog|Advanced Option Conflicts", QStringLiteral("詳細設定の矛盾")},
+            {"QPrintPropertiesDialog|There are conflicts in some advanced options. Do you want to fix them?",
+             QStringLiteral("詳細設定の中に同時に選べないものがあります。直しますか？")},
+            {"QPrintDialog|Duplex Settings Conflicts", QStringLiteral("両面印刷の設定の矛盾")},
+            {"QPrintDialog|There are conflicts in duplex settings. Do you want to fix them?",
+             QStringLiteral("両面印刷の設定の中に同時に選べないものがあります。直しますか？")},
+            {"QPrintDialog|Invalid Pages Definition", QStringLiteral("ページ指定の誤り")},
+            {"QPrintDialog|%1 does not follow the correct syntax. Please use ',' to separate ranges and pages, '-' to "
+             "define ranges and make sure ranges do not intersect with each other.",
+             QStringLiteral("%1 は正しい書き方ではありません。ページや範囲は「,」で区切り、範囲は「-」でつなぎ、"
+                            "範囲が重ならないようにしてください。")},
             {"QPrintSettingsOutput|Specify pages or ranges separated by commas. Ranges are specified by two numbers "
              "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
              QStringLiteral("ページまたは範囲をカンマで区切って指定します。範囲はハイフンでつないだ二つの数です。"

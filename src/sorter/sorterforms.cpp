@@ -1,6 +1,7 @@
 #include "sorter/sorterforms.h"
 #include "commonui/timednotice.h"
 
+#include "commonui/foldermodel.h"
 #include "commonui/foldertree.h"
 
 #include "common/fileutil.h"
@@ -22,7 +23,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,19 +57,15 @@ QPlainTextEdit* paleMemo(const QStringList& lines, QWidget* parent) {
     return m;
 }
 
-QTreeView* folderTree(QFileSystemModel*& model, QWidget* parent) {
-    model = new QFileSystemModel(parent);
-    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    model->setRootPath(QStringLiteral("/"));
+QTreeView* folderTree(t4::FolderTreeModel*& model, QWidget* parent) {
     auto* t = new QTreeView(parent);
-    t->setModel(model);
-    for (int c = 1; c < model->columnCount(); ++c) t->hideColumn(c);
+    model = t4::show_folders_in(t);
     t->header()->hide();
     t->setRootIsDecorated(true);
     return t;
 }
 
-void goTo(QTreeView* t, QFileSystemModel* m, const QString& path) {
+void goTo(QTreeView* t, t4::FolderTreeModel* m, const QString& path) {
     if (!t4::select_folder_in_tree(t, m, path)) return;
     t->expand(m->index(path));
 }

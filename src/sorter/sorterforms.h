@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <functional>
 
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -23,6 +22,7 @@ class QTreeView;
 class QWidget;
 
 namespace t4 {
+class FolderTreeModel;
 class TprinttyuuForm;
 }
 
@@ -138,7 +138,7 @@ private:
     void showWhere();
     t4::UserDialogs& dialogs_;
     QTreeView* tree_;
-    QFileSystemModel* model_;
+    t4::FolderTreeModel* model_;
 };
 
 class ThozonsakisiteiForm : public QDialog {
@@ -186,7 +186,7 @@ private:
     void selectionChanged();
     t4::UserDialogs& dialogs_;
     QTreeView* tree_;
-    QFileSystemModel* model_;
+    t4::FolderTreeModel* model_;
     bool preset_ = false;
 };
 

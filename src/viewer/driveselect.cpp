@@ -10,13 +10,13 @@
 #include "views/indexcheck.h"
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
+#include "commonui/foldermodel.h"
 #include "commonui/foldertree.h"
 #include "platformui/screenfit.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,13 +83,9 @@ Tfileselect2Dlg::Tfileselect2Dlg(const QString& programfolder, QWidget* parent)
     : QDialog(parent), programfolder_(programfolder) {
     setWindowTitle(QStringLiteral("ファイル選択"));
     resize(640, 440);
-    model_ = new QFileSystemModel(this);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setRootPath(QDir::rootPath());
     ShellTreeView1 = new QTreeView(this);
     ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
-    ShellTreeView1->setModel(model_);
-    for (int c = 1; c < model_->columnCount(); ++c) ShellTreeView1->hideColumn(c);
+    model_ = t4::show_folders_in(ShellTreeView1);
     ShellTreeView1->setHeaderHidden(true);
     FileListBox1 = new QListWidget(this);
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));

@@ -16,7 +16,10 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 class QTreeView;
-class QFileSystemModel;
+
+namespace t4 {
+class FolderTreeModel;
+}
 
 namespace viewer {
 
@@ -58,7 +61,7 @@ private:
     void showFolderFiles();
     void fileClicked();
     QString programfolder_;
-    QFileSystemModel* model_;
+    t4::FolderTreeModel* model_;
 };
 
 class TXMLDriveselectDlg : public QDialog {

@@ -1,45 +1,97 @@
-// A file dialog that names what a window shows stands beside that window: the dialog at the left
-// of the work area, the window in the rest.
 #include "commonui/filedialogs.h"
 
+#include "platformui/application.h"
+#include "platformui/screenfit.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(SideBySide, TheDialogAtTheLeftAndTheWindowInTheRest) {
-    struct Case {
+// What the dialog's detail view shows of a folder once its files' types are known.
+struct Shown {
+    QStringList cut;  // "name: text", "type: text" or "date: text" of each cell too narrow for its text
+    QStringList types;
+    int columnsRight = 0;
+    int viewportWidth = 0;
+    QRect frame;
+};
+
+Shown detailsOf(QFileDialog* dlg) {
+    Shown s;
+    auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return s;
+    const QAbstractItemModel* m = view->model();
+    const QModelIndex root = view->rootIndex();
+    // The delegate keeps a margin on either side of a cell's text.
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const QFontMetrics fm(view->font());
+    const struct {
+        int column;
         const char* name;
-        QRect area;
-        QSize dialog;
-        int dialogLeast;
-        QRect window;
-        int windowLeast;
-        bool fits;
-        QRect wantDialog, wantWindow;
-    };
-    const Case cases[] = {
-        {"1024: as it is", {0, 0, 1024, 740}, {600, 460}, 420, {10, 20, 1000, 700}, 341, true,
-         {0, 140, 600, 460}, {600, 20, 424, 700}},
-        {"1024: narrowed for the window", {0, 0, 1024, 740}, {800, 460}, 420, {0, 0, 1024, 740}, 341, true,
-         {0, 140, 683, 460}, {683, 0, 341, 740}},
-        {"1024: no room for both", {0, 0, 1024, 740}, {800, 460}, 700, {0, 0, 1024, 740}, 341, false, {}, {}},
-        {"1280: a window taller than the area, below it", {0, 28, 1280, 996}, {640, 480}, 420, {300, 500, 900, 1100}, 426,
-         true, {0, 286, 640, 480}, {640, 28, 640, 996}},
-        {"a dialog taller than the area", {100, 0, 1024, 600}, {600, 900}, 420, {100, 0, 1024, 600}, 341, true,
-         {100, 0, 600, 600}, {700, 0, 424, 600}},
-        {"no area", {}, {600, 460}, 420, {0, 0, 800, 600}, 300, false, {}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<t4::SideBySide> s = t4::side_by_side(c.area, c.dialog, c.dialogLeast, c.window, c.windowLeast);
-        ASSERT_EQ(s.has_value(), c.fits);
-        if (!s) continue;
-        EXPECT_EQ(s->dialog, c.wantDialog);
-        EXPECT_EQ(s->window, c.wantWindow);
-        EXPECT_FALSE(s->dialog.intersects(s->window));
-        EXPECT_TRUE(c.area.contains(s->dialog));
-        EXPECT_TRUE(c.area.contains(s->window));
-    }
+    } checked[] = {{0, "name"}, {2, "type"}, {3, "date"}};
+    for (int r = 0; r < m->rowCount(root); ++r)
+        for (const auto& c : checked) {
+            const QModelIndex cell = m->index(r, c.column, root);
+            const QString text = cell.data().toString();
+            if (c.column == 2) s.types << text;
+            // A name has its icon before it.
+            const int icon = c.column == 0 ? view->iconSize().width() + margins : 0;
+            if (fm.horizontalAdvance(text) + margins + icon > view->columnWidth(c.column))
+                s.cut << QStringLiteral("%1: %2").arg(QLatin1String(c.name), text);
+        }
+    const QHeaderView* h = view->header();
+    s.columnsRight = h->sectionViewportPosition(h->logicalIndex(h->count() - 1)) + h->sectionSize(h->logicalIndex(h->count() - 1));
+    s.viewportWidth = view->viewport()->width();
+    s.frame = dlg->frameGeometry();
+    return s;
 }
 
 }  // namespace
+
+// At 1024×768 and 1280×1024 the file dialog shows a file's type ("平文テキストドキュメント"), its
+// date with the time and a name of twenty characters whole, every column inside the view and the
+// dialog inside the screen.
+TEST(FileDialogColumns, TypeAndDateShowWhole) {
+    if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
+    ASSERT_TRUE(plat::loadQtJapanese(*qApp));
+    testsupport::TempDir tmp;
+    ASSERT_TRUE(testsupport::writeBytes(tmp.file("工事のメモ.txt"), "memo\n"));
+    ASSERT_TRUE(testsupport::writeBytes(tmp.file("写真データ.csv"), "1,2\n"));
+    ASSERT_TRUE(testsupport::writeBytes(tmp.file("令和6年度市道123号線_工程表.dvr"), "x"));
+    QDir().mkpath(tmp.file("写真"));
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        Shown shown;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            // The folder read and its types known.
+            for (int i = 0; i < 100; ++i) {
+                QTest::qWait(30);
+                shown = detailsOf(dlg);
+                if (shown.types.contains(QStringLiteral("平文テキストドキュメント"))) break;
+            }
+            QTest::qWait(300);
+            shown = detailsOf(dlg);
+            dlg->reject();
+        });
+        if (save)
+            t4::save_file_name(nullptr, QStringLiteral("保存"), tmp.path(), QStringLiteral("すべて (*)"));
+        else
+            t4::open_file_name(nullptr, QStringLiteral("開く"), tmp.path(), QStringLiteral("すべて (*)"));
+        ASSERT_TRUE(shown.types.contains(QStringLiteral("平文テキストドキュメント"))) << shown.types.join('|').toStdString();
+        EXPECT_TRUE(shown.cut.isEmpty()) << shown.cut.join('|').toStdString();
+        EXPECT_LE(shown.columnsRight, shown.viewportWidth);
+        EXPECT_TRUE(plat::work_area().contains(shown.frame))
+            << shown.frame.x() << "," << shown.frame.y() << " " << shown.frame.width() << "x" << shown.frame.height();
+    }
+}

@@ -28,6 +28,8 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using testsupport::ModalAnswerer;
@@ -93,6 +95,31 @@ TEST(MessageRules, LinesSplitAtCarriageReturnsOnly) {
     EXPECT_EQ(t4::split_message_lines("a\rb\nc\r"), (QStringList{"a", "b\nc", ""}));
     EXPECT_EQ(t4::split_message_lines("").size(), 1);
     EXPECT_EQ(t4::message_label_text("a\r\nb\rc"), QString("a\nb\nc"));
+}
+
+// A line too wide breaks after the last folder separator that fits, else where the width runs
+// out (never inside a character of two code units); one that fits stays as it is.
+TEST(MessageRules, WideLinesBreakAfterAFolder) {
+    const auto width = [](const QString& s) { return int(s.size()) * 10; };
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    const struct {
+        QString line;
+        int most;
+        QStringList lines;
+    } cases[] = {
+        {"/home/a/b.moto", 140, {"/home/a/b.moto"}},
+        {"/home/user/works/site.motoは既に", 120, {"/home/user/", "works/", "site.motoは既に"}},
+        {"C:\\工事\\写真\\P1.JPG", 90, {"C:\\工事\\写真\\", "P1.JPG"}},
+        {"あいうえおかきくけこ", 40, {"あいうえ", "おかきく", "けこ"}},
+        {"ab" + clef + "cd", 30, {"ab", clef + "c", "d"}},
+        {"/x", 5, {"/", "x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const QStringList got = t4::wrap_message_line(c.line, c.most, width);
+        EXPECT_EQ(got, c.lines);
+        EXPECT_EQ(got.join(QString()), c.line);
+    }
 }
 
 TEST(MessageRules, InformationBoxSize) {
@@ -728,35 +755,72 @@ TEST_F(GuideNoticeTest, LongTextWidensTheNotice) {
 }  // namespace
 
 // A line holding a long path (half-width letters, digits and marks) is not cut at the box's edge.
-// A question wider than the screen scrolls its text, which keeps the box's font and its lines.
-TEST_F(MessagesTest, QuestionWiderThanTheScreenKeepsItsFontAndLines) {
+namespace {
+
+// The box of a text with a line wider than the screen: it stays inside the screen's work area,
+// keeps its font, and shows the text whole with a line break after a folder, the file name whole
+// on a line of its own path.
+void expectPathShownWhole(QWidget* w, const QString& text, const QString& fileName) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QString path = "   /home/genba-user/works/" + QString(area.width() / 8, QChar(0x5199)) + "/P3.jpg";
-    const QString text = "下記の写真は壊れていて、最後まで読み込めません。\r" + path + "\r\r【はい】壊れた写真もそのまま貼り付ける";
-    bool checked = false;
-    ModalAnswerer answer({[&](QWidget* w) {
-        auto* form = qobject_cast<t4::Tmessage2Form*>(w);
-        ASSERT_NE(form->findChild<QScrollArea*>("textScrollBox"), nullptr) << "not wider than the screen";
-        EXPECT_EQ(form->Label1->font().family(), form->font().family());
-        EXPECT_EQ(form->Label1->font().pointSizeF(), form->font().pointSizeF());
-        EXPECT_EQ(form->Label1->text(), t4::message_label_text(text));
-        EXPECT_GE(form->Label1->width(), QFontMetrics(form->font()).horizontalAdvance(path));
-        checked = true;
-        ModalAnswerer::click(w, "button1");
-    }});
-    t4::show_message2form(text, 0, "mbyes,mbno", 0);
-    EXPECT_TRUE(checked);
+    auto* label = w->findChild<QLabel*>("Label1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->font().family(), w->font().family());
+    EXPECT_EQ(label->font().pointSizeF(), w->font().pointSizeF());
+    EXPECT_LE(w->frameGeometry().width(), area.width());
+    EXPECT_TRUE(area.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    EXPECT_LE(label->mapTo(w, QPoint(label->width(), 0)).x(), w->width());
+    const QStringList lines = label->text().split('\n');
+    EXPECT_EQ(lines.join(QString()), t4::message_label_text(text).remove('\n'));
+    const QFontMetrics fm(label->font());
+    for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), label->width()) << line.toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(fileName); }))
+        << label->text().toStdString();
 }
 
+}  // namespace
+
+// The overwrite question of a save under a long path, wider than the screen: the box stays on the
+// screen and the file name shows whole. So does an information box naming such a file.
+TEST_F(MessagesTest, APathWiderThanTheScreenBreaksAfterAFolderAndShowsItsFileName) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QString folder = "/home/genba-user/ドキュメント";
+    while (QFontMetrics(QFont("IPAGothic")).horizontalAdvance(folder) < area.width() * 2) folder += "/市道123号線道路改良工事";
+    const QString fileName = "令和6年度市道123号線道路改良工事_写真.moto";
+    const QString question = folder + "/" + fileName + "は既に存在します。\r上書き保存していいですか？";
+    const QString information = "様式ファイルを保存できませんでした。\n" + folder + "/" + fileName + "\n書き込めません。";
+    int checked = 0;
+    ModalAnswerer answer({[&](QWidget* w) {
+                              expectPathShownWhole(w, question, fileName + "は既に存在します。");
+                              ++checked;
+                              ModalAnswerer::click(w, "button1");
+                          },
+                          [&](QWidget* w) {
+                              expectPathShownWhole(w, information, fileName);
+                              ++checked;
+                              ModalAnswerer::click(w, "closeButton");
+                          }});
+    EXPECT_EQ(t4::show_message2form(question, 0, "mbyes,mbno", 0), 7);
+    t4::show_messageform(information);
+    EXPECT_EQ(checked, 2);
+}
+
+// A line holding a long path (half-width letters, digits and marks) is not cut at the box's edge:
+// each line the box shows, the path's broken after a folder when the screen is too narrow for it,
+// is as wide as the label and the box allow, and the text is shown whole.
 TEST_F(MessagesTest, PathLineIsNotCut) {
     const QString path = "   /home/genba-user/Documents/市道123号線道路改良工事_令和6年度/テッセル電子納品4データ/取り込みファイルズ/写真データ入力.xlsx";
+    const QString text = "表計算ソフトでブックを開けませんでした。\r下記のファイルを表計算ソフトで開いて編集してください。\r" + path;
     ModalAnswerer answer({[&](QWidget* w) {
         auto* form = qobject_cast<t4::TmessageForm*>(w);
-        const int needed = form->Label1->fontMetrics().horizontalAdvance(path);
-        EXPECT_GE(form->Label1->width(), needed);
-        EXPECT_GE(form->width(), form->Label1->x() + needed) << form->width();
+        const QStringList lines = form->Label1->text().split('\n');
+        EXPECT_EQ(lines.join(QString()), t4::message_label_text(text).remove('\n'));
+        for (const QString& line : lines) {
+            const int needed = form->Label1->fontMetrics().horizontalAdvance(line);
+            EXPECT_GE(form->Label1->width(), needed) << line.toStdString();
+            EXPECT_GE(form->width(), form->Label1->x() + needed) << form->width();
+        }
         ModalAnswerer::click(w, "closeButton");
     }});
-    t4::show_messageform("表計算ソフトでブックを開けませんでした。\r下記のファイルを表計算ソフトで開いて編集してください。\r" + path);
+    t4::show_messageform(text);
     EXPECT_EQ(answer.seen.size(), 1u);
 }

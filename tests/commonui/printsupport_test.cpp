@@ -1,10 +1,16 @@
 #include "commonui/printsupport.h"
 
 #include "platform/lazylibrary.h"
+#include "platformui/application.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -100,4 +106,49 @@ TEST(PrintSupport, TooManyCopiesAreRefusedNamingTheRange) {
     EXPECT_EQ(boxes.infos[0], QStringLiteral("入力ミス　部数は1～999の範囲で入力して下さい。"));
     EXPECT_TRUE(answered);
     EXPECT_EQ(printer.copyCount(), 3);
+}
+
+// The print dialog speaks Japanese whatever the locale: printing to a file offers a Japanese file
+// name in Qt's folder, not the document's "Print Out.pdf" (a file chosen before stays), and the
+// printer properties' tabs, "Advanced" among them, are Japanese.
+TEST(PrintSupport, ThePrintDialogOffersAJapaneseFileAndJapaneseTabs) {
+    ASSERT_TRUE(plat::loadQtJapanese(*qApp));
+    testsupport::TempDir tmp;
+    QWidget parent;
+    for (const QString& before : {QString(), tmp.file("前回.pdf")}) {
+        SCOPED_TRACE(before.toStdString());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringLiteral("Print Out"));
+        if (!before.isEmpty()) printer.setOutputFileName(before);
+        QString offered;
+        QStringList tabs;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) offered = file->text();
+            auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+            if (properties && properties->isEnabled()) {
+                QTimer::singleShot(0, [&] {
+                    QWidget* shown = QApplication::activeModalWidget();
+                    if (!shown || shown == dialog) return;
+                    if (auto* t = shown->findChild<QTabWidget*>(QStringLiteral("tabs")))
+                        for (int i = 0; i < t->count(); ++i) tabs << t->tabText(i);
+                    qobject_cast<QDialog*>(shown)->reject();
+                });
+                properties->click();
+            }
+            dialog->reject();
+        });
+        t4::printsupport::choosePrinter(printer, &parent);
+        if (before.isEmpty()) {
+            EXPECT_EQ(QFileInfo(offered).fileName(), QStringLiteral("印刷.pdf")) << offered.toStdString();
+            EXPECT_TRUE(QFileInfo(offered).isAbsolute()) << offered.toStdString();
+        } else {
+            EXPECT_EQ(offered, before);
+        }
+        ASSERT_FALSE(tabs.isEmpty());
+        EXPECT_TRUE(tabs.contains(QStringLiteral("詳細設定"))) << tabs.join('|').toStdString();
+        for (const QString& tab : tabs)
+            EXPECT_FALSE(tab.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")))) << tab.toStdString();
+    }
 }

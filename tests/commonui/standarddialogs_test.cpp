@@ -6,6 +6,7 @@
 #include "modalanswerer.h"
 #include "platformui/screenfit.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -95,6 +96,35 @@ TEST(StandardDialogs, PlainQuestionInTheTitledBoxAnswersWithThePressedButton) {
         EXPECT_EQ(sorted, wanted);
         EXPECT_EQ(a.unexpected, 0);
     }
+}
+
+// The overwrite question of a save under a long path: the path breaks after its folders, never
+// inside the file name, and no line is wider than the box's text, which would wrap it anywhere.
+TEST(StandardDialogs, PlainQuestionBreaksALongPathAfterAFolder) {
+    const QString fileName = QStringLiteral("令和6年度市道123号線道路改良工事_工程表.dvr");
+    const QString path = QStringLiteral("/home/genba-user/ドキュメント/市道123号線道路改良工事_令和6年度/"
+                                        "テッセル電子納品4データ/工程表データ/") + fileName;
+    t4::StandardDialogs d({}, t4::kMainTitle);
+    QStringList lines;
+    QStringList tooWide;
+    ModalAnswerer a({[&](QWidget* w) {
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            lines = label->text().split(u'\n');
+            const QFontMetrics fm(label->font());
+            for (const QString& line : lines)
+                if (fm.horizontalAdvance(line) > label->contentsRect().width()) tooWide << line;
+        }
+        ModalAnswerer::click(w, QStringLiteral("いいえ"));
+    }});
+    EXPECT_EQ(d.plainQuestion(QStringLiteral("このファイルは既に存在します。上書きしていいですか？\r") + path,
+                              QStringLiteral("mbyes,mbno")),
+              t4::kAnswerNo);
+    ASSERT_GT(lines.size(), 2) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("このファイルは既に存在します。上書きしていいですか？"));
+    EXPECT_EQ(lines.mid(1).join(QString()), path);
+    EXPECT_EQ(lines.last(), fileName) << lines.join(u'|').toStdString();
+    for (const QString& line : lines.mid(1, lines.size() - 2)) EXPECT_TRUE(line.endsWith(u'/')) << line.toStdString();
+    EXPECT_TRUE(tooWide.isEmpty()) << tooWide.join(u'|').toStdString();
 }
 
 // Esc would count as one of the answers: it does nothing, whatever the buttons.

@@ -157,6 +157,47 @@ TEST(Creation, PhotosLargerThanTheMediumAreSplitOverDiskFolders) {
     EXPECT_TRUE(QFileInfo::exists(f.disk(3, "PHOTO/PIC/P0000005.JPG")));
 }
 
+// The closing words are the same whichever medium was chosen, CD-R or DVD-R, any capacity: one
+// Disk folder "それを…", several "それらを…", for construction and design work alike.
+TEST(Creation, TheClosingWordsAreTheSameForEveryMedium) {
+    const QString one = QStringLiteral("それをCDやMOを入れて客先へ提出してください。");
+    const QString several = QStringLiteral("それらをCDやMOを入れて客先へ提出してください。");
+    const struct {
+        const char* name;
+        tmedium medium;
+        int item;
+        double typed;  // MB for a CD, GB for a DVD
+        bool design;
+        int disks;
+    } cases[] = {
+        {"CD-R 550MB", tmedium::cd, 0, 0, false, 1},
+        {"CD-R 650MB", tmedium::cd, 1, 0, false, 1},
+        {"CD-R 700MB", tmedium::cd, 2, 0, false, 1},
+        {"CD-R typed 1MB", tmedium::cd, 3, 1, false, 2},
+        {"DVD-R 4.7GB", tmedium::dvd, 0, 0, false, 1},
+        {"DVD-R 4.7GB design", tmedium::dvd, 0, 0, true, 1},
+        {"DVD-R typed 0.001GB", tmedium::dvd, 1, 0.001, false, 2},
+        {"DVD-R typed 0.001GB design", tmedium::dvd, 1, 0.001, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::vector<tphotoxml_record> records;
+        for (int i = 0; i < 2; ++i)
+            records.push_back(photo(makeBlob(f.photos + QStringLiteral("/p%1.jpg").arg(i), 600000, char('a' + i)),
+                                    QStringLiteral("写真%1").arg(i + 1), i + 1));
+        auto o = f.options();
+        o.medium = c.medium;
+        o.mediumItem = c.item;
+        o.typedCapacity = c.typed;
+        const tcreation_result r = c.design ? seika_sakusei_gyoumu(o, records, indexD(), f.svc)
+                                            : seika_sakusei_kouji(o, records, indexC(), f.svc);
+        ASSERT_TRUE(r.ok) << r.problems.join('|').toStdString();
+        EXPECT_EQ(r.disks, c.disks);
+        EXPECT_TRUE(r.message.endsWith(c.disks == 1 ? one : several)) << r.message.toStdString();
+    }
+}
+
 TEST(Creation, MissingPhotoIsLeftOutWithoutGapsAndReported) {
     Fixture f;
     auto records = threePhotos(f.photos);

@@ -1,4 +1,5 @@
 #include "common/oneatatime.h"
+#include "commonui/foldermodel.h"
 #include "commonui/makatibutton.h"
 #include "fakeservices.h"
 #include "common/mainsettings.h"

@@ -3,6 +3,7 @@
 // while the template tree is changed, and the folder views as they first open. After every step,
 // box and cancel the screen is checked as the user sees it; prints the table of the checks.
 #include "album/syasintyouform.h"
+#include "commonui/foldermodel.h"
 #include "commonui/makatibutton.h"
 #include "entryscreens/fileselectform.h"
 #include "entry/documentlists.h"
@@ -12,7 +13,6 @@
 #include "photoworkfixture.h"
 #include "waitfor.h"
 
-#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,7 +109,7 @@ QString deepFolder(const QString& base) {
 
 // Whether the tree has the folder chosen, its row in sight.
 QStringList folderInView(QTreeView* tree, const QString& folder) {
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    auto* model = qobject_cast<t4::FolderTreeModel*>(tree->model());
     if (!model) return {QStringLiteral("no folder model")};
     const QModelIndex current = tree->currentIndex();
     if (!current.isValid() || QDir::cleanPath(model->filePath(current)) != folder)

@@ -1,6 +1,7 @@
 // The folder picker "参照": every activation takes the tree back to the start folder, so after a
 // message box of its own the choice made before it is gone.
 #include "common/paths.h"
+#include "commonui/foldermodel.h"
 #include "commonui/foldertree.h"
 #include "deliveryui/creationcontext.h"
 #include "mainwindow/sansyoudlg.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -105,7 +105,7 @@ TEST_F(FolderPicker, StartFolderOpensOneLevel) {
     QDir().mkpath(start() + QStringLiteral("/工区2"));
     testsupport::ScriptedDialogs boxes;
     TsansyouDlg dlg(boxes, nullptr, start());
-    auto* model = qobject_cast<QFileSystemModel*>(dlg.ShellTreeView1->model());
+    auto* model = qobject_cast<t4::FolderTreeModel*>(dlg.ShellTreeView1->model());
     ASSERT_NE(model, nullptr);
     dlg.show();
     dlg.activateWindow();

@@ -1,6 +1,7 @@
 #include "platform/cp932.h"
 #include "platformui/screenfit.h"
 #include "../sorterdata/recordingui.h"
+#include "commonui/foldermodel.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
 #include "scripteddialogs.h"
@@ -9,8 +10,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileSystemModel>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QLabel>
@@ -708,11 +709,66 @@ TEST(DestinationDialog, OpensWithTheChosenFolderInView) {
         QThread::msleep(10);
     }
     ASSERT_TRUE(tree->currentIndex().isValid());
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    auto* model = qobject_cast<t4::FolderTreeModel*>(tree->model());
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->filePath(tree->currentIndex()), chosen);
     const QRect row = tree->visualRect(tree->currentIndex());
     EXPECT_TRUE(tree->viewport()->rect().contains(row)) << row.y() << " in " << tree->viewport()->height();
+}
+
+// The sorter's three folder pickers: the user points at a folder while folders are made and
+// removed beside the open ones and in the temporary folder, then double-clicks it: the folder
+// pointed at is the one chosen, and it opens.
+TEST(FolderPickers, ADoubleClickTakesTheFolderPointedAtWhileFoldersComeAndGo) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    const QString site = tmp.file("現場");
+    for (int i = 1; i <= 30; ++i) QDir().mkpath(site + QString("/工区%1/写真").arg(i));
+    const QString start = site + "/工区15";
+    const QString aim = site + "/工区17";
+    sortertest::RecordingUi ui;
+    enum Picker { base, destination, source };
+    for (const Picker which : {base, destination, source}) {
+        SCOPED_TRACE(int(which));
+        std::unique_ptr<QDialog> d;
+        std::function<QString()> chosen;
+        if (which == source) {
+            auto* p = new Tsansyou2Dlg(ui);
+            p->presetPath(start);
+            chosen = [p] { return p->Edit1->text(); };
+            d.reset(p);
+        } else {
+            auto* p = new TsansyoutreeDlg(ui, which == destination);
+            p->setFolder(start);
+            chosen = [p] { return p->folder(); };
+            d.reset(p);
+        }
+        d->show();
+        QTest::qWait(600);  // the source picker's deferred start included
+        auto* tree = d->findChild<QTreeView*>();
+        ASSERT_NE(tree, nullptr);
+        auto* model = qobject_cast<t4::FolderTreeModel*>(tree->model());
+        ASSERT_NE(model, nullptr);
+        const QPoint at = tree->visualRect(model->index(aim)).center();
+        ASSERT_TRUE(tree->viewport()->rect().contains(at));
+        QTest::mouseMove(tree->viewport(), at);
+        QDir().mkpath(site + "/工区0");
+        QDir().mkpath(site + "/工区16a");
+        QDir(site + "/工区3").removeRecursively();
+        QTemporaryDir beside(QFileInfo(tmp.path()).absolutePath() + "/0-picker-XXXXXX");
+        QTest::qWait(1200);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::qWait(300);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);  // QTest leaves the button down
+        QTest::qWait(100);
+        EXPECT_EQ(chosen().toStdString(), aim.toStdString());
+        EXPECT_TRUE(tree->isExpanded(model->index(aim)));
+        // Put back for the next picker.
+        QDir(site + "/工区0").removeRecursively();
+        QDir(site + "/工区16a").removeRecursively();
+        QDir().mkpath(site + "/工区3/写真");
+    }
 }
 
 // A caption longer than the characters the title bar places is told once the painting is over,

@@ -1,6 +1,8 @@
 // The module that links Qt's print support: the printer and its dialog.
 #include "commonui/printsupportmodule.h"
 
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -17,6 +19,14 @@ public:
         : QPrintDialog(printer, parent), maxCopies_(maxCopies), refuse_(refuse) {
         copies_ = findChild<QSpinBox*>(QStringLiteral("copies"));
         if (copies_) copies_->setMaximum(std::numeric_limits<int>::max());
+        // Qt offers a file named after the document ("Print Out.pdf"): a Japanese name instead,
+        // in the folder Qt chose. A file chosen before stays.
+        if (printer->outputFileName().isEmpty())
+            if (auto* file = findChild<QLineEdit*>(QStringLiteral("filename"))) {
+                const QString text = file->text();
+                const QString folder = text.endsWith(QLatin1Char('/')) ? text.chopped(1) : QFileInfo(text).path();
+                file->setText(folder + QStringLiteral("/印刷.pdf"));
+            }
     }
 
     void accept() override {

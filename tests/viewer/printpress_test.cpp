@@ -1,0 +1,110 @@
+// Printing from the page window with the pointer, as the window system delivers its presses.
+#include "commonui/messages.h"
+#include "pageengine/engine.h"
+#include "pageengine/gazou.h"
+#include "scripteddialogs.h"
+#include "systemclick.h"
+#include "testsupport.h"
+#include "viewer/pagewindow.h"
+#include "viewer/printmode.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace viewer;
+
+namespace {
+
+void pages(pe::Engine& e, int count) {
+    e.store.clearbyougayouso();
+    e.store.pagecount = count;
+    for (int pg = 1; pg <= count; ++pg) {
+        e.store.prepare_1_page(pg);
+        pe::tmoji* m = e.store.page(pg)->moji->ll(1).append();
+        m->leftmm = 30;
+        m->topmm = 30;
+        m->widthmm = 60;
+        m->fontsizemm = 8;
+        m->fontname = QStringLiteral("ＭＳ ゴシック");
+        m->text = QStringLiteral("PAGE-%1").arg(pg);
+        m->active = true;
+    }
+    e.store.currentpage = 1;
+}
+
+bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void pdfPrinter(QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setResolution(300);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+}  // namespace
+
+// The page window's 印刷 pressed again while its pages print: the printing notice is modal, so the
+// press never reaches the window: no second job, no print dialog, no box, and the first job's file
+// comes out whole.
+TEST(PrintPress, ASecondPrintPressWhileThePagesPrintNeverReachesTheWindow) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    testsupport::ProgramScriptedDialogs boxes;
+    testsupport::TempDir dir;
+    pe::Engine e;
+    pages(e, 2);
+    for (int pg = 1; pg <= 2; ++pg) {
+        pe::tgazou* g = e.store.page(pg)->gazou->append();
+        g->leftmm = 40;
+        g->topmm = 60;
+        g->widthmm = 80;
+        g->heightmm = 60;
+        g->filename = QStringLiteral("p%1.jpg").arg(pg);
+        g->active = true;
+    }
+    TbyougaForm w(e);
+    w.resize(800, 600);
+    w.show();
+    w.showPage();
+    QApplication::processEvents();
+    const QString pdf = dir.file(QStringLiteral("out.pdf"));
+    QPrinter printer;
+    pdfPrinter(printer, pdf);
+    pe::PrintModeResult choice;
+    choice.fpage = 1;
+    choice.tpage = 2;
+    choice.autoposition = false;
+    int pictures = 0;
+    QWidget* modalWhilePrinting = nullptr;
+    QWidget* modalAfterPress = nullptr;
+    printcontext ctx;
+    ctx.images = [&](const pe::PictureRequest&) {
+        if (pictures++ == 0) {
+            modalWhilePrinting = QApplication::activeModalWidget();
+            testsupport::systemClick(w.printPanel2);
+            modalAfterPress = QApplication::activeModalWidget();
+        }
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        return img;
+    };
+    ASSERT_TRUE(print_pages(printer, e, choice, 1.0, ctx, &w));
+    EXPECT_NE(modalWhilePrinting, nullptr);
+    EXPECT_EQ(modalAfterPress, modalWhilePrinting);
+    EXPECT_TRUE(boxes.infos.isEmpty()) << boxes.infos.join('|').toStdString();
+    EXPECT_EQ(pictures, 2);
+    EXPECT_EQ(t4::printtyuuform, nullptr);
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (int pg = 1; pg <= 2; ++pg) EXPECT_TRUE(text.contains(QStringLiteral("PAGE-%1").arg(pg))) << pg;
+}
