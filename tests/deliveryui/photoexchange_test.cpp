@@ -479,7 +479,8 @@ TEST_F(PhotoExchange, ClosingTheDropQuestionByXOrEscKeepsTheAlbum) {
         {
             const t4::ScopedProgramDialogs real(&standard);
             ModalAnswerer box({[&](QWidget* w) {
-                if (auto* mb = qobject_cast<QMessageBox*>(w)) asked = mb->text();
+                // As read, the lines the box breaks joined again.
+                if (auto* mb = qobject_cast<QMessageBox*>(w)) asked = mb->text().remove(QLatin1Char('\n'));
                 w->windowHandle()->close();
                 QApplication::processEvents();
                 QWidget* to = w->focusWidget() ? w->focusWidget() : w;
