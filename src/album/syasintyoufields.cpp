@@ -158,6 +158,13 @@ void TsyasintyouForm::buildGokuPanel() {
     connect(gokuListBox2, &QListWidget::currentRowChanged, this, [this](int row) {
         if (gokuListBox2->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) gokuListBox2Click(row);
     });
+    // The panel serves the field it was opened for: the focus moved on to another control of the
+    // screen (Tab to the date) takes it away, so that its header never names a field left behind.
+    connect(qApp, &QApplication::focusChanged, gokuPanel, [this](QWidget*, QWidget* now) {
+        if (!gokuPanel->isVisible() || !now || !isAncestorOf(now) || gokuPanel->isAncestorOf(now)) return;
+        if (now == fieldEdit(gokupanel_ceditno)) return;
+        gokupanel_visible_false(false);
+    });
 }
 
 void TsyasintyouForm::show_gokulist(int e) {

@@ -129,7 +129,13 @@ void placeBox(QWidget& box, const MessageBoxLayout& l, const MessageBoxHost& hos
     const QMargins m = plat::frame_margins(&box);
     const QSize outer = QSize(l.clientWidth, l.clientHeight).grownBy(m);
     const MessageBoxPlacement p = place_message_box(screen.height(), outer.height(), guideHeight);
-    const QPoint at(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + p.top);
+    // Centred across over the window it is asked from: the screen for the main window filling it,
+    // the dialog for a box a dialog asks (which need not stand in the screen's middle).
+    int left = screen.x() + (screen.width() - outer.width()) / 2;
+    if (const QWidget* front = plat::window_in_front(); front && front != &box && front->isVisible() && !front->isMinimized())
+        left = std::clamp(plat::framed(front).center().x() - outer.width() / 2, screen.left(),
+                          std::max(screen.left(), screen.right() + 1 - outer.width()));
+    const QPoint at(left, screen.y() + p.top);
     // The client area's place: move() would place the frame the window system reports, which
     // need not be the one framed() allows for.
     box.setGeometry(QRect(at + QPoint(m.left(), m.top()), box.size()));

@@ -40,6 +40,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace t4 {
 
 namespace {
@@ -360,12 +362,39 @@ Texcel2Form::Texcel2Form(const ExchangeContext& ctx, const QString& tableFile, c
     connect(kanryouButton, &QPushButton::clicked, this, [this] { plat::guarded(10902, [&] { kanryouButtonClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { plat::guarded(10903, [&] { CancelBtnClick(); }); });
     adjustSize();
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        // At the top right, its frame inside the screen.
-        const QMargins m = plat::frame_margins(this);
-        setGeometry(QRect(QPoint(r.right() - m.right() - 8 - width() + 1, r.top() + m.top() + 8), size()));
-    }
+    // Placed by its own code (showEvent), at the top right.
+    const QRect r = plat::work_area(this);
+    const QMargins m = plat::frame_margins(this);
+    setGeometry(QRect(QPoint(r.right() - m.right() - 8 - width() + 1, r.top() + m.top() + 8), size()));
+}
+
+void Texcel2Form::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // At the top right, its frame inside the work area, below the title bar of the window it was
+    // opened from and off that window's buttons: the first such place from the top right down,
+    // else the top right.
+    const QRect area = plat::work_area(this);
+    const QMargins m = plat::frame_margins(this);
+    const QSize frame = size().grownBy(m);
+    const QWidget* opener = plat::opener_of(this);
+    const QList<QRect> kept = opener ? plat::buttons_kept_clear(this, opener) : QList<QRect>();
+    int top = area.top() + 8;
+    if (opener) top = std::max(top, plat::framed(opener).top() + plat::frame_margins(opener).top() + 8);
+    const QPoint corner(area.right() - 8 - frame.width() + 1, top);
+    QPoint at = corner;
+    auto clear = [&kept, &frame](const QPoint& p) {
+        const QRect r(p, frame);
+        return std::none_of(kept.begin(), kept.end(), [&r](const QRect& k) { return k.intersects(r); });
+    };
+    if (!clear(corner))
+        for (int y = corner.y(); y + frame.height() - 1 <= area.bottom(); y += 8)
+            for (int x = corner.x(); x >= area.left(); x -= 8)
+                if (clear({x, y})) {
+                    at = {x, y};
+                    y = area.bottom() + 1;
+                    break;
+                }
+    setGeometry(QRect(at + QPoint(m.left(), m.top()), size()));
 }
 
 bool Texcel2Form::showTimerTimer() {

@@ -116,6 +116,9 @@ public:
     void kanryouButtonClick();
     void CancelBtnClick();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     const ExchangeContext& ctx_;
     QString tableFile_;

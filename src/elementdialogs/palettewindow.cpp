@@ -31,7 +31,12 @@ void show_palette_beside(QDialog* palette, QWidget* owner) {
         const QRect area = plat::work_area(owner);
         int left = o.right() + 4;
         if (!area.isEmpty() && left + width - 1 > area.right() && o.left() - 4 - width >= area.left()) left = o.left() - 4 - width;
-        palette->move(left, o.top());
+        // Where it fits on neither side it stands over the owner, below the owner's title bar.
+        int top = o.top();
+        QRect at(QPoint(left, top), palette->frameGeometry().size());
+        if (!area.isEmpty()) at = plat::fitted_into(at, area);
+        if (at.intersects(o)) top += plat::frame_margins(owner).top();
+        palette->move(left, top);
         plat::keep_inside_screen(palette);
         palette->setProperty(kPlacedAt, palette->pos());
     }

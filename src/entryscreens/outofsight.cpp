@@ -9,7 +9,7 @@ OutOfSight::OutOfSight(QWidget* window) : window_(window) {
         window_ = nullptr;
         return;
     }
-    at_ = window_->pos();
+    at_ = window_->geometry();
     // The dialog closing while this window is hidden must not end the program.
     quitOnLastClosed_ = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -20,7 +20,9 @@ OutOfSight::OutOfSight(QWidget* window) : window_(window) {
 OutOfSight::~OutOfSight() {
     if (!window_) return;
     window_->QWidget::setVisible(true);
-    window_->move(at_);
+    // The client area where it was: a move() of the frame lands off by the frame's borders while
+    // the window system has not framed the window again.
+    window_->setGeometry(at_);
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastClosed_);
 }
 

@@ -3,7 +3,7 @@
 // manager keeps a strip of such a window in sight.
 #pragma once
 
-#include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,7 +18,7 @@ public:
 
 private:
     QPointer<QWidget> window_;
-    QPoint at_;
+    QRect at_;  // its client area
     bool quitOnLastClosed_ = true;
 };
 

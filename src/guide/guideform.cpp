@@ -30,6 +30,10 @@
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QWindow>
+
+#include <cmath>
+#include <memory>
 
 namespace guide {
 
@@ -361,12 +365,36 @@ void TzguideForm::zshowguideform(int n) {
         if (GuideHost* h = guide_host("execModal")) h->execModal(this);
         return;
     }
-    plat::usable_over_front_window(this);
     watchScreen(plat::front_window(this));
+    // Asked for from its screen's own show handler, it shows once the window system has put that
+    // screen up: a window manager stacks a window over one it has not put up yet as it pleases
+    // (behind the screen, or not at all). Meanwhile it counts as shown.
+    QWindow* coming = screen_ ? screen_->windowHandle() : nullptr;
+    if (coming && !coming->isExposed() && screen_->isModal()) {
+        if (screenShowing_) screenShowing_->removeEventFilter(this);
+        screenShowing_ = coming;
+        coming->installEventFilter(this);
+        return;
+    }
+    showNow();
+}
+
+void TzguideForm::showNow() {
+    if (screenShowing_) screenShowing_->removeEventFilter(this);
+    screenShowing_ = nullptr;
+    plat::usable_over_front_window(this);
     show();
     shownFor_.start();
     // Never over the controls of the screen in front, which the guide asks the user to use.
     moveOffControls();
+}
+
+void TzguideForm::setVisible(bool visible) {
+    if (!visible && screenShowing_) {
+        screenShowing_->removeEventFilter(this);
+        screenShowing_ = nullptr;
+    }
+    QDialog::setVisible(visible);
 }
 
 QList<QWidget*> TzguideForm::spokenWindows() const {
@@ -390,60 +418,79 @@ QList<QRect> TzguideForm::namedPlaces() const {
 }
 
 QList<QRect> TzguideForm::spokenPlaces() const {
-    // Only on the window in front and the windows it holds open beside it: a box in front of the
-    // screen the guide speaks of is all it makes room for.
-    QList<QRect> out;
+    // On the window in front and the windows it holds open beside it, and on the screen the guide
+    // was shown over when a box stands in front of it: the user goes back to them once it is answered.
+    // What it names by a colour are the item names; the fields beside them weigh as any field
+    // does, so that where nothing is left clear it covers a field's end rather than a name.
+    QList<QRect> out, fields;
     QWidget* front = plat::front_window(this);
     if (!front) return out;
     const QString text = RichEdit1->toPlainText();
-    out << spoken_places(front, text);
+    out << spoken_places(front, text, &fields);
+    for (QWidget* under : {screen_.data(), subScreen_.data()})
+        if (under && under != front && under->isVisible()) out << spoken_places(under, text, &fields);
     // A window held open beside it (a data screen beside its file screen) is worked in as well:
     // its buttons, tabs and title bar stay in sight too.
     for (QWidget* c : front->findChildren<QWidget*>())
         if (c->isWindow() && c != this && c->windowType() == Qt::Window && c->isVisible() && !c->property(plat::kHelperWindow).toBool())
-            out << spoken_places(c, text) << plat::buttons_kept_clear(this, c);
+            out << spoken_places(c, text, &fields) << plat::buttons_kept_clear(this, c);
+    return out;
+}
+
+QList<QRect> TzguideForm::boxesUp() const {
+    // Modal windows up that are not the screens it speaks of: a box over the screen, a dialog its
+    // text does not speak of. The screen it was shown over, the windows that screen stands over
+    // and the main window are not boxes.
+    QList<QRect> out;
+    QList<const QWidget*> under = {parentWidget() ? parentWidget()->window() : nullptr};
+    for (const QWidget* w = screen_; w && !under.contains(w); w = plat::opener_of(w)) under << w;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || w == subScreen_ || under.contains(w) || !w->isVisible() || !w->isModal()) continue;
+        if (w->property(plat::kHelperWindow).toBool() || w->property(plat::kStatusWindow).toBool() ||
+            w->testAttribute(Qt::WA_ShowWithoutActivating) || w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            continue;
+        out << plat::framed(w);
+    }
     return out;
 }
 
 void TzguideForm::moveOffControls() {
-    QList<QRect> named = namedPlaces(), spoken = spokenPlaces();
+    // Off every box up, whole, as off what its text names.
+    QList<QRect> named = namedPlaces() + boxesUp(), spoken = spokenPlaces();
+    // With a box in front of the screens it speaks of, their buttons and title bars stay in sight as
+    // well, as what it speaks of does: the user goes back to them once the box is answered.
+    auto underBox = [this](QList<QRect>& kept) {
+        QWidget* box = plat::front_window(this);
+        if (!box || !box->isModal()) return;
+        for (QWidget* under : {screen_.data(), subScreen_.data()})
+            if (under && under != box && under->isVisible()) kept << plat::buttons_kept_clear(this, under);
+    };
+    underBox(spoken);
     // Where it goes is chosen before it moves, so that it changes once: a window system answers
     // each change of a shown window late, and a second change sent before that answer is lost.
     std::optional<QRect> off = plat::off_front_buttons_place(this, named, spoken);
-    // Moving off a box over the screen it speaks of, it leaves the screen's buttons in sight as
-    // well where it can: the user goes back to them once the box is answered.
-    if (QWidget* box = plat::front_window(this); off && box && box->isModal()) {
-        QList<QRect> wider = spoken;
-        for (QWidget* under : {screen_.data(), subScreen_.data()})
-            if (under && under != box && under->isVisible()) wider << plat::buttons_kept_clear(this, under);
-        if (wider.size() > spoken.size())
-            if (const auto place = plat::off_front_buttons_place(this, named, wider);
-                place && plat::stands_clear(this, named, wider, *place)) {
-                off = place;
-                spoken = wider;
-            }
-    }
     QRect at = off.value_or(plat::framed(this));
     auto moveOff = [&] {
         if (off) move(pos() + (off->topLeft() - plat::framed(this).topLeft()));
     };
     if (!isVisible()) return moveOff();
-    // Over a dialog that stands where no code of its own put it, the two stand side by side.
+    // Over a dialog that stands where no code of its own put it, the two stand side by side, else
+    // the guide below it.
     QWidget* front = plat::front_window(this);
     const bool overPlaced = front && front->property(plat::kPlacedOverOpener).toBool() && at.intersects(plat::framed(front));
-    if (overPlaced && plat::stand_beside_placed_dialog(this, front)) {
-        named = namedPlaces();
+    if (overPlaced && (plat::stand_beside_placed_dialog(this, front) || plat::stand_below_placed_dialog(this, front, leastHeight()))) {
+        named = namedPlaces() + boxesUp();
         spoken = spokenPlaces();
+        underBox(spoken);
         if (plat::stands_clear(this, named, spoken)) return;
         off = plat::off_front_buttons_place(this, named, spoken);
         at = off.value_or(plat::framed(this));
     } else if (plat::stands_clear(this, named, spoken, at)) {
         return moveOff();
     }
-    // Where no place of its size leaves them clear, it gives up height (its text scrolls) until
-    // one does, down to its buttons and a few lines; else it keeps its size where it covers least.
-    const int least = (topButton->isVisible() ? topHeight_ : 0) + (buttonsInTwoRows() ? 2 * panelHeight_ : panelHeight_) +
-                      4 * RichEdit1->fontMetrics().lineSpacing() + 8;
+    // Where no place of its size leaves them clear, it gives up height until one does, never below
+    // what shows its whole text with its buttons; else it keeps its size where it covers least.
+    const int least = leastHeight();
     const QMargins m = plat::frame_margins(this);
     for (int h = height() - 16; h >= least; h -= 16)
         if (const auto place = plat::clear_place(this, QSize(width(), h).grownBy(m), named, spoken, at.topLeft())) {
@@ -451,6 +498,22 @@ void TzguideForm::moveOffControls() {
             return;
         }
     moveOff();
+}
+
+int TzguideForm::leastHeight() const {
+    // The text down to its last line that is not blank, laid out as wide as the text shows at the
+    // guide's width (the editor's own layout may not have caught up with it yet): a guide whose
+    // text scrolls out of sight says nothing.
+    const std::unique_ptr<QTextDocument> doc(RichEdit1->document()->clone());
+    const int frame = 2 * RichEdit1->frameWidth();
+    doc->setTextWidth(std::max(1, width() - frame - RichEdit1->verticalScrollBar()->sizeHint().width()));
+    QTextBlock last = doc->lastBlock();
+    while (last.isValid() && last.text().trimmed().isEmpty() && last != doc->firstBlock()) last = last.previous();
+    const qreal bottom = last.isValid() ? doc->documentLayout()->blockBoundingRect(last).bottom() : 0;
+    const int text = int(std::ceil(bottom + doc->documentMargin())) + frame;
+    const int top = topButton->isVisible() ? topHeight_ : 0;
+    const int panel = buttonsInTwoRows() ? 2 * panelHeight_ : panelHeight_;
+    return std::min(height(), top + panel + text);
 }
 
 void TzguideForm::followScrolling(QWidget* screen) {
@@ -462,8 +525,19 @@ void TzguideForm::followScrolling(QWidget* screen) {
 
 bool TzguideForm::event(QEvent* e) {
     if (e->type() == plat::move_off_event_type()) {
+        // A screen being opened as the guide was shown (the guide comes from its constructor or show
+        // handler) is the screen it speaks of.
+        if (QWidget* m = QApplication::activeModalWidget();
+            m && m->window() != screen_ && m->window() != this && shownFor_.isValid() && shownFor_.elapsed() < 200)
+            watchScreen(m->window());
         moveOffControls();
         e->accept();
+        return true;
+    }
+    if (e->type() == plat::KeptPlacesEvent::eventType()) {
+        auto* kept = static_cast<plat::KeptPlacesEvent*>(e);
+        kept->named = namedPlaces();
+        kept->spoken = spokenPlaces();
         return true;
     }
     return QDialog::event(e);
@@ -692,6 +766,12 @@ bool TzguideForm::linkword_on_line(const QPoint& viewportPoint, QString* word) c
 }
 
 bool TzguideForm::eventFilter(QObject* o, QEvent* e) {
+    if (o && o == screenShowing_ && e->type() == QEvent::Expose) {
+        QTimer::singleShot(0, this, [this] {
+            if (screenShowing_ && screen_ && screen_->isVisible()) showNow();
+        });
+        return false;
+    }
     // The screen the guide speaks of closed: the guide goes with it, unless it was shown just now
     // (the next step's guide, shown while the screen closes).
     if (o && (o == screen_ || o == subScreen_) && e->type() == QEvent::Hide &&

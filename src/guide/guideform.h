@@ -16,6 +16,7 @@ class QPrinter;
 class QPushButton;
 class QTextEdit;
 class QWidget;
+class QWindow;
 
 namespace t4 {
 class TMakatiButton;
@@ -98,8 +99,18 @@ public:
     // What the text speaks of in words (spoken_places) on the window in front and the windows it
     // holds open beside it.
     QList<QRect> spokenPlaces() const;
-    // Off the controls in front and the ones named and spoken of, inside the screen.
+    // Off the controls in front and the ones named and spoken of, and off every box up, inside the
+    // screen.
     void moveOffControls();
+    // The frames of the modal windows up that are not the screens it speaks of.
+    QList<QRect> boxesUp() const;
+    // The least height that shows its whole text with its buttons (at most its height).
+    int leastHeight() const;
+    // The screen the guide was shown over.
+    QWidget* shownOver() const { return screen_; }
+    // Asked for while its screen is being put up: it shows once the screen is up.
+    bool showPending() const { return screenShowing_; }
+    void setVisible(bool visible) override;
     QString linkString;  // title of a link window
     int baseSize = 20;   // sizeno of 10-point text
 
@@ -143,6 +154,9 @@ private:
     void watchScreen(QWidget* screen);
     QPointer<QWidget> screen_;
     QPointer<QWidget> subScreen_;  // a window the screen holds open beside it
+    // The screen's window while the window system has not put it up yet: the guide shows then.
+    QPointer<QWindow> screenShowing_;
+    void showNow();
     QElapsedTimer shownFor_;
     // The windows the guide speaks of, each once: the window in front, the screen it was shown
     // over, the window that screen holds open beside it, the main window.

@@ -169,11 +169,11 @@ bool label_in_colour(const QLabel* l, const QColor& colour) {
 
 }  // namespace
 
-QList<QRect> spoken_places(const QWidget* window, const QString& text) {
+QList<QRect> spoken_places(const QWidget* window, const QString& text, QList<QRect>* fields) {
     QList<QRect> out;
     if (!window || text.isEmpty()) return out;
-    auto add = [&](const QWidget* c) {
-        if (const QRect r = shown_part(c, c->rect(), window); !r.isEmpty()) out << r;
+    auto add = [&](const QWidget* c, QList<QRect>* to = nullptr) {
+        if (const QRect r = shown_part(c, c->rect(), window); !r.isEmpty()) (to ? *to : out) << r;
     };
     // Item names the text speaks of by their colour (the required ones in magenta).
     const bool magenta = text.contains(QStringLiteral("赤紫")) || text.contains(QStringLiteral("マゼンタ"));
@@ -190,7 +190,7 @@ QList<QRect> spoken_places(const QWidget* window, const QString& text) {
         if (const auto* l = qobject_cast<const QLabel*>(c)) {
             if (magenta && !l->text().isEmpty() && label_in_colour(l, QColor(255, 0, 255))) {
                 add(l);
-                if (const QWidget* f = field_beside(l, window)) add(f);
+                if (const QWidget* f = field_beside(l, window)) add(f, fields);
                 continue;
             }
             const QString caption = label_caption(l);

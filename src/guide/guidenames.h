@@ -32,7 +32,8 @@ QList<QRect> worded_places(const QWidget* window, const QString& text);
 // What a guide text speaks of on window, in screen coordinates, each as much of it as its parents
 // show: the controls whose plat::kNamedBy words the text holds, and the fields whose captions it
 // holds (a label's text, with the field to its right in its row: "図面名、図面番号、縮尺などを入力"), and
-// the labels in the colour it names item names by (赤紫), with their fields.
-QList<QRect> spoken_places(const QWidget* window, const QString& text);
+// the labels in the colour it names item names by (赤紫), with their fields. With `fields`, the fields
+// beside the coloured labels go there instead: what the text names by a colour are the names.
+QList<QRect> spoken_places(const QWidget* window, const QString& text, QList<QRect>* fields = nullptr);
 
 }  // namespace guide

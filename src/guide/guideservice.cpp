@@ -220,8 +220,9 @@ void zclose_guide_on_enter(int entryno) {
 }
 
 bool zis_guideform_visible() {
+    // A guide waiting for its screen to come up counts as shown.
     for (int i = 1; i <= 100; ++i)
-        if (S().zguideform[i] && S().zguideform[i]->isVisible()) return true;
+        if (S().zguideform[i] && (S().zguideform[i]->isVisible() || S().zguideform[i]->showPending())) return true;
     return false;
 }
 

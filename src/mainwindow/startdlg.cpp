@@ -146,15 +146,30 @@ void TstartDlg::showTimerTimer() {
         const bool last = radiobutton1->isChecked();
         append_log(last ? QStringLiteral("startDlg.showTimerTimerrrr#1") : QStringLiteral("startDlg.showTimerTimerrrr#2"));
         guide::zshow_guide(last ? 2 : 1);
+        pairWithGuide(0);
+    });
+}
+
+void TstartDlg::pairWithGuide(int tries) {
+    plat::guarded(11189, [&] {
         guide::TzguideForm* g = guide::current_guideform();
-        if (!g || !g->isVisible() || !screen()) return;
+        if (!g || !g->isVisible() || !isVisible() || !screen()) return;
+        // The pair is measured with the guide's frame as the window system draws it: where windows
+        // are framed, a moment is given for it to frame the guide just shown.
+        const bool framing = frameGeometry() != geometry();
+        if (framing && g->frameGeometry() == g->geometry() && tries < 10) {
+            QTimer::singleShot(30, this, [this, tries] { pairWithGuide(tries + 1); });
+            return;
+        }
         // The dialog and its guide side by side, centred together; the guide centred top to bottom.
         const QRect area = screen()->availableGeometry();
         const QRect dlg = plat::framed(this), guideFrame = plat::framed(g);
         const int left = std::max(area.x(), area.x() + (area.width() - (dlg.width() + guideFrame.width())) / 2);
-        move(pos() + QPoint(left - dlg.x(), 0));
-        g->move(g->pos() + QPoint(left + dlg.width() - guideFrame.x(),
-                                  area.y() + (area.height() - guideFrame.height()) / 2 - guideFrame.y()));
+        // Client areas shifted by what their frames move: pos() and move() disagree by the frame's
+        // borders while a window shown again is not framed yet.
+        setGeometry(geometry().translated(left - dlg.x(), 0));
+        g->setGeometry(g->geometry().translated(left + dlg.width() - guideFrame.x(),
+                                                area.y() + (area.height() - guideFrame.height()) / 2 - guideFrame.y()));
         plat::move_helper_off(g);
     });
 }

@@ -61,6 +61,8 @@ public:
     void FormShow();
     // 100 ms after showing: the guide of the choice, placed beside the dialog.
     void showTimerTimer();
+    // Stands beside the guide up, the two centred as a pair, once the guide is framed.
+    void pairWithGuide(int tries);
     // The 業務or工事 value of the selected guideline button; -1 when none is selected.
     int selectedGuideline() const;
     // Selects a guideline from its stored value as if pressed.

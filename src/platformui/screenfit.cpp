@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -38,11 +39,18 @@ QRect fitted_into(const QRect& frame, const QRect& area) {
     return r;
 }
 
+namespace {
+void keepOffOpenerTitle(QWidget* window, const QRect& area);
+QRect titleBar(const QWidget* w);
+bool keepsOffOpenerTitle(const QWidget* window);
+}  // namespace
+
 void keep_inside_screen(QWidget* window) {
     if (!window || !window->isWindow()) return;
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
+    const auto offTitle = qScopeGuard([window, area] { keepOffOpenerTitle(window, area); });
     // Before the window system has framed the window its frame is a typical allowance, so that a
     // window shown near the top keeps its title bar on the screen.
     const QMargins m = frame_margins(window);
@@ -75,6 +83,11 @@ void usable_over_front_window(QWidget* window) {
     QWindow* w = window->windowHandle();
     QWindow* f = front->windowHandle();
     if (!w || !f || w->transientParent() == f) return;
+    // A window the front window stands over (the guide a print dialog was opened from) stays as it
+    // is: a loop of transient parents hangs the window system's walks up the chain.
+    int steps = 0;
+    for (const QWindow* p = f; p && steps < 64; p = p->transientParent() ? p->transientParent() : p->parent(), ++steps)
+        if (p == w) return;
     // The blocked state of a window is set when it is shown.
     const bool shown = window->isVisible();
     if (shown) window->hide();
@@ -131,6 +144,38 @@ bool isContainer(const QWidget* w) { return qobject_cast<const QScrollArea*>(w) 
 
 }  // namespace
 
+QRect frame_off_opener_title(const QWidget* dialog, const QRect& frame, const QRect& area) {
+    if (!dialog || !keepsOffOpenerTitle(dialog)) return frame;
+    const QWidget* opener = opener_of(dialog);
+    if (!opener) return frame;
+    const QRect bar = titleBar(opener) & area;
+    if (bar.isEmpty() || !frame.intersects(bar)) return frame;
+    // Below the bar where the dialog fits there, else above it, the shorter move of the two; else
+    // below it, given up height down to the dialog's least size.
+    const int roomBelow = area.bottom() - bar.bottom(), roomAbove = bar.top() - area.top();
+    std::optional<int> top;
+    if (frame.height() <= roomBelow) top = bar.bottom() + 1;
+    if (frame.height() <= roomAbove && (!top || frame.bottom() - (bar.top() - 1) < *top - frame.top()))
+        top = bar.top() - frame.height();
+    if (top) return frame.translated(0, *top - frame.top());
+    const QMargins m = frame_margins(dialog);
+    const int least = std::max(dialog->minimumHeight(), dialog->minimumSizeHint().height()) + m.top() + m.bottom();
+    if (roomBelow < least) return frame;
+    return QRect(frame.left(), bar.bottom() + 1, frame.width(), roomBelow);
+}
+
+QWidget* opener_of(const QWidget* dialog) {
+    if (!dialog) return nullptr;
+    auto shown = [dialog](QWidget* w) { return w && w != dialog && w->isVisible() && !w->isMinimized() ? w : nullptr; };
+    if (dialog->parentWidget()) return shown(dialog->parentWidget()->window());
+    const QWindow* handle = dialog->windowHandle();
+    const QWindow* over = handle ? handle->transientParent() : nullptr;
+    if (!over) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == over) return shown(w);
+    return nullptr;
+}
+
 QWidget* front_window(const QWidget* helper) {
     if (QWidget* m = QApplication::activeModalWidget()) {
         m = m->window();
@@ -156,6 +201,9 @@ struct Control {
 // What its text speaks of in words (the lists, trees and fields it points to) comes after the
 // buttons and before the other controls.
 constexpr qint64 kButtonWeight = 1'000'000, kNamedWeight = 1'000'000'000, kSpokenWeight = 1'000;
+// The inside of another helper (the hint window's rules and examples) is read while it is up: it
+// weighs as what a helper speaks of.
+constexpr qint64 kHelperBodyWeight = kSpokenWeight;
 
 // The title bar of a framed window, as framed() gives it: what the user moves the window by and
 // its own buttons.
@@ -163,6 +211,22 @@ QRect titleBar(const QWidget* w) {
     if (w->windowFlags().testFlag(Qt::FramelessWindowHint)) return QRect();
     const QRect f = framed(w);
     return QRect(f.left(), f.top(), f.width(), frame_margins(w).top());
+}
+
+// Whether the rule of a dialog's opener's title bar applies to the window.
+bool keepsOffOpenerTitle(const QWidget* window) {
+    return window->windowType() == Qt::Dialog && !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+           !window->property(kHelperWindow).toBool() && !window->property(kStatusWindow).toBool() &&
+           !window->property(kFreePosition).toBool() && !window->testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+void keepOffOpenerTitle(QWidget* window, const QRect& area) {
+    if (!window->isVisible()) return;
+    const QMargins m = frame_margins(window);
+    const QRect frame = window->geometry().marginsAdded(m);
+    const QRect to = frame_off_opener_title(window, frame, area);
+    // The client's place, so that it holds whether the window system has framed the dialog yet or not.
+    if (to != frame) window->setGeometry(to.marginsRemoved(m));
 }
 
 // The buttons a window shows, each as much of it as its parents show, on the screen.
@@ -175,6 +239,13 @@ QList<QRect> shownButtons(const QWidget* w) {
             r &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
         if (!r.isEmpty()) out << r;
     }
+    return out;
+}
+
+// What a helper window is handled by: its buttons and its title bar.
+QList<QRect> helperHandles(const QWidget* h) {
+    QList<QRect> out = shownButtons(h);
+    if (const QRect bar = titleBar(h); !bar.isEmpty()) out << bar;
     return out;
 }
 
@@ -228,10 +299,13 @@ void addControls(const QWidget* window, QList<Control>& out) {
 QList<Control> controls_of(const QWidget* front, const QWidget* helper = nullptr) {
     QList<Control> out;
     addControls(front, out);
-    // For a helper, so do the buttons of the other helpers up.
+    // For a helper, so do the buttons and title bars of the other helpers up (helpers stand side by
+    // side, neither over what the other is handled by), and their insides, weighed less.
     if (helper)
-        for (const QWidget* h : otherHelpers(helper, front))
-            for (const QRect& r : shownButtons(h)) out.append({r, kButtonWeight});
+        for (const QWidget* h : otherHelpers(helper, front)) {
+            for (const QRect& r : helperHandles(h)) out.append({r, kButtonWeight});
+            out.append({framed(h), kHelperBodyWeight});
+        }
     return out;
 }
 
@@ -254,7 +328,7 @@ bool buttonsClashAt(const QWidget* helper, const QWidget* front, bool withHelper
             if (c.weight >= kButtonWeight && c.rect.intersects(frame)) return true;
     if (withHelpers)
         for (const QWidget* h : otherHelpers(helper, front ? front->window() : nullptr))
-            for (const QRect& b : shownButtons(helper))
+            for (const QRect& b : helperHandles(helper))
                 if (b.translated(shift).intersects(framed(h))) return true;
     return false;
 }
@@ -330,7 +404,7 @@ void searchArea(const QRect& from, const Cost& cost, const QRect& area, QRect& c
 Cost placeCost(const QWidget* helper, const QWidget* front, const QList<Control>& controls) {
     const QRect frame = framed(helper);
     QList<QRect> own;
-    for (const QRect& r : shownButtons(helper)) own << r.translated(-frame.topLeft());
+    for (const QRect& r : helperHandles(helper)) own << r.translated(-frame.topLeft());
     QList<QRect> others;
     for (const QWidget* h : otherHelpers(helper, front)) others << framed(h);
     return [controls, own, others](const QRect& r) {
@@ -393,7 +467,7 @@ std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, 
     const QList<Control> controls = keptControls(helper, front->window(), named, true, spoken);
     // Its own buttons, by their distance from the frame's bottom (the button panel) or top.
     QList<QRect> own;
-    for (const QRect& b : shownButtons(helper)) {
+    for (const QRect& b : helperHandles(helper)) {
         const QRect r = b.translated(-now.topLeft());
         own << (r.top() > frame.height() / 2 ? r.translated(0, frameSize.height() - frame.height()) : r);
     }
@@ -471,6 +545,19 @@ bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& n
 
 std::optional<QRect> off_front_buttons_place(const QWidget* helper, const QList<QRect>& named, const QList<QRect>& spoken) {
     return offControlsPlace(helper, front_window(helper), named, true, spoken);
+}
+
+KeptPlacesEvent::KeptPlacesEvent() : QEvent(eventType()) {}
+
+QEvent::Type KeptPlacesEvent::eventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+KeptPlacesEvent kept_places(QWidget* helper) {
+    KeptPlacesEvent e;
+    if (helper) QCoreApplication::sendEvent(helper, &e);
+    return e;
 }
 
 int move_off_event_type() {
@@ -685,10 +772,14 @@ void move_aside_for_modal(QWidget* helper, QWidget* modal, const QRect& box, con
     settleReturns();
     const QRect frame = framed(helper);
     if (!frame.intersects(box)) return;
-    // Clear of the box above all, and of the buttons of the screen under it.
+    // Clear of the box above all, and of the buttons of the screen under it; then of what the
+    // helper names and speaks of there.
     QList<Control> controls;
     if (QWidget* under = front_window(helper); under && under != modal) controls = controls_of(under->window(), helper);
     controls.append({box, kNamedWeight});
+    const KeptPlacesEvent kept = kept_places(helper);
+    for (const QRect& r : kept.named) controls.append({r, kButtonWeight});
+    for (const QRect& r : kept.spoken) controls.append({r, kSpokenWeight});
     const QRect area = workArea(helper);
     const QRect wanted(to, frame.size());
     QRect chosen = wanted;
@@ -702,13 +793,19 @@ void move_aside_for_modal(QWidget* helper, QWidget* modal, const QRect& box, con
     helper->move(helper->pos() + (chosen.topLeft() - frame.topLeft()));
 }
 
-void stand_beside_modal(QWidget* helper, QWidget* modal, const QPoint& to) {
+void stand_beside_modal(QWidget* helper, QWidget* modal, const QPoint& to, const QSize& clientSize) {
     if (!helper || !helper->isVisible()) return;
     settleReturns();
     const QRect frame = framed(helper);
-    if (frame.topLeft() == to) return;
-    recordAside(helper, modal, helper->pos());
-    helper->move(helper->pos() + (to - frame.topLeft()));
+    const QSize size = clientSize.isValid() ? clientSize : helper->size();
+    if (frame.topLeft() == to && size == helper->size()) return;
+    recordAside(helper, modal, helper->pos(), helper->size());
+    if (size == helper->size()) {
+        helper->move(helper->pos() + (to - frame.topLeft()));
+        return;
+    }
+    const QMargins m = frame_margins(helper);
+    helper->setGeometry(QRect(to + QPoint(m.left(), m.top()), size));
 }
 
 namespace {
@@ -751,13 +848,28 @@ public:
                     return h != p && h->testAttribute(Qt::WA_ShowWithoutActivating) && h->windowType() == Qt::Tool &&
                            !h->property(kStatusWindow).toBool() && !h->windowFlags().testFlag(Qt::FramelessWindowHint);
                 };
+                QList<QPointer<QWidget>> up;
                 for (QWidget* h : QApplication::topLevelWidgets())
-                    if (h->isVisible() && (h->property(kHelperWindow).toBool() || besideAScreen(h))) {
-                        usable_over_front_window(h);
-                        const QPoint before = h->pos();
-                        const QSize sizeBefore = h->size();
-                        if (move_helper_off(h) && p) recordAside(h, p, before, sizeBefore);
+                    if (h->isVisible() && (h->property(kHelperWindow).toBool() || besideAScreen(h))) up << h;
+                bool moved = false;
+                for (QWidget* h : up) {
+                    usable_over_front_window(h);
+                    const QPoint before = h->pos();
+                    const QSize sizeBefore = h->size();
+                    if (move_helper_off(h)) {
+                        moved = true;
+                        if (p) recordAside(h, p, before, sizeBefore);
                     }
+                }
+                // With several up, a helper that chose its place while another still stood where
+                // that one has gone since chooses again.
+                if (moved && up.size() > 1)
+                    for (QWidget* h : up)
+                        if (h && h->isVisible() && h->property(kHelperWindow).toBool()) {
+                            const QPoint before = h->pos();
+                            const QSize sizeBefore = h->size();
+                            if (move_helper_off(h) && p) recordAside(h, p, before, sizeBefore);
+                        }
             });
         if (!w || !w->isVisible() || !keptInside(w)) return false;
         keep_inside_screen(w);

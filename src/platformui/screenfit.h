@@ -1,6 +1,7 @@
 // Keeping windows inside the screen's work area.
 #pragma once
 
+#include <QEvent>
 #include <QList>
 #include <QMargins>
 #include <QRect>
@@ -16,8 +17,16 @@ namespace plat {
 QRect fitted_into(const QRect& frame, const QRect& area);
 
 // Moves a top-level window so that its frame lies inside the available area of its screen;
-// a window larger than the area is shrunk to it (down to its minimum size).
+// a window larger than the area is shrunk to it (down to its minimum size). A shown dialog's frame
+// also keeps off the title bar of its opener (opener_of): below it, else above it, else below it
+// with less height.
 void keep_inside_screen(QWidget* window);
+// The window a dialog stands over: its parent's window, else the window it is a transient of; null
+// when that is not shown.
+QWidget* opener_of(const QWidget* dialog);
+// The frame a dialog of frame `frame` takes to keep off its opener's title bar inside `area` (as
+// keep_inside_screen moves it); `frame` itself where the rule leaves it.
+QRect frame_off_opener_title(const QWidget* dialog, const QRect& frame, const QRect& area);
 
 // The frame's borders and title bar around a window's client area; before the window system
 // has framed the window (or once it is hidden), the frame last seen on a window of the same kind
@@ -142,8 +151,9 @@ inline constexpr char kNamedBy[] = "namedBy";
 void move_aside_for_modal(QWidget* helper, QWidget* modal, const QRect& box, const QPoint& to);
 
 // Moves a shown helper window's frame to `to` beside the modal window about to open (a guide paired
-// with the dialog it speaks of); it goes back when `modal` closes, as with move_aside_for_modal.
-void stand_beside_modal(QWidget* helper, QWidget* modal, const QPoint& to);
+// with the dialog it speaks of), at `clientSize` when given (one change of place and size); it goes
+// back, at its size, when `modal` closes, as with move_aside_for_modal.
+void stand_beside_modal(QWidget* helper, QWidget* modal, const QPoint& to, const QSize& clientSize = {});
 
 // What a helper standing beside `front` keeps clear of above its controls: the buttons and tabs
 // of front, its title bar (as framed() gives it) and the buttons of other helper windows up
@@ -159,6 +169,17 @@ void make_room_for(const QWidget* helper);
 // The event a helper window is sent, ignored, when it should move off the controls in front; a
 // helper that knows what it names handles it and accepts it, any other is moved without names.
 int move_off_event_type();
+
+// The event a helper window is sent to learn what it keeps in sight beyond the controls in front
+// (screen coordinates): what its text names and what it speaks of, on the screens it speaks of. A
+// helper that knows fills the lists; kept_places sends it.
+class KeptPlacesEvent : public QEvent {
+public:
+    KeptPlacesEvent();
+    static QEvent::Type eventType();
+    QList<QRect> named, spoken;
+};
+KeptPlacesEvent kept_places(QWidget* helper);
 bool move_helper_off(QWidget* helper);  // true when it moved
 
 }  // namespace plat

@@ -37,8 +37,8 @@ namespace {
 // inside the work area; false, nothing moved, when the pair is wider than the work area.
 bool placePair(QWidget* window, QWidget* helper, const QRect& over) {
     const QMargins m = frame_margins(window);
-    QRect frame = client_centred(window, over).marginsAdded(m);
     const QRect area = work_area(window);
+    QRect frame = frame_off_opener_title(window, client_centred(window, over).marginsAdded(m), area);
     const QRect h = framed(helper);
     const int pair = frame.width() + h.width();
     if (pair > area.width()) return false;
@@ -77,6 +77,31 @@ bool stand_beside_placed_dialog(QWidget* helper, QWidget* dialog) {
         !dialog->property(kPlacedOverOpener).toBool())
         return false;
     return placePair(dialog, helper, openerFrame(dialog));
+}
+
+bool stand_below_placed_dialog(QWidget* helper, QWidget* dialog, int leastHeight) {
+    if (!helper || !dialog || helper == dialog || !helper->isVisible() || !dialog->isVisible() || !dialog->isWindow() ||
+        !dialog->property(kPlacedOverOpener).toBool())
+        return false;
+    const QMargins m = frame_margins(dialog), hm = frame_margins(helper);
+    QRect frame = client_centred(dialog, openerFrame(dialog)).marginsAdded(m);
+    // The pair stands below the opener's title bar where that lies in its way.
+    QRect area = work_area(dialog);
+    if (const QWidget* opener = opener_of(dialog)) {
+        const QRect o = framed(opener);
+        const int barBottom = o.top() + frame_margins(opener).top() - 1;
+        if (barBottom >= area.top() && barBottom < area.bottom() && o.left() <= frame.right() && o.right() >= frame.left())
+            area.setTop(barBottom + 1);
+    }
+    const int room = area.height() - frame.height() - hm.top() - hm.bottom();
+    const int height = std::min(helper->height(), room);
+    if (height < leastHeight || height < 1) return false;
+    const QSize h = QSize(helper->width(), height).grownBy(hm);
+    frame.moveTop(area.top() + (area.height() - frame.height() - h.height()) / 2);
+    dialog->setGeometry(frame.marginsRemoved(m));
+    const QRect below = fitted_into(QRect(QPoint(frame.center().x() - h.width() / 2, frame.bottom() + 1), h), area);
+    stand_beside_modal(helper, dialog, below.topLeft(), QSize(helper->width(), height));
+    return true;
 }
 
 bool centre_above_helper(QWidget* window, QWidget* helper, const QRect& over) {

@@ -45,6 +45,11 @@ inline constexpr char kPlacedOverOpener[] = "placedOverOpener";
 // False, both left where they are, when the dialog was placed by its code or the pair is wider
 // than the work area.
 bool stand_beside_placed_dialog(QWidget* helper, QWidget* dialog);
+// Where side by side is wider than the work area, the dialog stands above and the helper below it,
+// centred under it, the two centred as a pair from top to bottom; the helper gives up height down
+// to `leastHeight` (of its client area) to fit. False, both left where they are, as above or when
+// the pair is taller than the work area even so.
+bool stand_below_placed_dialog(QWidget* helper, QWidget* dialog, int leastHeight);
 
 // Centres a window over the program's window in front (the modal window, else the active
 // window, else its parent's window, when shown), else over the screen.

@@ -243,6 +243,29 @@ TEST_F(PhotoFieldsTest, ClickOpensThePhrasePanelAndAPhraseFillsTheField) {
     EXPECT_EQ(st.photos.sdata(2)->title, "掘削状況");
 }
 
+// Tab from the title to the shooting date: the panel that served the title goes, so that no panel
+// says 《写真タイトル》 beside the date; a click on the title brings it back.
+TEST_F(PhotoFieldsTest, TabToTheDateTakesAwayThePanelOfTheTitle) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::mouseClick(form->fieldEdit(12), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(form->gokuPanel->isVisible());
+    ASSERT_EQ(form->gokutopPanel->text(), " 入力補助 《 写真タイトル 》");
+    form->fieldEdit(12)->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form->fieldEdit(12), Qt::Key_Tab);
+    settle();
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    ASSERT_TRUE(now == form->slot[2].datepicker || form->slot[2].datepicker->isAncestorOf(now))
+        << "Tab went to " << now->objectName().toStdString();
+    EXPECT_FALSE(form->gokuPanel->isVisible());
+    QTest::mouseClick(form->fieldEdit(12), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(form->gokuPanel->isVisible());
+}
+
 // A tall phrase panel leaves the top panel's buttons where the user clicks them: a click on ▶ or
 // 入力ｴﾗｰ内容表示 acts and closes the panel.
 TEST_F(PhotoFieldsTest, ButtonsOfTheTopPanelActWhileATallPhrasePanelIsOpen) {

@@ -784,7 +784,8 @@ TEST_F(GuideServiceTest, AGuideMovedForABoxKeepsOffTheButtonsOfTheScreenUnderIt)
             b->show();
             buttons << b;
         }
-    QApplication::processEvents();
+    // The box comes later than a screen opening with its guide would.
+    waitFor(250);
     QDialog box(&screen);
     box.setModal(true);
     box.setGeometry(g->geometry());

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(WindowPlace, CentredOverAWindowWithTheFrameInsideTheWorkArea) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
@@ -175,11 +177,12 @@ TEST(WindowPlace, AHelperStandsBesideADialogTheRulePlaced) {
 
     QDialog placed(&parent);
     placed.resize(300, 200);
-    placed.move(area.topLeft() + QPoint(40, 60));
+    // Clear of the parent's title bar, which a dialog keeps off whoever placed it.
+    placed.move(area.topLeft() + QPoint(40, 90));
     placed.show();
     QApplication::processEvents();
     EXPECT_FALSE(plat::stand_beside_placed_dialog(&guide, &placed));
-    EXPECT_EQ(placed.pos(), area.topLeft() + QPoint(40, 60));
+    EXPECT_EQ(placed.pos(), area.topLeft() + QPoint(40, 90));
 
     QDialog wide(&parent);
     wide.resize(area.width() - 100, 200);
@@ -188,5 +191,79 @@ TEST(WindowPlace, AHelperStandsBesideADialogTheRulePlaced) {
     const QPoint wideAt = wide.pos();
     EXPECT_FALSE(plat::stand_beside_placed_dialog(&guide, &wide));
     EXPECT_EQ(wide.pos(), wideAt);
+    plat::keep_windows_inside_screen(false);
+}
+
+// A dialog never stands over the title bar of the window it opened from, whoever placed it: moved
+// below the bar where it fits there, above it where that is the shorter move, else below it with
+// less height; its frame inside the work area.
+TEST(WindowPlace, DialogsKeepOffTheTitleBarOfTheirOpener) {
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QRect opener;           // its client area
+        QSize dialog;           // client size
+        std::optional<QPoint> at;  // the client's place its code gives it; none: the rule centres it
+    };
+    const QMargins m(8, 32, 8, 8);
+    const Case cases[] = {
+        {"placed by its code over the bar of a window filling the screen", area.marginsRemoved(m), {300, 120},
+         area.topLeft() + QPoint(area.width() - 320, 12)},
+        {"centred over a window, too tall for the room below its bar", area.adjusted(100, 120, -100, -8), {400, area.height() - 90},
+         std::nullopt},
+        {"larger than a small window in the lower half", QRect(area.center() + QPoint(-100, 80), QSize(200, 60)), {500, 300},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget opener;
+        opener.setGeometry(c.opener);
+        opener.show();
+        QApplication::processEvents();
+        QDialog d(&opener);
+        d.setMinimumSize(100, 80);
+        d.resize(c.dialog);
+        if (c.at) d.move(*c.at);
+        d.show();
+        QTest::qWait(100);
+        const QRect frame = plat::framed(&d), o = plat::framed(&opener);
+        const QRect bar(o.topLeft(), QSize(o.width(), plat::frame_margins(&opener).top()));
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_FALSE(frame.intersects(bar)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    }
+    plat::keep_windows_inside_screen(false);
+}
+
+// A helper over a dialog the rule placed, the two too wide to stand side by side: the dialog above,
+// the helper below it, centred under it, the pair centred from top to bottom, the helper giving up
+// height to fit; not at all when even its least height does not fit.
+TEST(WindowPlace, AHelperStandsBelowADialogTooWideToStandBeside) {
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget parent;
+    parent.setGeometry(area.adjusted(8, 32, -8, -8));
+    parent.show();
+    QApplication::processEvents();
+    QWidget guide(nullptr, Qt::Tool);
+    guide.setProperty(plat::kHelperWindow, true);
+    guide.resize(300, area.height() / 2);
+    guide.show();
+    QApplication::processEvents();
+    QDialog d(&parent);
+    d.resize(area.width() - 100, area.height() / 2);
+    d.show();
+    QApplication::processEvents();
+    ASSERT_FALSE(plat::stand_beside_placed_dialog(&guide, &d));
+    EXPECT_FALSE(plat::stand_below_placed_dialog(&guide, &d, area.height()));
+    ASSERT_TRUE(plat::stand_below_placed_dialog(&guide, &d, 60));
+    const QRect frame = plat::framed(&d), g = plat::framed(&guide);
+    EXPECT_FALSE(frame.intersects(g));
+    EXPECT_EQ(g.top(), frame.bottom() + 1);
+    EXPECT_LE(std::abs(g.center().x() - frame.center().x()), 2);
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_TRUE(area.contains(g));
+    EXPECT_GE(guide.height(), 60);
+    EXPECT_LE(guide.height(), area.height() / 2);
     plat::keep_windows_inside_screen(false);
 }

@@ -840,3 +840,81 @@ TEST(WindowTour, FileDialogsOpenCentredBesideTheirGuide) {
     }
     plat::keep_windows_inside_screen(false);
 }
+
+// A dialog never stands over the title bar of the window it opened from, wherever its code puts it
+// (the viewer's second menu at the screen's left edge, a palette beside its properties dialog, the
+// Excel control at the top right) or the rule centres it (a tall dialog over the file screen): its
+// frame lies inside the work area, below or above that title bar.
+TEST(WindowTour, DialogsKeepOffTheTitleBarOfTheirOpener) {
+    const QByteArray expected = qgetenv("TESSEL_SCREEN_SIZE");
+    if (expected.isEmpty()) GTEST_SKIP() << "runs on the screens its ctest entries configure";
+    testsupport::TempDir tmp;
+    testsupport::ModalAnswerer closeModals({});
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main windows fill the screen; the file screen stands a little below its top.
+    QWidget whole, lower;
+    whole.setGeometry(area.marginsRemoved(plat::frame_margins(&whole)));
+    lower.setGeometry(area.adjusted(8, 32 + 40, -8, -8));
+    viewer::deliverystate delivery;
+    delivery.programfolder = tmp.path();
+    QString printFormat;
+    t4::Work work;
+    t4::ExchangeContext exchange;
+    exchange.base.work = &work;
+    edlg::DialogHost dialogHost;
+    dialogHost.programFolder = tmp.path();
+    pe::Engine engine;
+    std::unique_ptr<edlg::TlinetokuDlg> lineDialog;
+    struct Case {
+        const char* what;
+        QWidget* opener;
+        std::function<QWidget*()> open;  // shows the dialog
+    };
+    std::vector<std::unique_ptr<QWidget>> keep;
+    auto shown = [&](std::unique_ptr<QWidget> d) {
+        d->show();
+        keep.push_back(std::move(d));
+        return keep.back().get();
+    };
+    const Case cases[] = {
+        {"viewer menu (second)", &whole,
+         [&] { return shown(std::make_unique<viewer::Txmlmemuselectdlg>(delivery, printFormat, &whole)); }},
+        {"Excel control", &whole,
+         [&] {
+             return shown(std::make_unique<t4::Texcel2Form>(exchange, tmp.path() + QStringLiteral("/t.txt"), tmp.path() + QStringLiteral("/s.txt"),
+                                                           tmp.path() + QStringLiteral("/b.xlsx"), &whole));
+         }},
+        {"drawing common data", &lower,
+         [&] {
+             t4::EntryHost entry;
+             return shown(std::make_unique<t4::Txml_drawingform2>(entry, work.records(), 1, &lower));
+         }},
+        {"colour palette beside line properties", nullptr,
+         [&] {
+             lineDialog = std::make_unique<edlg::TlinetokuDlg>(&whole);
+             lineDialog->store = &engine.store;
+             lineDialog->mode = edlg::kModeNew;
+             lineDialog->show();
+             settle();
+             return static_cast<QWidget*>(edlg::TcolorDlg::open(dialogHost, lineDialog.get(), 1, {}));
+         }},
+    };
+    whole.show();
+    for (const Case& c : cases) {
+        lower.setVisible(c.opener == &lower);
+        settle();
+        QWidget* d = c.open();
+        ASSERT_NE(d, nullptr) << c.what;
+        settle();
+        QWidget* opener = c.opener ? c.opener : lineDialog.get();
+        const QRect frame = plat::framed(d), over = plat::framed(opener);
+        const QRect titleBar(over.topLeft(), QSize(over.width(), plat::frame_margins(opener).top()));
+        EXPECT_TRUE(area.contains(frame)) << c.what << ": frame at " << rectText(frame).toStdString();
+        EXPECT_FALSE(frame.intersects(titleBar)) << c.what << ": frame at " << rectText(frame).toStdString()
+                                                 << " over the title bar " << rectText(titleBar).toStdString();
+        d->hide();
+        if (lineDialog) lineDialog->hide();
+    }
+    plat::keep_windows_inside_screen(false);
+}
