@@ -99,7 +99,7 @@ void textout_itteihaba(QPainter& p, int x, int y, int width, const QFont& font, 
         const int hc = font_cell_height(f, p.device());
         int wc = getcharwidth2(f, hc, text, width, p.device());
         if (wc == 0) wc = 1;
-        f = plat::MakeFont(f, wc, hc);
+        f = plat::MakeNarrowFont(f, wc, hc);
         n = QFontMetricsF(f, p.device()).horizontalAdvance(text);
     }
     p.setFont(f);

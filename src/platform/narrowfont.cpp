@@ -20,6 +20,12 @@ QFont MakeFont(const QFont& font, int charwidth, int height) {
     return f;
 }
 
+QFont MakeNarrowFont(const QFont& font, int charwidth, int height) {
+    QFont f = MakeFont(font, charwidth, height);
+    if (f.stretch() > QFont::Unstretched) f.setStretch(QFont::Unstretched);
+    return f;
+}
+
 int charwidth_step(int& kept, int target, const std::function<double(int)>& widthAt, const std::function<void()>& beep) {
     const int c = std::max((kept == 0 ? 30 : kept) - 10, 10);
     const double f = widthAt(c), d = widthAt(c + 20);

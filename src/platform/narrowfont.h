@@ -16,6 +16,9 @@ namespace plat {
 // the face's own average width at that height sets the stretch. Bold, italic and underline stay;
 // no strike-out.
 QFont MakeFont(const QFont& font, int charwidth, int height);
+// MakeFont for a text too wide for its box: never wider than the face's own characters, which a
+// step overshooting on a wild text would otherwise give (a stretch no glyph renderer can draw).
+QFont MakeNarrowFont(const QFont& font, int charwidth, int height);
 
 // One secant step towards the average character width at which the text takes `target` pixels:
 // two trial widths 20 apart from `kept` − 10 (at least 10; a kept 0 counts as 30). Trials that

@@ -117,7 +117,7 @@ bool displaymoji(QPainter& p, const tmoji& m, const QColor& background, const QC
     double w = textWidth(font, text);
     if (w > E) {
         const int g = mulDiv(points, logpixelsx(), 72);
-        font = MakeFont(font, getcharwidth2(font, g, text, E), g);
+        font = MakeNarrowFont(font, getcharwidth2(font, g, text, E), g);
         w = textWidth(font, text);
     }
     p.setFont(font);

@@ -44,6 +44,7 @@ int logpixelsx();
 // The narrowed font and its secant step (platform/narrowfont.h).
 using plat::charwidth_step;
 using plat::MakeFont;
+using plat::MakeNarrowFont;
 // The step with the text measured in MakeFont(font, width, g), from the width this routine found
 // last (30 at first); the beep is the system's.
 int getcharwidth2(const QFont& font, int g, const QString& text, int target);

@@ -75,7 +75,7 @@ int find_font_width(const QFont& font, int height, const QString& text, int targ
 }
 
 QFont make_narrow_font(const QFont& font, int glyphwidth, int height) {
-    return plat::guarded(10957, [&] { return plat::MakeFont(font, std::max(glyphwidth, 1), height); });
+    return plat::guarded(10957, [&] { return plat::MakeNarrowFont(font, std::max(glyphwidth, 1), height); });
 }
 
 void drawFittedText(QPainter& p, int x, int y, int target, const QFont& font, const QString& text) {
