@@ -3,6 +3,7 @@
 #include "modalanswerer.h"
 #include "ownfolders.h"
 #include "pageengine/engine.h"
+#include "printpages.h"
 #include "pageengine/gazou.h"
 #include "pageengine/pagefixture.h"
 #include "platform/pathutil.h"
@@ -35,47 +36,13 @@
 #include <gtest/gtest.h>
 
 using namespace viewer;
+using namespace printpages;
 
 namespace {
 
 struct InfoRecorder : testsupport::ProgramScriptedDialogs {
     QStringList& shown = infos;
 };
-
-void pages(pe::Engine& e, int count) {
-    e.store.clearbyougayouso();
-    e.store.pagecount = count;
-    for (int pg = 1; pg <= count; ++pg) {
-        e.store.prepare_1_page(pg);
-        pe::tmoji* m = e.store.page(pg)->moji->ll(1).append();
-        m->leftmm = 30;
-        m->topmm = 30;
-        m->widthmm = 60;
-        m->fontsizemm = 8;
-        m->fontname = QStringLiteral("ＭＳ ゴシック");
-        m->text = QStringLiteral("PAGE-%1").arg(pg);
-        m->active = true;
-    }
-    e.store.currentpage = 1;
-}
-
-bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-void pdfPrinter(QPrinter& printer, const QString& path, QPageLayout::Orientation o = QPageLayout::Portrait) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setResolution(300);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(o);
-}
 
 TEST(PageJump, EntryChecks) {
     struct Case {

@@ -1,6 +1,7 @@
 // Printing from the page window with the pointer, as the window system delivers its presses.
 #include "commonui/messages.h"
 #include "pageengine/engine.h"
+#include "printpages.h"
 #include "pageengine/gazou.h"
 #include "scripteddialogs.h"
 #include "systemclick.h"
@@ -16,44 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace viewer;
-
-namespace {
-
-void pages(pe::Engine& e, int count) {
-    e.store.clearbyougayouso();
-    e.store.pagecount = count;
-    for (int pg = 1; pg <= count; ++pg) {
-        e.store.prepare_1_page(pg);
-        pe::tmoji* m = e.store.page(pg)->moji->ll(1).append();
-        m->leftmm = 30;
-        m->topmm = 30;
-        m->widthmm = 60;
-        m->fontsizemm = 8;
-        m->fontname = QStringLiteral("ＭＳ ゴシック");
-        m->text = QStringLiteral("PAGE-%1").arg(pg);
-        m->active = true;
-    }
-    e.store.currentpage = 1;
-}
-
-bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-void pdfPrinter(QPrinter& printer, const QString& path) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setResolution(300);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-}
-
-}  // namespace
+using namespace printpages;
 
 // The page window's 印刷 pressed again while its pages print: the printing notice is modal, so the
 // press never reaches the window: no second job, no print dialog, no box, and the first job's file
