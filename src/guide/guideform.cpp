@@ -437,6 +437,21 @@ QList<QRect> TzguideForm::spokenPlaces() const {
     return out;
 }
 
+QList<QRect> TzguideForm::spokenFields() const {
+    QList<QRect> out;
+    QWidget* front = plat::front_window(this);
+    if (!front) return out;
+    const QString text = RichEdit1->toPlainText();
+    QList<QWidget*> windows = {front};
+    for (QWidget* under : {screen_.data(), subScreen_.data()})
+        if (under && under != front && under->isVisible()) windows << under;
+    for (QWidget* c : front->findChildren<QWidget*>())
+        if (c->isWindow() && c != this && c->windowType() == Qt::Window && c->isVisible() && !c->property(plat::kHelperWindow).toBool())
+            windows << c;
+    for (QWidget* w : windows) out << spoken_fields(w, text);
+    return out;
+}
+
 QList<QRect> TzguideForm::boxesUp() const {
     // Modal windows up that are not the screens it speaks of: a box over the screen, a dialog its
     // text does not speak of. The screen it was shown over, the windows that screen stands over
@@ -497,6 +512,23 @@ void TzguideForm::moveOffControls() {
             setGeometry(place->marginsRemoved(m));
             return;
         }
+    const QSize leastFrame = QSize(width(), least).grownBy(m);
+    // With a box in front of its screen, the window beside that screen (the hint window) makes room.
+    if (front && front->isModal() && front != screen_)
+        if (const auto place = plat::clear_place_moving_beside(this, leastFrame, named, spoken)) {
+            setGeometry(place->marginsRemoved(m));
+            return;
+        }
+    // Where nothing leaves all it speaks of clear, the names stay clear and it covers the fields it
+    // speaks of, as little of them as it can, before a button, a tab or a name.
+    const QList<QRect> fields = spokenFields();
+    QList<QRect> names;
+    for (const QRect& r : spoken)
+        if (!fields.contains(r)) names << r;
+    if (const auto place = plat::clear_place(this, leastFrame, named, names, at.topLeft(), fields)) {
+        setGeometry(place->marginsRemoved(m));
+        return;
+    }
     moveOff();
 }
 

@@ -99,6 +99,8 @@ public:
     // What the text speaks of in words (spoken_places) on the window in front and the windows it
     // holds open beside it.
     QList<QRect> spokenPlaces() const;
+    // The fields among those (spoken_fields): what it may cover where nothing else is left.
+    QList<QRect> spokenFields() const;
     // Off the controls in front and the ones named and spoken of, and off every box up, inside the
     // screen.
     void moveOffControls();

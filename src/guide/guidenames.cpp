@@ -169,11 +169,17 @@ bool label_in_colour(const QLabel* l, const QColor& colour) {
 
 }  // namespace
 
-QList<QRect> spoken_places(const QWidget* window, const QString& text, QList<QRect>* fields) {
+namespace {
+
+// spoken_places; with `allFields`, every field among them goes there as well.
+QList<QRect> spokenPlaces(const QWidget* window, const QString& text, QList<QRect>* fields, QList<QRect>* allFields) {
     QList<QRect> out;
     if (!window || text.isEmpty()) return out;
     auto add = [&](const QWidget* c, QList<QRect>* to = nullptr) {
-        if (const QRect r = shown_part(c, c->rect(), window); !r.isEmpty()) (to ? *to : out) << r;
+        const QRect r = shown_part(c, c->rect(), window);
+        if (r.isEmpty()) return;
+        (to ? *to : out) << r;
+        if (allFields && is_field(c)) *allFields << r;
     };
     // Item names the text speaks of by their colour (the required ones in magenta).
     const bool magenta = text.contains(QStringLiteral("赤紫")) || text.contains(QStringLiteral("マゼンタ"));
@@ -200,6 +206,18 @@ QList<QRect> spoken_places(const QWidget* window, const QString& text, QList<QRe
         }
     }
     return out;
+}
+
+}  // namespace
+
+QList<QRect> spoken_places(const QWidget* window, const QString& text, QList<QRect>* fields) {
+    return spokenPlaces(window, text, fields, nullptr);
+}
+
+QList<QRect> spoken_fields(const QWidget* window, const QString& text) {
+    QList<QRect> fields;
+    spokenPlaces(window, text, nullptr, &fields);
+    return fields;
 }
 
 }  // namespace guide

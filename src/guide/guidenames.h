@@ -35,5 +35,8 @@ QList<QRect> worded_places(const QWidget* window, const QString& text);
 // the labels in the colour it names item names by (赤紫), with their fields. With `fields`, the fields
 // beside the coloured labels go there instead: what the text names by a colour are the names.
 QList<QRect> spoken_places(const QWidget* window, const QString& text, QList<QRect>* fields = nullptr);
+// The fields among what a text speaks of on window (spoken_places without `fields`): what the user
+// types in, as against the names beside them.
+QList<QRect> spoken_fields(const QWidget* window, const QString& text);
 
 }  // namespace guide

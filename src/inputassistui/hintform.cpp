@@ -273,6 +273,7 @@ void ThintForm::show_hint_window(int entry) {
         const int lowerHeight = kaisetubtn->isVisible() ? 98 : 72;
         if (ruleHeight + phraseHeight + lowerHeight > 600) phraseHeight = std::max(h * 2, 600 - ruleHeight - lowerHeight);
         gokuGroupBox->setFixedHeight(phraseHeight);
+        phraseHeight_ = phraseHeight;
         kiteigb->setFixedHeight(ruleHeight);
         // As wide as asked, not as wide as the phrase list would like; one resize, so that a window
         // manager answering an earlier one cannot leave it wider.
@@ -307,6 +308,19 @@ void ThintForm::show_hint_window(int entry) {
             if (beside) plat::make_room_for(this);
         }
     });
+}
+
+bool ThintForm::event(QEvent* e) {
+    if (e->type() != plat::HeightEvent::eventType()) return QWidget::event(e);
+    auto* he = static_cast<plat::HeightEvent*>(e);
+    const int least = 2 * QFontMetrics(Label1->font()).height();
+    const int list = gokuGroupBox->height();
+    he->least = height() - std::max(0, list - least);
+    if (he->height > 0) {
+        gokuGroupBox->setFixedHeight(std::clamp(list + he->height - height(), least, std::max(least, phraseHeight_)));
+        resize(std::max(width(), minimumSizeHint().width()), sizeHint().height());
+    }
+    return true;
 }
 
 void ThintForm::ListBox1Click(int index) {

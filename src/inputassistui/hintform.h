@@ -64,6 +64,11 @@ public:
     // caption names, then puts the window back.
     void kaisetubtnClick();
 
+protected:
+    // Gives up height to a guide that needs room (plat::HeightEvent): its phrase list shortens,
+    // down to two lines, and grows back to what its phrases ask.
+    bool event(QEvent* e) override;
+
 private:
     FieldEngine& engine_;
     std::function<void(int topic)> openHelp_;
@@ -74,6 +79,7 @@ private:
     void FormShow(tautoinput& r);
     QPointer<QWidget> inputForm_;
     bool filling_ = false;
+    int phraseHeight_ = 0;  // what the phrases of the field ask
 };
 
 // The program's hint window, made when it is first shown: the window and its children cost a font

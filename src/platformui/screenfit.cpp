@@ -204,6 +204,9 @@ constexpr qint64 kButtonWeight = 1'000'000, kNamedWeight = 1'000'000'000, kSpoke
 // The inside of another helper (the hint window's rules and examples) is read while it is up: it
 // weighs as what a helper speaks of.
 constexpr qint64 kHelperBodyWeight = kSpokenWeight;
+// What a helper may cover where nothing else is left (the fields it speaks of): before the other
+// controls, after all that it keeps clear.
+constexpr qint64 kCoveredWeight = 100;
 
 // The title bar of a framed window, as framed() gives it: what the user moves the window by and
 // its own buttons.
@@ -457,14 +460,15 @@ bool stands_clear(const QWidget* helper, const QList<QRect>& named, const QList<
 }
 
 std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, const QList<QRect>& named,
-                                 const QList<QRect>& spoken, const std::optional<QPoint>& at) {
+                                 const QList<QRect>& spoken, const std::optional<QPoint>& at, const QList<QRect>& covered) {
     if (!helper) return std::nullopt;
     const QRect now = framed(helper);
     const QRect frame = at ? now.translated(*at - now.topLeft()) : now;
     const QRect area = workArea(helper);
     const QWidget* front = front_window(helper);
     if (!front) return QRect(frame.topLeft(), frameSize);
-    const QList<Control> controls = keptControls(helper, front->window(), named, true, spoken);
+    QList<Control> controls = keptControls(helper, front->window(), named, true, spoken);
+    for (const QRect& r : covered) controls.append({r, kCoveredWeight});
     // Its own buttons, by their distance from the frame's bottom (the button panel) or top.
     QList<QRect> own;
     for (const QRect& b : helperHandles(helper)) {
@@ -494,6 +498,130 @@ std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, 
     searchArea(from, cost, area, chosen, best);
     if (best >= kClash) return std::nullopt;
     return chosen;
+}
+
+std::optional<QRect> clear_place_moving_beside(const QWidget* helper, const QSize& frameSize, const QList<QRect>& named,
+                                               const QList<QRect>& spoken) {
+    if (!helper) return std::nullopt;
+    QWidget* front = front_window(helper);
+    const QRect area = workArea(helper);
+    if (!front || area.isEmpty() || !front->window()->isModal()) return std::nullopt;
+    front = front->window();
+    QList<QWidget*> beside;
+    QList<Control> controls = keptControls(helper, front, named, false, spoken);
+    for (const QWidget* h : otherHelpers(helper, front)) {
+        if (!h->property(kHelperWindow).toBool()) {
+            beside << const_cast<QWidget*>(h);
+            continue;
+        }
+        for (const QRect& r : helperHandles(h)) controls.append({r, kButtonWeight});
+        controls.append({framed(h), kHelperBodyWeight});
+    }
+    if (beside.isEmpty()) return std::nullopt;
+    // Their own buttons and title bars (kept clear as the screens' are) move with them.
+    controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                  [&beside](const Control& c) {
+                                      return std::any_of(beside.begin(), beside.end(), [&c](const QWidget* b) { return framed(b).contains(c.rect); });
+                                  }),
+                   controls.end());
+    // What the windows beside a screen keep clear: the box whole, and the buttons, title bar and
+    // field typed in of the screen under it.
+    QList<QRect> kept = {framed(front)};
+    for (const QWidget* w : {static_cast<const QWidget*>(front), static_cast<const QWidget*>(opener_of(front))}) {
+        if (!w) continue;
+        for (const Control& c : controls_of(w))
+            if (c.weight >= kButtonWeight) kept << c.rect;
+        if (const QWidget* f = w->focusWidget(); f && (qobject_cast<const QLineEdit*>(f) || qobject_cast<const QAbstractSpinBox*>(f) ||
+                                                      qobject_cast<const QComboBox*>(f)))
+            kept << QRect(f->mapToGlobal(QPoint(0, 0)), f->size());
+    }
+    constexpr int kStep = 8;
+    // Every place of a frame of `size` on the area, row by row.
+    auto places = [&area](const QSize& size, const std::function<void(const QRect&)>& visit) {
+        if (area.width() < size.width() || area.height() < size.height()) return;
+        const int lastX = area.right() - size.width() + 1, lastY = area.bottom() - size.height() + 1;
+        for (int y = area.top();; y = std::min(y + kStep, lastY)) {
+            for (int x = area.left();; x = std::min(x + kStep, lastX)) {
+                visit(QRect(QPoint(x, y), size));
+                if (x == lastX) break;
+            }
+            if (y == lastY) break;
+        }
+    };
+    // The helper's places clear of all but the windows beside: the least covering first, the
+    // nearest to where it stands of equals.
+    const QRect now = framed(helper);
+    struct Place {
+        qint64 cost;
+        int distance;
+        QRect rect;
+    };
+    std::vector<Place> mine;
+    places(frameSize, [&](const QRect& r) {
+        qint64 c = 0;
+        for (const Control& k : controls) {
+            const QRect i = r & k.rect;
+            if (i.isEmpty()) continue;
+            if (k.weight >= kSpokenWeight) return;
+            c += qint64(i.width()) * i.height() * k.weight;
+        }
+        mine.push_back({c, (r.topLeft() - now.topLeft()).manhattanLength(), r});
+    });
+    if (mine.empty()) return std::nullopt;
+    std::stable_sort(mine.begin(), mine.end(),
+                     [](const Place& a, const Place& b) { return a.cost != b.cost ? a.cost < b.cost : a.distance < b.distance; });
+    // Each window beside: its places clear of what it keeps clear, the nearest to where it stands
+    // first; at its size, else given up height down to its least.
+    auto theirPlaces = [&](bool least) {
+        std::vector<std::vector<QRect>> theirs;
+        for (QWidget* b : beside) {
+            const QRect at = framed(b);
+            QSize size = at.size();
+            if (least) {
+                HeightEvent ask;
+                QCoreApplication::sendEvent(b, &ask);
+                if (ask.least > 0) size.setHeight(std::min(size.height(), ask.least + at.height() - b->height()));
+            }
+            std::vector<std::pair<int, QRect>> ps;
+            places(size, [&](const QRect& r) {
+                if (std::none_of(kept.begin(), kept.end(), [&r](const QRect& k) { return k.intersects(r); }))
+                    ps.push_back({(r.topLeft() - at.topLeft()).manhattanLength(), r});
+            });
+            std::stable_sort(ps.begin(), ps.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            std::vector<QRect> rs;
+            for (const auto& p : ps) rs.push_back(p.second);
+            theirs.push_back(std::move(rs));
+        }
+        return theirs;
+    };
+    for (const bool least : {false, true}) {
+        const std::vector<std::vector<QRect>> theirs = theirPlaces(least);
+        for (const Place& p : mine) {
+            QList<QRect> taken = {p.rect};
+            for (const std::vector<QRect>& rs : theirs) {
+                const auto free = std::find_if(rs.begin(), rs.end(), [&taken](const QRect& r) {
+                    return std::none_of(taken.begin(), taken.end(), [&r](const QRect& t) { return t.intersects(r); });
+                });
+                if (free == rs.end()) break;
+                taken << *free;
+            }
+            if (taken.size() != beside.size() + 1) continue;
+            for (qsizetype i = 0; i < beside.size(); ++i) {
+                QWidget* b = beside[i];
+                const QRect to = taken[i + 1];
+                if (to == framed(b)) continue;
+                recordAside(b, front, b->pos(), b->size());
+                const QMargins m = frame_margins(b);
+                if (to.height() != framed(b).height()) {
+                    HeightEvent give(to.height() - m.top() - m.bottom());
+                    QCoreApplication::sendEvent(b, &give);
+                }
+                b->move(b->pos() + (to.topLeft() - framed(b).topLeft()));
+            }
+            return p.rect;
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -550,6 +678,13 @@ std::optional<QRect> off_front_buttons_place(const QWidget* helper, const QList<
 KeptPlacesEvent::KeptPlacesEvent() : QEvent(eventType()) {}
 
 QEvent::Type KeptPlacesEvent::eventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+HeightEvent::HeightEvent(int h) : QEvent(eventType()), height(h) {}
+
+QEvent::Type HeightEvent::eventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
@@ -745,7 +880,12 @@ void settleReturns() {
             continue;
         }
         if (!a.helper->isVisible()) continue;
-        // One change of the shown window: its place and size together.
+        // Its contents take back the height it gave up; then one change of the shown window: its
+        // place and size together.
+        if (a.size.isValid() && a.size.height() > a.helper->height()) {
+            HeightEvent grow(a.size.height());
+            QCoreApplication::sendEvent(a.helper, &grow);
+        }
         const QPoint client = a.before + (a.helper->geometry().topLeft() - a.helper->pos());
         a.helper->setGeometry(QRect(client, a.size.isValid() ? a.size : a.helper->size()));
         keep_inside_screen(a.helper);

@@ -133,8 +133,19 @@ bool stands_clear(const QWidget* helper, const QList<QRect>& named = {}, const Q
 // place covering the least of the other controls, the nearest to the helper (or to `at`, its
 // frame's top left there) of equals; empty when none. Lets a helper choose its size before it
 // changes it (a window system answers a change of a shown window's size late, one change at a time).
+// `covered` are what it may cover where nothing else is left (the fields it speaks of, beside the
+// names kept clear): weighed above the other controls.
 std::optional<QRect> clear_place(const QWidget* helper, const QSize& frameSize, const QList<QRect>& named = {},
-                                 const QList<QRect>& spoken = {}, const std::optional<QPoint>& at = {});
+                                 const QList<QRect>& spoken = {}, const std::optional<QPoint>& at = {},
+                                 const QList<QRect>& covered = {});
+// Where a helper finds no clear place with the windows beside a screen up (the hint window) where
+// they stand, while a box stands in front of its screen: a place of `frameSize` that would stand
+// clear as stands_clear says with them elsewhere, each of them given a place clear of it, of the
+// boxes up and of the buttons, title bars and field typed in of the screens under the box (the one
+// nearest to where it stood). Those windows are moved there (back when the box closes) and the
+// place returned; empty, nothing moved, when there is none.
+std::optional<QRect> clear_place_moving_beside(const QWidget* helper, const QSize& frameSize, const QList<QRect>& named = {},
+                                               const QList<QRect>& spoken = {});
 
 // The property by which a screen tells helpers what its controls are called in words: a control
 // whose property kNamedBy holds words (separated by "|") is spoken of by a helper text holding one
@@ -180,6 +191,16 @@ public:
     QList<QRect> named, spoken;
 };
 KeptPlacesEvent kept_places(QWidget* helper);
+
+// The event a window beside a screen (the hint window) is sent to give up height, or take back what
+// it gave up: with `height` 0 it answers `least`, the least client height it can stand at; else it
+// takes the client height nearest `height` it can (a window that does not answer keeps its size).
+class HeightEvent : public QEvent {
+public:
+    explicit HeightEvent(int height = 0);
+    static QEvent::Type eventType();
+    int height = 0, least = -1;
+};
 bool move_helper_off(QWidget* helper);  // true when it moved
 
 }  // namespace plat

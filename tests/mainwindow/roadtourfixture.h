@@ -365,6 +365,27 @@ protected:
             if (const auto room = roomClearOf(frame.size(), kept + k.clearOf))
                 faults << QStringLiteral("covers %1 at %2 though %3,%4 was clear").arg(what, covered.join(u' ')).arg(room->x()).arg(room->y());
         }
+        // Where no place of its size leaves what it speaks of clear, it leaves the names clear (the
+        // labels, not the fields beside them, which it may cover) and the field typed in, wherever
+        // a place of the least height that shows its whole text does.
+        QList<QRect> labels, nameKept = kept + underBox;
+        for (QWidget* s : screens) {
+            const QList<QRect> coverable = guide::spoken_fields(s, text);
+            for (const QRect& r : guide::spoken_places(s, text))
+                if (!coverable.contains(r)) labels << r;
+            if (QWidget* f = s->focusWidget(); f && qobject_cast<QLineEdit*>(f)) nameKept << globalRect(f);
+        }
+        QStringList labelsCovered;
+        for (const QRect& r : labels)
+            if (r.intersects(frame)) labelsCovered << rectText(r);
+        const QSize leastFrame(frame.width(), g->leastHeight() + frame.height() - g->height());
+        if (!labelsCovered.isEmpty())
+            if (const auto room = roomClearOf(leastFrame, nameKept + labels))
+                faults << QStringLiteral("covers the names it speaks of at %1 though %2,%3 was clear at %4 high")
+                              .arg(labelsCovered.join(u' '))
+                              .arg(room->x())
+                              .arg(room->y())
+                              .arg(leastFrame.height());
         // Made lower than authored, it still shows its whole text, down to its last line.
         const int authored = guide::guide_state().table().field(1, g->guideno(), guide::Height).toInt();
         const QTextDocument* doc = g->RichEdit1->document();

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 using namespace plat;
 
@@ -687,4 +689,73 @@ TEST(ScreenFit, AHelperShrunkForAModalDialogGetsItsSizeBack) {
     keep_windows_inside_screen(false);
     EXPECT_EQ(during.height(), 150);
     EXPECT_EQ(helper.geometry(), before);
+}
+
+namespace {
+
+// A window beside a screen (as the hint window) that gives up height down to 100 when asked.
+class ShrinkingBeside : public QWidget {
+public:
+    ShrinkingBeside() : QWidget(nullptr, Qt::Tool) { setAttribute(Qt::WA_ShowWithoutActivating); }
+    bool event(QEvent* e) override {
+        if (e->type() != HeightEvent::eventType()) return QWidget::event(e);
+        auto* h = static_cast<HeightEvent*>(e);
+        h->least = 100;
+        if (h->height > 0) resize(width(), std::max(100, h->height));
+        return true;
+    }
+};
+
+}  // namespace
+
+// With a box over the screen, a helper that finds no clear place beside the window that stands
+// beside the screen makes that window move, giving up height where it must, to a place clear of
+// the box and of the helper; the window is back where it stood, at its size, when the box closes.
+// A window that cannot give up height is left where it stands and no place is found.
+TEST(ScreenFit, ABoxOverTheScreenMakesTheWindowBesideItGiveUpHeightForAHelper) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int strip = area.width() / 3;
+    QWidget screen;
+    screen.setGeometry(area.adjusted(8, 32, -8 - strip, -8));
+    screen.show();
+    settle();
+    const QRect box = framed(&screen).adjusted(20, 40, -20, -20);
+    const QSize helperFrame(strip - 10, 180);
+    struct Case {
+        const char* what;
+        bool shrinks;
+    } const cases[] = {{"gives up height", true}, {"keeps its height", false}};
+    for (const Case& c : cases) {
+        std::unique_ptr<QWidget> beside = c.shrinks ? std::make_unique<ShrinkingBeside>() : std::make_unique<QWidget>(nullptr, Qt::Tool);
+        beside->setAttribute(Qt::WA_ShowWithoutActivating);
+        beside->setGeometry(area.right() - strip + 20, area.top() + 60, strip - 30, area.height() - 150);
+        beside->show();
+        QWidget helper(nullptr, Qt::Tool);
+        helper.setProperty(kHelperWindow, true);
+        helper.resize(helperFrame - QSize(2, 40));
+        helper.show();
+        settle();
+        const QRect home = beside->geometry();
+        std::optional<QRect> place;
+        QRect during;
+        runBox(box, {}, [&] {
+            place = clear_place_moving_beside(&helper, helperFrame, {box});
+            during = framed(beside.get());
+        });
+        settle();
+        EXPECT_EQ(place.has_value(), c.shrinks) << c.what;
+        if (place) {
+            EXPECT_EQ(place->size(), helperFrame) << c.what;
+            EXPECT_FALSE(place->intersects(box)) << c.what;
+            EXPECT_TRUE(area.contains(*place)) << c.what;
+            EXPECT_FALSE(during.intersects(*place)) << c.what;
+            EXPECT_FALSE(during.intersects(box)) << c.what;
+            EXPECT_LT(during.height(), framed(beside.get()).height()) << c.what;
+        } else {
+            EXPECT_EQ(during, framed(beside.get())) << c.what;
+        }
+        EXPECT_EQ(beside->geometry(), home) << c.what << ": not back";
+    }
+    keep_windows_inside_screen(false);
 }
