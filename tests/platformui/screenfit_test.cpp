@@ -739,9 +739,13 @@ TEST(ScreenFit, ABoxOverTheScreenMakesTheWindowBesideItGiveUpHeightForAHelper) {
         const QRect home = beside->geometry();
         std::optional<QRect> place;
         QRect during;
+        bool moved = false;
         runBox(box, {}, [&] {
+            // Other placements of the box may move it before this runs: only this call's move counts.
+            const QRect before = beside->geometry();
             place = clear_place_moving_beside(&helper, helperFrame, {box});
             during = framed(beside.get());
+            moved = beside->geometry() != before;
         });
         settle();
         EXPECT_EQ(place.has_value(), c.shrinks) << c.what;
@@ -753,7 +757,7 @@ TEST(ScreenFit, ABoxOverTheScreenMakesTheWindowBesideItGiveUpHeightForAHelper) {
             EXPECT_FALSE(during.intersects(box)) << c.what;
             EXPECT_LT(during.height(), framed(beside.get()).height()) << c.what;
         } else {
-            EXPECT_EQ(during, framed(beside.get())) << c.what;
+            EXPECT_FALSE(moved) << c.what;
         }
         EXPECT_EQ(beside->geometry(), home) << c.what << ": not back";
     }
