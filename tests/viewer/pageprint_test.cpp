@@ -331,16 +331,7 @@ TEST(Printing, ASecondJobWhileOnePrintsIsRefused) {
     InfoRecorder info;
     testsupport::TempDir dir;
     pe::Engine e;
-    pages(e, 3);
-    for (int pg = 1; pg <= 3; ++pg) {
-        pe::tgazou* g = e.store.page(pg)->gazou->append();
-        g->leftmm = 40;
-        g->topmm = 60;
-        g->widthmm = 80;
-        g->heightmm = 60;
-        g->filename = QStringLiteral("p%1.jpg").arg(pg);
-        g->active = true;
-    }
+    pagesWithPictures(e, 3);
     const QString pdf = dir.file(QStringLiteral("out.pdf"));
     QPrinter printer;
     pdfPrinter(printer, pdf);

@@ -31,6 +31,20 @@ inline void pages(pe::Engine& e, int count) {
     e.store.currentpage = 1;
 }
 
+// pages(), each page also holding the picture p<n>.jpg in an 80×60 mm box.
+inline void pagesWithPictures(pe::Engine& e, int count) {
+    pages(e, count);
+    for (int pg = 1; pg <= count; ++pg) {
+        pe::tgazou* g = e.store.page(pg)->gazou->append();
+        g->leftmm = 40;
+        g->topmm = 60;
+        g->widthmm = 80;
+        g->heightmm = 60;
+        g->filename = QStringLiteral("p%1.jpg").arg(pg);
+        g->active = true;
+    }
+}
+
 inline bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 
 // What `program` writes to its standard output.

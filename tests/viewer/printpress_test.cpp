@@ -27,16 +27,7 @@ TEST(PrintPress, ASecondPrintPressWhileThePagesPrintNeverReachesTheWindow) {
     testsupport::ProgramScriptedDialogs boxes;
     testsupport::TempDir dir;
     pe::Engine e;
-    pages(e, 2);
-    for (int pg = 1; pg <= 2; ++pg) {
-        pe::tgazou* g = e.store.page(pg)->gazou->append();
-        g->leftmm = 40;
-        g->topmm = 60;
-        g->widthmm = 80;
-        g->heightmm = 60;
-        g->filename = QStringLiteral("p%1.jpg").arg(pg);
-        g->active = true;
-    }
+    pagesWithPictures(e, 2);
     TbyougaForm w(e);
     w.resize(800, 600);
     w.show();
