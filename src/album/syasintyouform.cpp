@@ -45,7 +45,24 @@ const QColor kAqua(0x00, 0xFF, 0xFF);
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 
 QString shown(const QString& value, const QString& placeholder) { return value.isEmpty() ? placeholder : value; }
-QString stored(const QString& text) { return text.contains(QStringLiteral("未入力)")) ? QString() : text; }
+// The placeholder field k (1..8) shows for an empty value.
+const QString& placeholderOf(int k) {
+    static const QString none;
+    switch (k) {
+    case 1: return placeholder::nihongofilename;
+    case 2: return placeholder::title;
+    case 3: return placeholder::satueikasyo;
+    case 4:
+    case 5: return placeholder::bunrui;
+    case 6: return placeholder::kanriti;
+    case 7: return placeholder::sankouzuNihongo;
+    case 8: return placeholder::sankouzuTitle;
+    default: return none;
+    }
+}
+// The value field k gives its record: empty for the field's own placeholder, else the text as
+// typed (a title such as 「配筋(一部未入力)」 is a title).
+QString stored(int k, const QString& text) { return text == placeholderOf(k) ? QString() : text; }
 QString baseName(const QString& path) { return get_lastpathpart(QStringLiteral("/") + path); }
 
 void paint(QPushButton* b, const QString& caption, const QColor& c) {
@@ -494,7 +511,7 @@ void TsyasintyouForm::save_currentpage(int tag) {
     // character: the field gets the record's value back and the record keeps it.
     QStringList refusals;
     const auto putText = [&](int s, int k, QString& field, const QString& placeholder) {
-        const QString value = stored(slot[s].edit[k]->text());
+        const QString value = stored(k, slot[s].edit[k]->text());
         if (value == field) return;
         if (const QString why = photo_sheet_value_problem(k, value); !why.isEmpty()) {
             refusals << why;
@@ -861,7 +878,7 @@ void TsyasintyouForm::Edit2KeyUp(int s) {
             return;
         }
         save_currentpage(0);
-        const QString title = stored(slot[s].edit[2]->text());
+        const QString title = stored(2, slot[s].edit[2]->text());
         if (TthumbForm* t = thumbPane()) t->showTitle(j, title);
     });
 }
@@ -1049,7 +1066,7 @@ void TsyasintyouForm::tabChanging(int s, int t) {
     // hold is refused naming field and character, the record keeping what it held.
     QStringList refusals;
     const auto take = [&](int k, QString& field) {
-        const QString value = stored(slot[s].edit[k]->text());
+        const QString value = stored(k, slot[s].edit[k]->text());
         if (value == field) return;
         if (const QString why = photo_sheet_value_problem(k, value); !why.isEmpty()) {
             refusals << why;
