@@ -348,9 +348,11 @@ void TsyasintyouForm::refresh(bool tree, int updTag, int thumbTag) {
     showwaku(false, false, false);
 }
 
+void TsyasintyouForm::initialize_one_syasin_block(int s) { showSlot(s); }
+
 // A slot without a photo shows the placeholders and blank pictures; its date picker and its
 // drawing tab stay as they are.
-void TsyasintyouForm::initialize_one_syasin_block(int s) {
+void TsyasintyouForm::clearSlot(int s) {
     Slot& sl = slot[s];
     sl.filenamelabel->setName(QString());
     sl.filenamelabel->setStyleSheet(QString());
@@ -424,14 +426,16 @@ void TsyasintyouForm::showSlot(int s) {
     LedgerState& st = host_.work->st();
     Slot& sl = slot[s];
     const tsdata* r = st.photos.sdata(recordOf(s));
-    // Only a slot without any file is reset: a record whose photo is missing (read back as the
-    // blank picture) still shows, and so keeps, its texts and flags.
-    if (!r || r->filename.isEmpty()) {
-        initialize_one_syasin_block(s);
+    // Only a slot whose record holds neither a photo nor entries is reset: a record without a
+    // photo of its own, whatever its photo name, shows and so keeps its texts and flags.
+    if (!r || (host_.svc->blank(r->filename) && !holds_entries(*r, *host_.svc))) {
+        clearSlot(s);
         flagupdatedisplaying = wasDisplaying;
         return;
     }
-    sl.filenamelabel->setName(baseName(r->filename));
+    // The placeholder picture a record without a photo names is no file of its own.
+    const bool photo = !host_.svc->blank(r->filename);
+    sl.filenamelabel->setName(photo ? baseName(r->filename) : QString());
     paint(sl.mbDaihyou, r->flagdaihyou ? QStringLiteral("代表") : QStringLiteral("非代"), r->flagdaihyou ? kAqua : kSilver);
     paint(sl.mbTeisyutu, r->flagteisyutu ? QStringLiteral("提出") : QStringLiteral("非提"),
           r->flagteisyutu ? kAqua : kSilver);
@@ -440,7 +444,7 @@ void TsyasintyouForm::showSlot(int s) {
     sl.XMLCheckBox->setChecked(r->flagXML);
     sl.edit[2]->setText(shown(r->title, placeholder::title));
     const QString colour = r->flagXML ? QStringLiteral("color:black") : QStringLiteral("color:#AA0000");
-    sl.filenamelabel->setStyleSheet(colour);
+    sl.filenamelabel->setStyleSheet(photo ? colour : QString());
     {
         // Under the field engine's colours, which the checks below set.
         QPalette pal = sl.edit[2]->palette();

@@ -243,6 +243,24 @@ void clear_sdata(tsdata& d) {
     d.othersmemolist.clear();
 }
 
+bool holds_entries(const tsdata& d, const LedgerServices& svc) {
+    const auto typed = [](const QString& v, const QString& shownForEmpty) { return !v.isEmpty() && v != shownForEmpty; };
+    if (d.flagdaihyou || d.flagteisyutu || d.kousyuno >= 0) return true;
+    if (typed(d.nihongofilename, placeholder::nihongofilename) || typed(d.title, placeholder::title) ||
+        typed(d.satueikasyo, placeholder::satueikasyo) || typed(d.kanriti, placeholder::kanriti) ||
+        typed(d.daibunrui, placeholder::bunrui) || typed(d.kubun, placeholder::bunrui))
+        return true;
+    for (const QString& line : d.othersmemolist)
+        if (typed(line, placeholder::othersmemo) && line != QStringLiteral("（その他未入力）")) return true;
+    for (const QString& f : d.sankouzufilenamelist)
+        if (!svc.blank(f)) return true;
+    for (const QString& t : d.sankouzunihongofilenamelist)
+        if (typed(t, placeholder::sankouzuNihongo)) return true;
+    for (const QString& t : d.sankouzutitlelist)
+        if (typed(t, placeholder::sankouzuTitle)) return true;
+    return false;
+}
+
 void copy_sdata(const tsdata& from, tsdata& to, const LedgerServices& svc) {
     to.flagXML = from.flagXML;
     to.flagdaihyou = from.flagdaihyou;
