@@ -1,5 +1,6 @@
 #include "ledger/ledgerfile.h"
 
+#include "common/fileutil.h"
 #include "common/userdialogs.h"
 #include "ledger/classification.h"
 #include "ledger/filestatcache.h"
@@ -775,8 +776,8 @@ bool LedgerReader::header() {
 }
 
 // Program folder and substitutions (the program keeps its own substitution lists), the work
-// folder and its subfolders, photo mode and work type. Folders are made only for a ledger
-// inside its own work folder, and only once the whole file has been read.
+// folder and its subfolders, photo mode and work type. The subfolders are made only once the
+// whole file has been read.
 void LedgerReader::folders() {
     in_.next();
     nameLast([&] { return QString(); });
@@ -994,10 +995,18 @@ void LedgerReader::treeData(const QStringList& text, int from) {
     in_.nextInt();  // level: fixed by the header
 }
 
-// The ledger read whole becomes the open work; the work folder's folders are made for a ledger
-// inside it.
+// A work folder the four folders may be made in: the one holding the ledger, or a stored one
+// that names an existing folder by an absolute path other than a root (a backup from another
+// machine may name a drive letter, an unplugged stick or nothing at all).
+bool usableWorkFolder(const QString& folder, bool ownWorkFolder) {
+    if (ownWorkFolder) return true;
+    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir() && !is_driveonly(folder);
+}
+
+// The ledger read whole becomes the open work; the work folder's four folders are made where
+// they are missing.
 void adoptLedger(LedgerState& st, LedgerState&& next, bool ownWorkFolder) {
-    if (ownWorkFolder) {
+    if (usableWorkFolder(next.workfolder, ownWorkFolder)) {
         for (const QString& folder :
              {next.torikomifilesfolder, next.mototyoufolder, next.seikafolder, next.koujisyasintyoufolder})
             QDir().mkpath(folder);

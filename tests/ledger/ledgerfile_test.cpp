@@ -575,6 +575,66 @@ TEST(LedgerFile, WorkFolderOfABackupComesFromTheFile) {
     EXPECT_EQ(w.rec.boxes, QStringList{QStringLiteral("error #8843-2 ") + elsewhere});
 }
 
+// The four folders of the work folder are made where they are missing, for a ledger inside
+// its work folder and for a backup alike: in the work folder the backup names, never beside the
+// backup, and never for a stored folder that is empty, relative (another machine's drive
+// letter), missing or a root.
+TEST(LedgerFile, OpeningMakesTheWorkFoldersMissingFoldersWhereverTheLedgerLies) {
+    Work w;
+    const QString backupDir = w.tmp.path() + QStringLiteral("/データ/成果元帳バックアップ");
+    const QString backup = backupDir + QStringLiteral("/202401011230工事A.moto");
+    QDir().mkpath(backupDir);
+    mototyousavee(w.st, backup, true, w.svc);
+    mototyousavee(w.st, w.ledger, true, w.svc);
+    const QStringList four{QStringLiteral("取り込みファイルズ"), QStringLiteral("成果元帳"), QStringLiteral("電子成果"),
+                           QStringLiteral("工事写真帳")};
+    const QString marker = QStringLiteral("****************データー保存場所************");
+    const QString cwd = QDir::currentPath();
+    const struct {
+        const char* name;
+        QString file;         // the ledger opened
+        QString storedWork;   // its work folder line ("-": as written)
+        QString madeIn;       // where the four must stand afterwards; empty: nowhere new
+    } cases[] = {
+        {"ledger in its work folder", w.ledger, "-", w.workfolder},
+        {"backup naming the work folder", backup, "-", w.workfolder},
+        {"backup naming no folder", backup, "", ""},
+        {"backup naming a drive letter", backup, QStringLiteral("C:\\現場\\テッセル電子納品4データ"), ""},
+        {"backup naming a relative folder", backup, QStringLiteral("現場/テッセル電子納品4データ"), ""},
+        {"backup naming a missing folder", backup, w.tmp.path() + QStringLiteral("/抜いたUSB/テッセル電子納品4データ"), ""},
+        {"backup naming the root", backup, "/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : four)
+            if (f != QStringLiteral("成果元帳")) QDir(w.workfolder + u'/' + f).removeRecursively();
+        if (c.storedWork != "-") {
+            QStringList lines = plat::readCp932Lines(c.file);
+            const int at = lines.indexOf(marker);
+            ASSERT_GE(at, 0);
+            lines[at + 1] = c.storedWork;
+            ASSERT_TRUE(plat::writeCp932Lines(c.file, lines));
+        }
+        const QStringList besideBackup = QDir(backupDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList aboveBackup = QDir(backupDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList inCwd = QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        LedgerState st;
+        st.delivery = std::make_unique<RawDelivery>();
+        ASSERT_TRUE(mototyouopenn(st, c.file, w.svc));
+        for (const QString& f : four) {
+            const bool made = QFileInfo(w.workfolder + u'/' + f).isDir();
+            EXPECT_EQ(made, !c.madeIn.isEmpty() || f == QStringLiteral("成果元帳")) << f.toStdString();
+        }
+        if (!c.madeIn.isEmpty()) {
+            EXPECT_EQ(st.seikafolder, c.madeIn + QStringLiteral("/電子成果"));
+        }
+        EXPECT_EQ(QDir(backupDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besideBackup);
+        EXPECT_EQ(QDir(backupDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), aboveBackup);
+        EXPECT_EQ(QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), inCwd);
+        EXPECT_FALSE(QFileInfo::exists(w.tmp.path() + QStringLiteral("/抜いたUSB")));
+    }
+}
+
 TEST(LedgerFile, TreeTextEndedEarlyByAMarkerWordIsReported) {
     Work w;
     mototyousavee(w.st, w.ledger, false, w.svc);
