@@ -711,6 +711,8 @@ public:
     bool tree();
     // The ledger lies inside its own work folder (its folders may be made).
     bool ownWorkFolder() const { return ownWorkFolder_; }
+    // Folder names changed to fit on reading, 「as read」→「as kept」.
+    const QStringList& fittedNames() const { return fittedNames_; }
 
 private:
     // Names the line just read; `what` is made only while a damaged line waits to be named.
@@ -728,6 +730,7 @@ private:
     const QString& file_;
     const LedgerServices& svc_;
     bool ownWorkFolder_ = false;
+    QStringList fittedNames_;
     FileStatCache stats_;
     LinkContext link_;
 };
@@ -952,7 +955,7 @@ bool LedgerReader::treeText(QStringList& text, int& from) {
 
 // Every folder name of the tree text can be saved again.
 void LedgerReader::checkTreeText(const QStringList& text, int from) {
-    next_.tree.loadTreeText(text);
+    fittedNames_ = next_.tree.loadTreeText(text);
     int line = from;
     for (const TreeNode* node : next_.tree.preorder()) {
         const QString problem = nodeTextProblem(node->text, false);
@@ -1050,6 +1053,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         const QString unstorable = names.problem(file, in);
         if (!unstorable.isEmpty()) plat::fail(unstorable);
         adoptLedger(st, std::move(next), read.ownWorkFolder());
+        if (!read.fittedNames().isEmpty()) svc.info(fitted_folder_names_message(file, read.fittedNames()));
         return true;
     });
 }

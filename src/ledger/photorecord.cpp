@@ -91,7 +91,7 @@ plat::Reaches recordValueReaches(RecordValue v) {
     case RecordValue::daibunrui:
     case RecordValue::kubun:
         // Both name folders of the album tree when the records are filed by them.
-        return {Kept::ledgerRecord, Kept::workbook, Kept::photoXml, Kept::treeText, Kept::classificationPath};
+        return {Kept::ledgerRecord, Kept::workbook, Kept::photoXml, Kept::treeText, Kept::classificationPath, Kept::treeCaption};
     case RecordValue::filename:
     case RecordValue::sankouzuFile:
         return {Kept::ledger, Kept::excelSide};
