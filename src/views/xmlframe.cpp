@@ -62,6 +62,9 @@ bool split_line(QStringView line, std::vector<QStringView>& out) {
         if (begins_with(line.sliced(lt), serialOpen)) {
             const qsizetype close = line.indexOf(serialClose, lt);
             if (close >= 0) {
+                // The opening tag of the group goes first: the serial number belongs inside it.
+                if (!pending.isEmpty()) out.push_back(pending);
+                pending = {};
                 out.push_back(line.mid(lt, close + serialClose.size() - lt));
                 i = close + serialClose.size();
                 continue;

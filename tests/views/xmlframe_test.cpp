@@ -33,14 +33,18 @@ TEST(SplitXmlLines, OneTagPerLineAndLeavesKeptWhole) {
     EXPECT_TRUE(info.shown.isEmpty());
 }
 
-TEST(SplitXmlLines, SerialNumberElementIsWrittenAtOnce) {
+// The serial number stays inside the group it stands in, its attributes and all.
+TEST(SplitXmlLines, SerialNumberElementFollowsItsGroupsOpeningTag) {
     QStringList out;
     split_xml_lines({QStringLiteral("<写真ファイル情報><シリアル番号>1</シリアル番号>"
-                                    "<写真ファイル名>P0000001.JPG</写真ファイル名></写真ファイル情報>")},
+                                    "<写真ファイル名>P0000001.JPG</写真ファイル名></写真ファイル情報>"),
+                     QStringLiteral("<打合せ簿情報><シリアル番号 上位打合せ簿シリアル番号=\"3\">4</シリアル番号></打合せ簿情報>")},
                     out);
-    EXPECT_EQ(out, (QStringList{QStringLiteral("<シリアル番号>1</シリアル番号>"), QStringLiteral("<写真ファイル情報>"),
+    EXPECT_EQ(out, (QStringList{QStringLiteral("<写真ファイル情報>"), QStringLiteral("<シリアル番号>1</シリアル番号>"),
                                 QStringLiteral("<写真ファイル名>P0000001.JPG</写真ファイル名>"),
-                                QStringLiteral("</写真ファイル情報>")}));
+                                QStringLiteral("</写真ファイル情報>"), QStringLiteral("<打合せ簿情報>"),
+                                QStringLiteral("<シリアル番号 上位打合せ簿シリアル番号=\"3\">4</シリアル番号>"),
+                                QStringLiteral("</打合せ簿情報>")}));
 }
 
 TEST(SplitXmlLines, UnclosedBracketIsReportedAndTheRoutineEnds) {
