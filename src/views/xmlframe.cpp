@@ -157,7 +157,6 @@ bool cut_tag_text(QStringView line, QStringView tag, QStringView& text, QString&
         fault = QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag);
         return false;
     }
-    // The value is looked for in the first 10000 characters after the tag.
     const qsizetype start = at + tag.size();
     const qsizetype lt = find_char(line.first(std::min(line.size(), start + kTagValueLimit)), u'<', start);
     if (lt < 0) {

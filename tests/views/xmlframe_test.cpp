@@ -70,16 +70,16 @@ TEST(GetTagValue, CutsDecodesAndReportsFailures) {
     EXPECT_EQ(info.shown[1], QStringLiteral("error #2212 astring=<t>x  atag=<t>"));
 }
 
-// The "<" that ends a value stands within the 10000 characters after its tag, or the line is
-// refused as one without "<".
-TEST(GetTagValue, TheValueEndsWithinTenThousandCharacters) {
-    for (const int length : {9998, 9999, 10000, 10001}) {
+// A value of any length the main program writes is read whole; the "<" that ends a value must
+// stand within kTagValueLimit characters after its tag, or the line is refused as one without "<".
+TEST(GetTagValue, LongValuesAreReadWholeUpToTheBound) {
+    for (const qsizetype length : {qsizetype(9999), qsizetype(10000), qsizetype(32767), kTagValueLimit - 1, kTagValueLimit}) {
         InfoRecorder info;
         const QString value(length, QChar(0x3042));
         const QString line = QStringLiteral("<t>") + value + QStringLiteral("</t>");
         QString v;
-        EXPECT_EQ(get_tag_value(line, QStringLiteral("<t>"), v), length < 10000) << length;
-        if (length < 10000) {
+        EXPECT_EQ(get_tag_value(line, QStringLiteral("<t>"), v), length < kTagValueLimit) << length;
+        if (length < kTagValueLimit) {
             EXPECT_EQ(v, value);
             EXPECT_TRUE(info.shown.isEmpty());
         } else {
