@@ -615,22 +615,18 @@ QTreeWidget* TmainForm::ensureTree() {
     treeStandIn_ = nullptr;
     QWidget::setTabOrder(beforeTree_, TV);
     if (holder->isVisible()) TV->show();
-    connect(TV, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) {
-        handler(QStringLiteral("TVMouseDown"), [&] {
-            SortNode* n = nodeOf_.value(item);
-            if (!n) return;
-            s.tree.selected = n;
-            append_log(QStringLiteral("TVMouseDownnnnnn ") + n->rec.fullpath);
-            if (QApplication::mouseButtons() & Qt::RightButton) {
-                QMenu menu;
-                menu.addAction(QStringLiteral("フォルダ新規作成"));
-                menu.addAction(QStringLiteral("フォルダ削除"));
-                menu.exec(QCursor::pos());
-                return;
-            }
-            selectNode(n);
-        });
-    });
+    // A press on an item or on its expand button: the tree's own signals leave the button out.
+    TV->viewport()->installEventFilter(this);
+    // A node's picture is the open folder while it is expanded.
+    auto expansion = [this](QTreeWidgetItem* item, bool expanded) {
+        SortNode* n = nodeOf_.value(item);
+        if (!n) return;
+        n->expanded = expanded;
+        n->imageindex = node_imageindex(*n);
+        if (const QIcon& icon = treeIcon(n->imageindex); !icon.isNull()) item->setIcon(0, icon);
+    };
+    connect(TV, &QTreeWidget::itemExpanded, this, [expansion](QTreeWidgetItem* item) { expansion(item, true); });
+    connect(TV, &QTreeWidget::itemCollapsed, this, [expansion](QTreeWidgetItem* item) { expansion(item, false); });
     // A folder chosen with the keys is the folder the photos go to, as one pressed is.
     connect(TV, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (fillingTree_ || !item || QApplication::mouseButtons() != Qt::NoButton) return;
@@ -695,7 +691,7 @@ bool TmainForm::showTimerTimer() {
         QStringList gone;
         QStringList list = read_destinationlist(env().sortdatafolder, &listUnreadable, &gone);
         if (listUnreadable) dialogs_.plain(unreadable_destinationlist_message(env().sortdatafolder));
-        TstartForm start(dialogs_, list, this);
+        TstartForm start(dialogs_, list, gone, this);
         const int r = start.exec();
         QString dest;
         if (r == 1) {
@@ -715,12 +711,14 @@ bool TmainForm::showTimerTimer() {
         if (!listUnreadable) write_destinationlist(env().sortdatafolder, with_gone_destinations(list, gone, dest, dialogs_));
         treetopPanel->setCaption(dest);
         if (!s.loadDataFile()) {
-            dialogs_.plain(tree_changed_message(dest));
+            dialogs_.plain(tree_changed_message(dest, s.treeDifference));
             return false;
         }
         // The first folder names are asked for when a tree of the root alone was found on disk.
         if (s.treeFromDisk && s.tree.count() <= 1) firstFolders();
         s.tree.updateDisplay();
+        // From here the data file follows every change; one that cannot be written is told now.
+        s.saveChange();
         refreshTree();
         s.showSelectedFolder();
         page2 = 1;
@@ -756,18 +754,58 @@ void TmainForm::firstFolders() {
 
 void TmainForm::closeEvent(QCloseEvent* e) {
     if (!closing_) {
+        // Only a finished start has a session to keep; the data file holds it unless a save
+        // failed. One that still cannot be written keeps the window open unless the user says to
+        // end without it.
+        if (started_ && s.unsaved && !s.saveChange(false) &&
+            dialogs_.question(unsaved_close_question(s.dataFilePath(), s.saveFailure), QStringLiteral("mbyes,mbno")) !=
+                t4::kAnswerYes) {
+            e->ignore();
+            return;
+        }
         closing_ = true;
         close_guides();
         elapsedtimeTimer.stop();
-        try {
-            // Only a finished start has a tree worth writing back.
-            if (started_) s.writeDataFile();
-        } catch (const std::exception& ex) {
-            plat::reportTopLevel(ex);
-        }
     }
     t4::close_help_window();
     e->accept();
+}
+
+void TmainForm::TVMouseDown(QTreeWidgetItem* item, Qt::MouseButton button) {
+    handler(QStringLiteral("TVMouseDown"), [&] {
+        SortNode* n = nodeOf_.value(item);
+        if (!n) return;
+        s.tree.selected = n;
+        {
+            // The item pressed is the tree's current one, its expand button pressed too.
+            fillingTree_ = true;
+            TV->setCurrentItem(item);
+            fillingTree_ = false;
+        }
+        append_log(QStringLiteral("TVMouseDownnnnnn ") + n->rec.fullpath);
+        if (button == Qt::RightButton) {
+            QMenu menu;
+            menu.addAction(QStringLiteral("フォルダ新規作成"));
+            menu.addAction(QStringLiteral("フォルダ削除"));
+            menu.exec(QCursor::pos());
+            return;
+        }
+        selectNode(n);
+    });
+}
+
+const QIcon& TmainForm::treeIcon(int index) {
+    // Read again when the program folder changes.
+    static std::vector<QIcon> icons;
+    static QString folder;
+    if (icons.empty() || folder != env().sortprogramfolder) {
+        folder = env().sortprogramfolder;
+        icons.clear();
+        for (int i = 0; i < 12; ++i)
+            icons.emplace_back(folder + QStringLiteral("/treeicons/%1.png").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    static const QIcon none;
+    return index >= 0 && index < int(icons.size()) ? icons[size_t(index)] : none;
 }
 
 void TmainForm::refreshTree() {
@@ -780,21 +818,18 @@ void TmainForm::refreshTree() {
     ensureTree()->clear();
     nodeOf_.clear();
     if (s.tree.empty()) return;
-    static std::vector<QIcon> icons;
-    if (icons.empty())
-        for (int i = 0; i < 12; ++i)
-            icons.emplace_back(env().sortprogramfolder + QStringLiteral("/treeicons/%1.png").arg(i, 2, 10, QLatin1Char('0')));
     QHash<SortNode*, QTreeWidgetItem*> itemOf;
     QTreeWidgetItem* selectedItem = nullptr;
     for (SortNode* n : s.tree.nodes()) {
         auto* item = n->parent ? new QTreeWidgetItem(itemOf.value(n->parent)) : new QTreeWidgetItem(TV);
         item->setText(0, n->text);
-        if (n->imageindex >= 0 && n->imageindex < int(icons.size())) item->setIcon(0, icons[n->imageindex]);
+        if (const QIcon& icon = treeIcon(n->imageindex); !icon.isNull()) item->setIcon(0, icon);
         itemOf.insert(n, item);
         nodeOf_.insert(item, n);
         if (n == s.tree.selected) selectedItem = item;
     }
-    TV->expandAll();
+    // Each node as the user left it: a folder collapsed stays so.
+    for (auto it = itemOf.cbegin(); it != itemOf.cend(); ++it) it.value()->setExpanded(it.key()->expanded);
     if (selectedItem) TV->setCurrentItem(selectedItem);
 }
 
@@ -861,16 +896,20 @@ void TmainForm::showikdisps(int pane) {
             if (thumbUndecodable) dialogs_.information(QStringLiteral("error #8889-1"));
             if (c.image.isNull()) {
                 QString file = usable_cached_copy(photo);
+                QString why;
                 if (file.isEmpty()) {
                     // A copy must be made: from here on the user sees how far the page is.
                     if (!progress.isOpen()) {
                         progress.open();
                         ui().progressOpen(page_progress_caption());
                     }
-                    file = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth);
+                    file = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth, &why);
                 }
                 if (!file.isEmpty()) c.image = read_cell_file(file);
-                if (c.image.isNull()) dialogs_.information(QStringLiteral("error #6235"));
+                if (c.image.isNull())
+                    tellPicture(photo, !why.isEmpty() ? why
+                                                      : QStringLiteral("error #6235\r下記の写真は表示できません。\r   ") + photo +
+                                                            QLatin1Char('\r') + plat::unreadablePictureReason(file.isEmpty() ? photo : file));
             }
             c.blank = c.image.isNull();
             progress.cellDone();
@@ -886,6 +925,17 @@ bool TmainForm::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && (o == pageEdit1 || o == pageedit2)) {
         pageJump(o == pageEdit1 ? 1 : 2);
         return true;
+    }
+    if (e->type() == QEvent::MouseButtonPress && TV && o == TV->viewport()) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (QTreeWidgetItem* item = TV->itemAt(me->position().toPoint())) {
+            const QRect r = TV->visualItemRect(item);
+            const int width = TV->iconSize().width() + 8 + TV->fontMetrics().horizontalAdvance(item->text(0));
+            if (tree_hit(me->position().toPoint().x(), r.left(), width, TV->indentation(), item->childCount() > 0) !=
+                TreeHit::nowhere)
+                TVMouseDown(item, me->button());
+        }
+        return false;
     }
     return QMainWindow::eventFilter(o, e);
 }
@@ -973,12 +1023,20 @@ void TmainForm::show_a_gazou(int pane, int index) {
         zentaikakudaitopPanel->setCaption(file.contains(QStringLiteral("blank")) ? QString() : file);
         const QImage img = load_photo(file, VImageKit1->size());
         if (img.isNull()) {
-            show_messageform(QStringLiteral("error #6235-5\r") + file + QStringLiteral("\r") +
-                             plat::unreadablePictureReason(file));
+            // The photo shown before does not stay under this one's name.
+            VImageKit1->setImage(QImage(), false);
+            tellPicture(file, QStringLiteral("error #6235-5\r下記の写真は表示できません。\r   ") + file + QStringLiteral("\r") +
+                                  plat::unreadablePictureReason(file));
             return;
         }
         VImageKit1->setImage(img, is_blank_picture(file));
     });
+}
+
+void TmainForm::tellPicture(const QString& path, const QString& message) {
+    if (toldPictures_.contains(path)) return;
+    toldPictures_.insert(path);
+    dialogs_.information(message);
 }
 
 void TmainForm::addButtonClick() {
@@ -1049,7 +1107,7 @@ bool TmainForm::open_photofolder() {
         QStringList entries;
         if (!get_zumenlist(folder, entries)) return false;
         s.sourcephotolist = entries;
-        s.sourcefolder = folder;
+        s.setSourceFolder(folder);
         Panel01->setCaption(folder, Qt::white);
         page1 = 1;
         showNow(1);
@@ -1078,13 +1136,13 @@ void TmainForm::siwaketaisyousyasinButtonClick() {
         dialogs_.plain(QStringLiteral("下記のフォルダに全写真のコピーして保存しました。\r    ") + f);
         write_setting(kEnv, QStringLiteral("sansyou2Dlgpath"), f);
         if (ask(QStringLiteral("今コピーして保存した写真を、直ちに仕分け対象写真の所に表示ますか？"))) {
-            s.sourcefolder = f;
+            s.setSourceFolder(f);
             if (!s.list_photofolder(f)) dialogs_.plain(QStringLiteral("error#88453"));
             page1 = 1;
             showNow(1);
             Panel01->setCaption(f);
         } else {
-            s.sourcefolder.clear();
+            s.setSourceFolder(QString());
             s.sourcephotolist.clear();
             showNow(1);
             Panel01->setCaption(QString());

@@ -13,9 +13,11 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 class QComboBox;
@@ -99,6 +101,7 @@ class ImageView : public QWidget {
 public:
     using QWidget::QWidget;
     void setImage(const QImage& img, bool stretch);
+    const QImage& image() const { return image_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -231,7 +234,12 @@ public:
     void mychangemojicolorstyle_sub(int pane, int index, int cell);
     void refreshTree();
     void selectNode(SortNode* node);
+    // A press on a folder of the tree or on its expand button: the folder is chosen (a right
+    // press opens the folder menu).
+    void TVMouseDown(QTreeWidgetItem* item, Qt::MouseButton button);
     void show_a_gazou(int pane, int index);
+    // Tells why a picture cannot be shown: once a picture for the run, whichever view meets it.
+    void tellPicture(const QString& path, const QString& message);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -245,6 +253,8 @@ private:
     void make_thumbpage(int pane, int columns);
     // Makes the folder tree in the stand-in's place.
     QTreeWidget* ensureTree();
+    // The tree's picture of an image index (empty past the pictures shipped).
+    static const QIcon& treeIcon(int index);
     EmptyTreeFrame* treeStandIn_ = nullptr;
     QWidget* beforeTree_ = nullptr;  // the tree follows it in the tab order
     void retuChange(int pane, int index);
@@ -268,6 +278,7 @@ private:
     void handler(const QString& name, F&& body);
 
     QHash<QTreeWidgetItem*, SortNode*> nodeOf_;
+    QSet<QString> toldPictures_;
     GuideData guides_;
     QPointer<TguideForm> guideForm_;
     bool photoListAsked_ = false;

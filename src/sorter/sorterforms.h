@@ -94,7 +94,10 @@ private:
 class TstartForm : public QDialog {
     Q_OBJECT
 public:
-    TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWidget* parent = nullptr);
+    // gone: destinations of the list whose root folder is not found now (a drive taken out); they
+    // are listed after the others, told as such, and taken once their folder is there again.
+    TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, const QStringList& gone = {},
+               QWidget* parent = nullptr);
     QString chosen() const { return chosen_; }
     QListWidget* ListBox1;
     QPlainTextEdit* Memo1;
@@ -105,6 +108,8 @@ protected:
 private:
     // A destination of the list taken, or refused when its folder has gone.
     void choose(QListWidgetItem* item);
+    // The destination of a list entry.
+    static QString folderOf(const QListWidgetItem* item);
     t4::UserDialogs& dialogs_;
     QString chosen_;
 };
