@@ -541,6 +541,8 @@ void TmainForm::buildUi() {
 
     QWidget* p1 = makePaneBox(1, Panel01, pane1, pageEdit1, tpageEdit1, retuComboBox1);
     p1->setObjectName(QStringLiteral("Panel1"));
+    pane1->setObjectName(QStringLiteral("pane1"));
+    pageEdit1->setObjectName(QStringLiteral("pageEdit1"));
     connect(pane1, &ThumbPane::cellPressed, this, [this](int c) { handler(QStringLiteral("_thumbIkDispMouseDown_entity"), [&] { thumbPressed(c); }); });
 
     auto* center = new QWidget(central);
@@ -585,6 +587,8 @@ void TmainForm::buildUi() {
 
     QWidget* p2 = makePaneBox(2, Panel02, pane2, pageedit2, tpageedit2, retuComboBox2);
     p2->setObjectName(QStringLiteral("Panel2"));
+    pane2->setObjectName(QStringLiteral("pane2"));
+    pageedit2->setObjectName(QStringLiteral("pageedit2"));
     // A text cut short while painting is told once the painting is over.
     for (TitleBar* bar : {Panel01, Panel02, treetopPanel, zentaikakudaitopPanel})
         connect(bar, &TitleBar::textCut, this, [this] { dialogs_.information(QStringLiteral("error #se1212")); }, Qt::QueuedConnection);
@@ -608,6 +612,7 @@ QTreeWidget* TmainForm::ensureTree() {
     if (TV) return TV;
     QWidget* holder = treeStandIn_->parentWidget();
     TV = new QTreeWidget(holder);
+    TV->setObjectName(QStringLiteral("TV"));
     TV->setHeaderHidden(true);
     TV->setIndentation(19);
     delete holder->layout()->replaceWidget(treeStandIn_, TV);

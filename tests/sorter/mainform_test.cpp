@@ -554,7 +554,9 @@ TEST(FolderFields, RefuseWhatTheSortersFilesCannotHold) {
         const QStringList& told = c.plain ? ui.plains : ui.infos;
         ASSERT_EQ(told.size(), 1) << (ui.infos + ui.plains).join('|').toStdString();
         EXPECT_TRUE(told[0].startsWith(c.field + QStringLiteral("に「𠮷」(U+20BB7) は使えません"))) << told[0].toStdString();
-        if (!c.notMade.isEmpty()) EXPECT_FALSE(QFileInfo::exists(c.notMade));
+        if (!c.notMade.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.notMade));
+        }
     }
     EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"), QStringLiteral("none")), QStringLiteral("none"));
 }
