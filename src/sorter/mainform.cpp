@@ -92,6 +92,7 @@ TitleBar::TitleBar(const QString& label, QWidget* parent) : QWidget(parent), lab
     moji_.fontsizemm = 14;
     moji_.styleno = 2;
     moji_.leftmm = 2;
+    moji_.color = 255;
 }
 
 void TitleBar::setCaption(const QString& text, const QColor& color) {

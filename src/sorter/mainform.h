@@ -36,8 +36,10 @@ class TitleBar : public QWidget {
     Q_OBJECT
 public:
     TitleBar(const QString& label, QWidget* parent);
-    void setCaption(const QString& text, const QColor& color = Qt::white);
+    // The captions are drawn in colour 255 (red) unless a caller says otherwise.
+    void setCaption(const QString& text, const QColor& color = windowsColor(255));
     QString caption() const { return moji_.text; }
+    QColor captionColor() const { return color_; }
     QString label() const { return label_; }
     static QFont labelFont();
 
@@ -51,7 +53,7 @@ protected:
 private:
     QString label_;
     tmoji moji_;
-    QColor color_ = Qt::white;
+    QColor color_ = windowsColor(255);
     QString cutTold_;  // the caption textCut was last sent for
 };
 

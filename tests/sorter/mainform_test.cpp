@@ -730,6 +730,9 @@ TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
         EXPECT_EQ(script.namesAsked, 1);
         w.findChild<QPushButton*>("siwaketaisyousyasinButton")->click();
         ASSERT_EQ(w.s.sourcephotolist.size(), 5);
+        // The captions are red (255) but the source folder just chosen, drawn white.
+        EXPECT_EQ(w.treetopPanel->captionColor(), windowsColor(255));
+        EXPECT_EQ(w.Panel01->captionColor(), QColor(Qt::white));
         w.retuComboBox1->setCurrentIndex(3);
         emit w.retuComboBox1->activated(3);
         pressTreeItem(w.TV, treeItem(w.TV, "安全管理"));
@@ -760,6 +763,8 @@ TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
     EXPECT_EQ(w.s.sourcefolder, src);
     EXPECT_EQ(w.Panel01->caption(), src);
     EXPECT_EQ(w.treetopPanel->caption(), d);
+    // Resumed, the source folder is a caption as the others: red.
+    for (const TitleBar* bar : {w.treetopPanel, w.Panel01}) EXPECT_EQ(bar->captionColor(), windowsColor(255)) << bar->label().toStdString();
     ASSERT_EQ(w.s.sourcephotolist.size(), 5);
     EXPECT_EQ(w.retuComboBox1->currentIndex(), 3);
     EXPECT_EQ(w.pane1->grid().columns, 4);
@@ -782,6 +787,8 @@ TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
     EXPECT_EQ(ui.plains.last(), "仕分け基フォルダには写真を仕分けできません。");
     // Photo 3 taken back from 安全管理 stays sorted by its other copy; photo 1 is sorted again.
     pressTreeItem(w.TV, treeItem(w.TV, "安全管理"));
+    EXPECT_EQ(w.Panel02->caption(), r + "/安全管理");
+    EXPECT_EQ(w.Panel02->captionColor(), windowsColor(255));
     press(w, 3);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_FALSE(QFileInfo::exists(r + "/安全管理/IMG_3.JPG"));
