@@ -124,7 +124,8 @@ void open_help_contents() {
 }
 
 void printstringlist(const QStringList& alist, int starty, QWidget* parent, const t4::PrinterChooser& choose) {
-    plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent, choose); });
+    // After 50 lines a new job begins with the counter at 0: its first line stands at starty.
+    plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent, choose, 0); });
 }
 
 t4::MessageBoxHost message_box_host(const t4::PrinterChooser& choose) {

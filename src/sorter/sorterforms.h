@@ -43,7 +43,8 @@ QWidget* help_window();
 // The help window at the contents page of the sorter's help.
 void open_help_contents();
 
-// Prints the lines through the print dialog (or `choose`): 50 lines a job, "＜＜" lines larger.
+// Prints the lines through the print dialog (or `choose`): 50 lines on the first job and 51 on
+// each later one (its counter starts again at 0), "＜＜" lines larger.
 void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr,
                      const t4::PrinterChooser& choose = {});
 // What the sorter's information boxes need: printing from 10 lines on through printstringlist
