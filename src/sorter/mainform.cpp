@@ -68,6 +68,14 @@ const Blank& blank() {
 const QImage& blankImage() { return blank().image; }
 bool blankImageIsWhite() { return blank().white; }
 
+// A failure while painting is shown once the painting is over, once for each text.
+void reportPaintFailure(QWidget* w, const std::exception& e, QString& told) {
+    const QString text = plat::failureText(e);
+    if (text == told) return;
+    told = text;
+    QTimer::singleShot(0, w, [text] { plat::reportTopLevel(plat::Error(text)); });
+}
+
 // The mount point holding the path is a removable medium.
 bool isRemovable(const QString& path) {
     const QStorageInfo si(path);
@@ -116,9 +124,13 @@ void TitleBar::paintEvent(QPaintEvent*) {
     p.drawText(QRect(4, 0, width() - 8, height() / 2), Qt::AlignLeft | Qt::AlignVCenter, label_);
     moji_.topmm = height() / 2 + (height() / 2 - moji_.fontsizemm) / 2;
     moji_.widthmm = plat::delphi::round(width() * 0.97);
-    if (displaymoji(p, moji_, Qt::blue, color_) && cutTold_ != moji_.text) {
-        cutTold_ = moji_.text;
-        emit textCut();
+    try {
+        if (displaymoji(p, moji_, Qt::blue, color_) && cutTold_ != moji_.text) {
+            cutTold_ = moji_.text;
+            emit textCut();
+        }
+    } catch (const std::exception& e) {
+        reportPaintFailure(this, e, paintFailureTold_);
     }
 }
 
@@ -196,11 +208,15 @@ void ThumbPane::paintEvent(QPaintEvent*) {
             cutTold_ << m.text;
             emit textCut();
         };
-        if (!c.name.isEmpty() && displaymoji(p, m, palette().color(QPalette::Button), c.nameColor)) tellCut();
-        if (pane_ == 1 && !c.folder.isEmpty()) {
-            m.topmm = t.folderLabel.top();
-            m.text = c.folder;
-            if (displaymoji(p, m, palette().color(QPalette::Button), windowsColor(10027161))) tellCut();
+        try {
+            if (!c.name.isEmpty() && displaymoji(p, m, palette().color(QPalette::Button), c.nameColor)) tellCut();
+            if (pane_ == 1 && !c.folder.isEmpty()) {
+                m.topmm = t.folderLabel.top();
+                m.text = c.folder;
+                if (displaymoji(p, m, palette().color(QPalette::Button), windowsColor(10027161))) tellCut();
+            }
+        } catch (const std::exception& e) {
+            reportPaintFailure(this, e, paintFailureTold_);
         }
     }
 }

@@ -55,6 +55,7 @@ private:
     tmoji moji_;
     QColor color_ = windowsColor(255);
     QString cutTold_;  // the caption textCut was last sent for
+    QString paintFailureTold_;
 };
 
 // A grid of thumbnail cells with a name label above and a folder label below each.
@@ -96,6 +97,7 @@ private:
     PaneLayout layout_;
     QImage blankCell_;  // the blank picture at the cells' size
     QStringList cutTold_;  // labels textCut was sent for
+    QString paintFailureTold_;
 };
 
 class ImageView : public QWidget {
