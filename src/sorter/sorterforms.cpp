@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QPointer>
 #include <QUrl>
@@ -207,7 +208,10 @@ TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, con
             memo << QStringLiteral("（見つかりません）の付いた仕分け先は、そのドライブ（USBメモリなど）をつないでからクリックしてください。");
     }
     Memo1 = paleMemo(memo, this);
-    Memo1->setMaximumHeight(Memo1->fontMetrics().lineSpacing() * (int(memo.size()) + 1) + 2 * Memo1->frameWidth() + 8);
+    // Every line in view, wrapped where the dialog is narrower.
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setMaximumHeight(Memo1->fontMetrics().lineSpacing() * (int(memo.size()) + 1) + 2 * Memo1->frameWidth() +
+                            int(2 * Memo1->document()->documentMargin()));
     v->addWidget(Memo1);
     ListBox1 = new QListWidget(this);
     for (const QString& f : folders) {

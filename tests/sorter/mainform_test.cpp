@@ -411,6 +411,11 @@ TEST(StartDialog, DestinationsNotFoundAreToldAndTakenOnceThere) {
         EXPECT_EQ(memo.contains(QStringLiteral("つないでから")), c.toldNotFound) << memo.toStdString();
         EXPECT_EQ(f.ListBox1->count(), c.folders.size() + c.gone.size());
     }
+    if (const QString shots = qEnvironmentVariable("SORTER_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        TstartForm both(ui, {here}, {stick});
+        both.show();
+        both.grab().save(shots + "/start-notfound.png");
+    }
     TstartForm f(ui, {}, {stick});
     f.show();
     emit f.ListBox1->itemClicked(f.ListBox1->item(0));
