@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/userdialogs.h"
+#include "platform/errorchain.h"
 #include "sorterdata/guidedata.h"
 #include "sorter/mojidraw.h"
 #include "sorter/sortsession.h"
@@ -293,5 +294,15 @@ private:
     bool started_ = false;
     bool fillingTree_ = false;
 };
+
+// Runs a handler of the window; a failure leaving it is shown with the handler's name in front.
+template <class F>
+void TmainForm::handler(const QString& name, F&& body) {
+    try {
+        guardedText(QStringLiteral("Error on siwakeForm.") + name, body);
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
+}
 
 }  // namespace sorter
