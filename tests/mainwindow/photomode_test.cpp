@@ -76,7 +76,7 @@ TEST_F(PhotoModeTest, PhotoPanelButtonsOpenTheRealScreens) {
         return true;
     };
     w->photobtn1->click();
-    EXPECT_EQ(source_lists().sourcefilelist[1].size(), 2);
+    EXPECT_EQ(w->sourceForm->list.sourcefilelist.size(), 2);
     EXPECT_EQ(w->work.st().sourcecurrentfilename[0], tmp_.path() + QStringLiteral("/photos"));
 
     // 参考図関係ﾃﾞｰﾀ入力 and back.
@@ -781,7 +781,7 @@ TEST_F(PhotoModeTest, FirstPagePromptFollowsWhatTheFirstSlotShows) {
     auto w = newWork(QStringLiteral("工事G"));
     w->cbtn6->click();
     ASSERT_LE(w->templateTreeWidth, 20);
-    source_lists().sourcefilelist[1] = QStringList{jpeg(QStringLiteral("list.jpg"))};
+    w->sourceForm->list.sourcefilelist = QStringList{jpeg(QStringLiteral("list.jpg"))};
     AlbumTree& tree = w->work.st().tree;
     const int node = tree.absoluteIndex(tree.preorder().front());
     const struct Case {

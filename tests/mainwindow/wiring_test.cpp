@@ -324,7 +324,7 @@ TEST_F(MainWiring, PasteAllFromThePhotoListMarksTheWorkChanged) {
         return true;
     };
     w->photobtn1->click();
-    ASSERT_EQ(source_lists().sourcefilelist[1].size(), 1);
+    ASSERT_EQ(w->sourceForm->list.sourcefilelist.size(), 1);
     saveAs(*w, QStringLiteral("P"));
     ASSERT_FALSE(w->work.isModified());
     w->sourceForm->allpasteButtonClick();
