@@ -174,9 +174,11 @@ void TstartDlg::pairWithGuide(int tries) {
     });
 }
 
-void TstartDlg::closeEvent(QCloseEvent* e) {
+// Every way out (次へ, 終了, テッセル写真仕分け, an existing or backup ledger chosen, the close box,
+// Esc) closes the guide standing beside the dialog.
+void TstartDlg::done(int r) {
     guide::zclose_guide_on_enter(33);
-    QDialog::closeEvent(e);
+    QDialog::done(r);
 }
 
 void TstartDlg::FormShow() {
