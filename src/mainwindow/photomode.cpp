@@ -315,7 +315,10 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
         bool keepEditing = false;
         if (before == 1 && treeForm) {
             // Leaving tree edit: the tree window checks the first two levels and offers the choice.
-            keepEditing = !treeForm->leaveEditMode();
+            // A folder name it refuses ends the press there.
+            bool refused = false;
+            keepEditing = !treeForm->leaveEditMode(&refused);
+            if (refused) return;
         } else if (templateTreeWidth > 200 && work.st().tree.flagsinhousiki &&
                    first_bad_level_name(work.st().tree, services) >= 0) {
             keepEditing = not_tree_hensyuucancel();

@@ -230,7 +230,7 @@ void wire_photoin_host(TmainForm& w) {
 void wire_index_screens(TmainForm& w) {
     EntryHost& h = w.entryHost;
     h.program = w.programServices.get();
-    h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
+    h.pauseTimer = [&w](bool paused) { w.timer_work_paused = paused; };
     h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.work.st().torikomifilesfolder, w.services); };
 
     w.fileSelectHost.drawing_attachments = [&w](QWidget* parent, QStringList& files, const QString& sxf) {

@@ -717,6 +717,33 @@ TEST_F(MainFormTest, StartDialogClosesItsGuideOnEveryWayOut) {
     }
 }
 
+// While a screen pauses the one-second tick (the CORINS import of INDEX_C) the tick counts no
+// backup seconds; the pause's end leaves the mark of the open INDEX_C screen as it was.
+TEST_F(MainFormTest, PausedTickCountsNothingAndItsEndKeepsTheOpenScreensMark) {
+    Window w(*this);
+    wire_main_program(w);
+    ASSERT_TRUE(w.FormCreate());
+    w.autobackupTimer->stop();
+    ModalScript s;
+    newWorkScript(s, place(QStringLiteral("工事P")));
+    s.start();
+    w.show();
+    ASSERT_TRUE(w.start_syori());
+    w.autobackupTimerTimer();
+    const int counted = w.clock.backupcounter;
+    w.subformflag = true;  // as the INDEX_C button sets it while its screen is open
+    w.entryHost.pause(true);
+    for (int i = 0; i < 5; ++i) w.autobackupTimerTimer();
+    EXPECT_EQ(w.clock.backupcounter, counted);
+    w.entryHost.pause(false);
+    EXPECT_TRUE(w.subformflag);
+    w.autobackupTimerTimer();
+    EXPECT_EQ(w.clock.backupcounter, counted + 1);
+    w.subformflag = false;
+    answers_ = {kResultNo};
+    w.close();
+}
+
 // After a command leaves the ledger unnamed (paste-all), the title no longer names the old file,
 // so it agrees with the creation command that asks for a save first.
 TEST_F(MainFormTest, TitleShowsAnUnnamedLedgerOnceACommandDroppedItsName) {

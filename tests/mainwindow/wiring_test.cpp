@@ -162,9 +162,9 @@ TEST_F(MainWiring, EntryHostServesTheEntryScreensFromTheWindow) {
     const EntryHost& h = w->entryHost;
     EXPECT_EQ(h.dialogs(), &w->dialogs);
     h.pause(true);
-    EXPECT_TRUE(w->subformflag);
+    EXPECT_TRUE(w->timer_work_paused);
     h.pause(false);
-    EXPECT_FALSE(w->subformflag);
+    EXPECT_FALSE(w->timer_work_paused);
 
     h.info(QStringLiteral("情報の箱"));
     h.plain(QStringLiteral("error #1224"));
