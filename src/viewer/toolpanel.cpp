@@ -3,6 +3,7 @@
 #include "editor/pageeditor.h"
 #include "pageengine/engine.h"
 #include "viewer/edithelp.h"
+#include "viewer/formscale.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -21,6 +23,17 @@
 #include <iterator>
 
 namespace viewer {
+
+namespace {
+
+// The panel's captions, laid out for a screen 1024 pixels wide.
+QFont small_font() {
+    QFont f;
+    f.setPixelSize(11);
+    return f;
+}
+
+}  // namespace
 
 TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     : QWidget(parent), programfolder(QCoreApplication::applicationDirPath()), editor_(editor) {
@@ -47,7 +60,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             auto* b = new QPushButton(caption, this);
             b->setObjectName(QString::fromLatin1(name));
             b->setFocusPolicy(Qt::NoFocus);
-            b->setStyleSheet(QStringLiteral("padding:2px 0px; font-size:11px;"));
+            b->setStyleSheet(QStringLiteral("padding:2px 0px;"));
+            b->setFont(small_font());
             b->setMinimumWidth(10);
             b->installEventFilter(this);
             return b;
@@ -57,7 +71,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         templatetourokuPanel = small("templatetourokuPanel", QStringLiteral("ﾃﾝﾌﾟ保存"));
         templateuwagakiPanel = small("templateuwagakiPanel", QStringLiteral("ﾃﾝﾌﾟ上書"));
         templatetourokuPanel2 = small("templatetourokuPanel2", QStringLiteral("ﾃﾝﾌﾟ保存"));
-        templatetourokuPanel2->setStyleSheet(QStringLiteral("padding:2px 8px; font-size:11px;"));
+        templatetourokuPanel2->setStyleSheet(QStringLiteral("padding:2px 8px;"));
         templatetourokuPanel2->setToolTip(QStringLiteral("この頁をテンプレートとして登録します"));
         templatetourokuPanel2->hide();
         savePanel = small("savePanel", QStringLiteral("保　存"));
@@ -111,7 +125,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             auto* b = new QPushButton(it.caption, this);
             b->setObjectName(QString::fromLatin1(it.name));
             b->setFocusPolicy(Qt::NoFocus);
-            b->setStyleSheet(QStringLiteral("padding:3px 1px; font-size:11px;"));
+            b->setStyleSheet(QStringLiteral("padding:3px 1px;"));
+            b->setFont(small_font());
             b->setMinimumWidth(10);
             b->installEventFilter(this);
             const ed::Panel p = it.panel;
@@ -141,7 +156,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             b->setObjectName(QString::fromLatin1(name));
             b->setToolTip(hint);
             b->setFocusPolicy(Qt::NoFocus);
-            b->setStyleSheet(QStringLiteral("padding:2px 0px; font-size:11px;"));
+            b->setStyleSheet(QStringLiteral("padding:2px 0px;"));
+            b->setFont(small_font());
             b->setMinimumWidth(10);
             b->installEventFilter(this);
             return b;
@@ -157,7 +173,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         pageLabel = new QLabel(this);
         pageLabel->setObjectName(QStringLiteral("pageLabel"));
         pageLabel->setAlignment(Qt::AlignCenter);
-        pageLabel->setStyleSheet(QStringLiteral("background:white; font-size:11px;"));
+        pageLabel->setStyleSheet(QStringLiteral("background:white;"));
+        pageLabel->setFont(small_font());
         pageLabel->setMinimumWidth(10);
         showPage(editor_.engine.store.currentpage, editor_.engine.store.pagecount);
         g->addWidget(firstpagePanel, 0, 0);
@@ -200,7 +217,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         currentlayerRadio->setObjectName(QStringLiteral("currentlayerRadio"));
         for (QRadioButton* r : {alllayersRadio, currentlayerRadio}) {
             r->setFocusPolicy(Qt::NoFocus);
-            r->setStyleSheet(QStringLiteral("font-size:11px;"));
+            r->setFont(small_font());
             mode->addWidget(r);
         }
         auto* rg = new QButtonGroup(this);
@@ -221,7 +238,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     kakudaikaijyoPanel = new QPushButton(QStringLiteral("拡大解除"), this);
     kakudaikaijyoPanel->setObjectName(QStringLiteral("kakudaikaijyoPanel"));
     kakudaikaijyoPanel->setFocusPolicy(Qt::NoFocus);
-    kakudaikaijyoPanel->setStyleSheet(QStringLiteral("padding:3px 1px; font-size:11px;"));
+    kakudaikaijyoPanel->setStyleSheet(QStringLiteral("padding:3px 1px;"));
+    kakudaikaijyoPanel->setFont(small_font());
     kakudaikaijyoPanel->setMinimumWidth(10);
     connect(kakudaikaijyoPanel, &QPushButton::clicked, this, [this] {
         editor_.zoomCancel();
@@ -230,9 +248,9 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     // 拡大解除 beside 拡大; the zoom in force below them on a row of its own, as wide as its
     // widest text.
     editGrid->addWidget(kakudaikaijyoPanel, int(std::size(edits)) / 2, int(std::size(edits)) % 2);
-    QFont zoomFont = kakudairituLabel->font();
-    zoomFont.setPixelSize(11);
-    kakudairituLabel->setMinimumWidth(QFontMetrics(zoomFont).horizontalAdvance(QStringLiteral(" 拡大率99999% max ")) + 4);
+    kakudairituLabel->setFont(small_font());
+    kakudairituLabel->setMinimumWidth(
+        QFontMetrics(kakudairituLabel->font()).horizontalAdvance(QStringLiteral(" 拡大率99999% max ")) + 4);
     l->addWidget(kakudairituLabel);
     syapanel = new QPushButton(editor_.settings.syacaption, this);
     syapanel->setObjectName(QStringLiteral("syapanel"));
@@ -244,9 +262,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     xyLabel->setObjectName(QStringLiteral("xyLabel"));
     xyLabel->setAlignment(Qt::AlignCenter);
     xyLabel->setAutoFillBackground(true);
-    QFont xyFont = xyLabel->font();
-    xyFont.setPixelSize(11);
-    xyLabel->setFont(xyFont);
+    xyLabel->setFont(small_font());
     xyLabel->setStyleSheet(QStringLiteral("background:white;"));
     // Wide enough for the widest position the paper sizes give, in its own font.
     xyLabel->setMinimumWidth(xyLabel->fontMetrics().horizontalAdvance(QStringLiteral("X:-0000.0mm Y:-0000.0mm")) + 8);
@@ -260,6 +276,20 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     l->addWidget(helpPanel);
     // 120 pixels, or what the captions need with the program's font: nothing is cut off.
     setFixedWidth(std::max(120, l->minimumSize().width()));
+}
+
+void TbmenuForm::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (scaledToScreen_) return;
+    scaledToScreen_ = true;
+    // On a screen wider than the 1024 pixels it was laid out for, the panel's controls grow with
+    // its room: 114 × 774 pixels at that size.
+    const QScreen* s = screen();
+    if (!s || s->geometry().width() <= 1030) return;
+    const double factorw = width() / 114.0, factorh = height() / 774.0;
+    scale_form_controls(this, factorw, factorh);
+    // The captions in their larger font still fit.
+    if (layout()) setFixedWidth(std::max(width(), layout()->minimumSize().width()));
 }
 
 void TbmenuForm::helpPanelClick() {
@@ -286,8 +316,7 @@ void TbmenuForm::showPage(int currentpage, int pagecount) {
 void TbmenuForm::showZoom(const QString& text, bool capped) {
     const QString shown = text.isEmpty() ? QStringLiteral(" 拡大率  100% ") : text;
     if (kakudairituLabel->text() != shown) kakudairituLabel->setText(shown);
-    const QString look = capped ? QStringLiteral("background:fuchsia; font-size:11px;")
-                                : QStringLiteral("background:lime; font-size:11px;");
+    const QString look = capped ? QStringLiteral("background:fuchsia;") : QStringLiteral("background:lime;");
     if (kakudairituLabel->styleSheet() != look) kakudairituLabel->setStyleSheet(look);
 }
 

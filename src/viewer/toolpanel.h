@@ -83,6 +83,8 @@ signals:
     void wheelTurned(int dy);
 
 protected:
+    // The first show scales the controls to the screen (scale_form_controls).
+    void showEvent(QShowEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -90,6 +92,7 @@ protected:
 private:
     void clearGuideWhenIdle();
     ed::PageEditor& editor_;
+    bool scaledToScreen_ = false;
 };
 
 }  // namespace viewer
