@@ -775,6 +775,24 @@ TEST_F(ImageAndTextEditor, ThePictureToolOpensThePictureDialogAndMarksAnEmptyBox
         }
         pg()->gazou->nn(n)->active = false;
     }
+    // A new picture takes the standard values stored last: frame, names, date and brightness.
+    hyoujuntiset& h = hyoujunti();
+    const hyoujuntiset before = h;
+    h.gazouhyou.waku = h.gazouhyou.hizuke = true;
+    h.syasinmeian = 30;
+    ed->standardValues = [] { return standard_element_defaults(QStringLiteral("/prog/blank.jpg")); };
+    chosen.clear();
+    ASSERT_TRUE(ed->panelClick(Panel::gazou));
+    drag(20, 100, 60, 100);
+    const pe::tgazou* placed = pg()->gazou->nn(pg()->gazou->nnsuu());
+    EXPECT_TRUE(placed->flagwaku);
+    EXPECT_TRUE(placed->flaghizuke);
+    EXPECT_FALSE(placed->flagfilename_disp);
+    EXPECT_EQ(placed->brightness, 30);
+    EXPECT_EQ(placed->filename, QStringLiteral("/prog/blank.jpg"));
+    h = before;
+    pg()->gazou->nn(pg()->gazou->nnsuu())->active = false;
+
     // The delivery viewer marks nothing.
     engine.settings.buildmode = 0;
     addImage(10, 10, 40, 30)->filename = QStringLiteral("blank.jpg");
