@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <vector>
 #include <iterator>
 
 namespace viewer {
@@ -285,11 +286,57 @@ void TbmenuForm::showEvent(QShowEvent* e) {
     // On a screen wider than the 1024 pixels it was laid out for, the panel's controls grow with
     // its room: 114 × 774 pixels at that size.
     const QScreen* s = screen();
-    if (!s || s->geometry().width() <= 1030) return;
+    if (!s || s->geometry().width() <= 1030 || !layout()) return;
     const double factorw = width() / 114.0, factorh = height() / 774.0;
+    // As laid out, to go back to when the scaled panel would not fit its room.
+    struct Laid {
+        QWidget* w;
+        QFont font;
+        bool ownFont;
+        QSize minimum, maximum;
+    };
+    std::vector<Laid> laid;
+    for (QWidget* w : findChildren<QWidget*>())
+        laid.push_back({w, w->font(), w->testAttribute(Qt::WA_SetFont), w->minimumSize(), w->maximumSize()});
+    const QSize ownMinimum = minimumSize(), ownMaximum = maximumSize();
+    const int ownSpacing = layout()->spacing();
     scale_form_controls(this, factorw, factorh);
-    // The captions in their larger font still fit.
-    if (layout()) setFixedWidth(std::max(width(), layout()->minimumSize().width()));
+    if (fitScaled()) return;
+    // Captions that grew more than their rows (a screen wider than it is tall for the panel):
+    // the panel stays as laid out rather than run past its room.
+    for (const Laid& l : laid) {
+        l.w->setMinimumSize(l.minimum);
+        l.w->setMaximumSize(l.maximum);
+        l.w->setFont(l.ownFont ? l.font : QFont());
+    }
+    setMinimumSize(ownMinimum);
+    setMaximumSize(ownMaximum);
+    layout()->setSpacing(ownSpacing);
+    layout()->activate();
+}
+
+bool TbmenuForm::fitScaled() {
+    const int room = height();
+    // The captions in their larger font still fit across.
+    setFixedWidth(std::max(width(), layout()->minimumSize().width()));
+    // And down: rows taller than their captions need give back what passes the panel's room.
+    auto need = [](const QWidget* w) { return std::max(w->sizeHint().height(), w->fontMetrics().height()); };
+    for (int pass = 0; pass < 8; ++pass) {
+        const int excess = layout()->totalMinimumSize().height() - room;
+        if (excess <= 0) return true;
+        std::vector<QWidget*> give;
+        for (QWidget* w : findChildren<QWidget*>())
+            if (w->minimumHeight() == w->maximumHeight() && w->maximumHeight() > need(w)) give.push_back(w);
+        if (give.empty()) {
+            // Last, the gaps between the groups close up.
+            if (layout()->spacing() <= 1) break;
+            layout()->setSpacing(1);
+        }
+        const int share = give.empty() ? 0 : (excess + int(give.size()) - 1) / int(give.size());
+        for (QWidget* w : give) w->setFixedHeight(std::max(need(w), w->maximumHeight() - share));
+        layout()->activate();
+    }
+    return layout()->totalMinimumSize().height() <= room;
 }
 
 void TbmenuForm::helpPanelClick() {

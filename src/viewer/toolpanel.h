@@ -91,6 +91,9 @@ protected:
 
 private:
     void clearGuideWhenIdle();
+    // After the scaling: widens the panel for its captions and lowers rows taller than their
+    // captions until the panel fits its height; false when it cannot.
+    bool fitScaled();
     ed::PageEditor& editor_;
     bool scaledToScreen_ = false;
 };

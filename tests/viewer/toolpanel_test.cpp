@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -110,8 +111,9 @@ protected:
 };
 
 // The editor's window as the program places it: at 1024 × 768 the panel is as laid out; wider,
-// its controls are scaled to its room. Either way every caption is whole, every control inside
-// the panel, none over another, and the panel inside the window.
+// its controls are scaled to its room (on one as short as 768, where the scaled captions would
+// not fit, it stays as laid out). Either way every caption is whole, every control inside the
+// panel, none over another, and the panel inside the window, which it needs no taller.
 TEST_F(ToolPanelScreen, EveryControlIsWholeAndAloneAtTheScreensSize) {
     TeditorForm form(tmp_.file(QStringLiteral("prog")));
     const QRect area = plat::work_area();
@@ -134,13 +136,13 @@ TEST_F(ToolPanelScreen, EveryControlIsWholeAndAloneAtTheScreensSize) {
     }));
     QApplication::processEvents();
 
-    const bool wide = panel->screen()->geometry().width() > 1030;
-    EXPECT_EQ(logText().contains(QStringLiteral("factorw=")), wide);
-    if (wide) {
+    const QRect screen = panel->screen()->geometry();
+    EXPECT_EQ(logText().contains(QStringLiteral("factorw=")), screen.width() > 1030);
+    if (screen.width() <= 1030) {
+        EXPECT_EQ(panel->layerpanel[1]->height(), 22);
+    } else if (screen.height() >= 1000) {
         EXPECT_GT(panel->layerpanel[1]->height(), 22);  // laid out 22 pixels high for 774
         EXPECT_GE(panel->panels.at(ed::Panel::line)->font().pointSize(), 9);
-    } else {
-        EXPECT_EQ(panel->layerpanel[1]->height(), 22);
     }
 
     const QRect inside = panel->rect();
@@ -165,6 +167,8 @@ TEST_F(ToolPanelScreen, EveryControlIsWholeAndAloneAtTheScreensSize) {
             EXPECT_FALSE(where(w).intersects(where(other))) << name << " / " << other->objectName().toStdString();
         }
     }
+    // The panel needs no more height than the window gives it.
+    EXPECT_LE(panel->layout()->totalMinimumSize().height(), panel->height());
     const QRect panelInWindow(panel->mapTo(&form, QPoint(0, 0)), panel->size());
     EXPECT_TRUE(form.rect().contains(panelInWindow));
     EXPECT_TRUE(area.contains(plat::framed(&form)));
