@@ -13,11 +13,6 @@
 
 namespace t4 {
 
-SourceLists& source_lists() {
-    static SourceLists lists;
-    return lists;
-}
-
 DragState& drag_state() {
     static DragState state;
     return state;
