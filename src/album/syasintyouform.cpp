@@ -45,7 +45,24 @@ const QColor kAqua(0x00, 0xFF, 0xFF);
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 
 QString shown(const QString& value, const QString& placeholder) { return value.isEmpty() ? placeholder : value; }
-QString stored(const QString& text) { return text.contains(QStringLiteral("未入力)")) ? QString() : text; }
+// The placeholder field k (1..8) shows for an empty value.
+const QString& placeholderOf(int k) {
+    static const QString none;
+    switch (k) {
+    case 1: return placeholder::nihongofilename;
+    case 2: return placeholder::title;
+    case 3: return placeholder::satueikasyo;
+    case 4:
+    case 5: return placeholder::bunrui;
+    case 6: return placeholder::kanriti;
+    case 7: return placeholder::sankouzuNihongo;
+    case 8: return placeholder::sankouzuTitle;
+    default: return none;
+    }
+}
+// The value field k gives its record: empty for the field's own placeholder, else the text as
+// typed (a title such as 「配筋(一部未入力)」 is a title).
+QString stored(int k, const QString& text) { return text == placeholderOf(k) ? QString() : text; }
 QString baseName(const QString& path) { return get_lastpathpart(QStringLiteral("/") + path); }
 
 void paint(QPushButton* b, const QString& caption, const QColor& c) {
@@ -331,9 +348,11 @@ void TsyasintyouForm::refresh(bool tree, int updTag, int thumbTag) {
     showwaku(false, false, false);
 }
 
+void TsyasintyouForm::initialize_one_syasin_block(int s) { showSlot(s); }
+
 // A slot without a photo shows the placeholders and blank pictures; its date picker and its
 // drawing tab stay as they are.
-void TsyasintyouForm::initialize_one_syasin_block(int s) {
+void TsyasintyouForm::clearSlot(int s) {
     Slot& sl = slot[s];
     sl.filenamelabel->setName(QString());
     sl.filenamelabel->setStyleSheet(QString());
@@ -407,14 +426,16 @@ void TsyasintyouForm::showSlot(int s) {
     LedgerState& st = host_.work->st();
     Slot& sl = slot[s];
     const tsdata* r = st.photos.sdata(recordOf(s));
-    // Only a slot without any file is reset: a record whose photo is missing (read back as the
-    // blank picture) still shows, and so keeps, its texts and flags.
-    if (!r || r->filename.isEmpty()) {
-        initialize_one_syasin_block(s);
+    // Only a slot whose record holds neither a photo nor entries is reset: a record without a
+    // photo of its own, whatever its photo name, shows and so keeps its texts and flags.
+    if (!r || (host_.svc->blank(r->filename) && !holds_entries(*r, *host_.svc))) {
+        clearSlot(s);
         flagupdatedisplaying = wasDisplaying;
         return;
     }
-    sl.filenamelabel->setName(baseName(r->filename));
+    // The placeholder picture a record without a photo names is no file of its own.
+    const bool photo = !host_.svc->blank(r->filename);
+    sl.filenamelabel->setName(photo ? baseName(r->filename) : QString());
     paint(sl.mbDaihyou, r->flagdaihyou ? QStringLiteral("代表") : QStringLiteral("非代"), r->flagdaihyou ? kAqua : kSilver);
     paint(sl.mbTeisyutu, r->flagteisyutu ? QStringLiteral("提出") : QStringLiteral("非提"),
           r->flagteisyutu ? kAqua : kSilver);
@@ -423,7 +444,7 @@ void TsyasintyouForm::showSlot(int s) {
     sl.XMLCheckBox->setChecked(r->flagXML);
     sl.edit[2]->setText(shown(r->title, placeholder::title));
     const QString colour = r->flagXML ? QStringLiteral("color:black") : QStringLiteral("color:#AA0000");
-    sl.filenamelabel->setStyleSheet(colour);
+    sl.filenamelabel->setStyleSheet(photo ? colour : QString());
     {
         // Under the field engine's colours, which the checks below set.
         QPalette pal = sl.edit[2]->palette();
@@ -494,7 +515,7 @@ void TsyasintyouForm::save_currentpage(int tag) {
     // character: the field gets the record's value back and the record keeps it.
     QStringList refusals;
     const auto putText = [&](int s, int k, QString& field, const QString& placeholder) {
-        const QString value = stored(slot[s].edit[k]->text());
+        const QString value = stored(k, slot[s].edit[k]->text());
         if (value == field) return;
         if (const QString why = photo_sheet_value_problem(k, value); !why.isEmpty()) {
             refusals << why;
@@ -861,7 +882,7 @@ void TsyasintyouForm::Edit2KeyUp(int s) {
             return;
         }
         save_currentpage(0);
-        const QString title = stored(slot[s].edit[2]->text());
+        const QString title = stored(2, slot[s].edit[2]->text());
         if (TthumbForm* t = thumbPane()) t->showTitle(j, title);
     });
 }
@@ -1049,7 +1070,7 @@ void TsyasintyouForm::tabChanging(int s, int t) {
     // hold is refused naming field and character, the record keeping what it held.
     QStringList refusals;
     const auto take = [&](int k, QString& field) {
-        const QString value = stored(slot[s].edit[k]->text());
+        const QString value = stored(k, slot[s].edit[k]->text());
         if (value == field) return;
         if (const QString why = photo_sheet_value_problem(k, value); !why.isEmpty()) {
             refusals << why;

@@ -172,8 +172,12 @@ public:
     QSize drawingBox{143, 108};
 
     void updatedisplay(int enterno);
+    // Resets slot s to the empty state; a slot whose record holds a photo or entries is drawn
+    // from its record instead, so the next save of the page keeps them.
     void initialize_one_syasin_block(int s);
     void showSlot(int s);
+    // The empty state: placeholders and blank pictures.
+    void clearSlot(int s);
     // Checks and colours every field of the shown page again (before a validation of the photos).
     void colourFields();
     void save_currentpage(int tag) override;

@@ -384,14 +384,18 @@ bool TtreeForm::leaveEditMode(bool* folderNameRefused) {
 }
 
 QString TtreeForm::nameDialog(int lower) {
+    // A refused name comes back in the dialog as it was typed, to be mended.
+    QString typed;
     for (;;) {
         const OneAtATime one(dialog_kind<TnodenameinputDlg>());
         if (one.another()) host_.svc->box(lower ? QStringLiteral("error #322-3") : QStringLiteral("error #322-2"));
         TnodenameinputDlg dlg(this);
         dlg.flaglowerlevel = lower;
+        dlg.edit1->setText(typed);
         const bool ok = (host_.program ? host_.program->execDialog(dlg) : dlg.exec()) == QDialog::Accepted;
         if (!ok) return QString();
-        const QString name = convert_zenhan(trim_spaces(dlg.edit1->text()));
+        typed = dlg.edit1->text();
+        const QString name = convert_zenhan(trim_spaces(typed));
         QString msg;
         if (!st().tree.check_folder_name(name, *host_.svc, &msg)) return name;
         host_.program->dialogs().information(msg);

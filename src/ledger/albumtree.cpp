@@ -38,7 +38,7 @@ const QStringList& syasinkubunList9() {
 }
 
 QString nodeTextProblem(const QString& text, bool checkCharset) {
-    const plat::Reaches reaches = {plat::Kept::treeText, plat::Kept::classificationPath};
+    const plat::Reaches reaches = {plat::Kept::treeText, plat::Kept::classificationPath, plat::Kept::treeCaption};
     return plat::unheldMessage(recordValueLabel(RecordValue::folder), plat::firstUnheld(text, reaches, checkCharset));
 }
 
@@ -172,7 +172,43 @@ QStringList AlbumTree::treeText() const {
     return out;
 }
 
-void AlbumTree::loadTreeText(const QStringList& lines) {
+namespace {
+
+bool allDigits(QStringView s) {
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The name without the count an older program's tree wrote after it: "(total-own)" in the
+// album tree, " ( n )" in a template tree.
+QStringView withoutShownCount(QStringView name) {
+    if (name.endsWith(QStringLiteral(" )"))) {
+        const qsizetype open = name.lastIndexOf(QStringLiteral(" ( "));
+        if (open >= 0 && allDigits(name.mid(open + 3, name.size() - open - 5))) return name.left(open);
+    }
+    if (name.endsWith(u')')) {
+        const qsizetype open = name.lastIndexOf(u'(');
+        const QStringView inside = open >= 0 ? name.mid(open + 1, name.size() - open - 2) : QStringView();
+        const qsizetype dash = inside.indexOf(u'-');
+        if (dash >= 0 && allDigits(inside.left(dash)) && allDigits(inside.mid(dash + 1))) return name.left(open);
+    }
+    return name;
+}
+
+}  // namespace
+
+QString fitted_folder_names_message(const QString& file, const QStringList& changes) {
+    QString m = QStringLiteral("「%1」のフォルダ名のうち、次の %2 個はそのままでは保存や電子納品で正しく扱えないため、"
+                               "名前を変えて読み込みました。\r")
+                    .arg(file, QString::number(changes.size()));
+    // A long list is cut: the box must fit the screen.
+    for (int i = 0; i < changes.size() && i < 8; ++i) m += QStringLiteral("　　") + changes[i] + QLatin1Char('\r');
+    if (changes.size() > 8) m += QStringLiteral("　　…ほか %1 個\r").arg(changes.size() - 8);
+    m += QStringLiteral("\r保存すると変えた名前で保存されます。名前はツリー編集で変えられます。");
+    return m;
+}
+
+QStringList AlbumTree::loadTreeText(const QStringList& lines) {
+    QStringList changes;
     clear();
     TreeNode* prev = nullptr;
     int prevLevel = -1;
@@ -184,14 +220,20 @@ void AlbumTree::loadTreeText(const QStringList& lines) {
         for (int l = prevLevel; l >= level && parent; --l) parent = parent->parent_;
         auto node = std::make_unique<TreeNode>();
         // A folder name of a file made elsewhere or before may hold the mark that joins 工種,
-        // 種別 and 細別: it is made one that cannot split the path.
-        node->text = plat::neutralise(line.mid(level), {plat::Kept::classificationPath});
+        // 種別 and 細別, end in what the tree shows as a count, or be blanks only: it is made one
+        // that keeps its place in the path and reads back.
+        const QStringView read = QStringView(line).mid(level);
+        const QStringView name = withoutShownCount(read);
+        node->text = plat::neutralise(name.toString(), {plat::Kept::classificationPath, plat::Kept::treeCaption});
+        if (node->text != name)
+            changes << QStringLiteral("「%1」→「%2」").arg(read.toString(), node->text);
         node->parent_ = parent;
         prev = node.get();
         prevLevel = level;
         (parent ? parent->children_ : roots_).push_back(std::move(node));
     }
     dirty_ = true;
+    return changes;
 }
 
 bool AlbumTree::effectiveExpanded(int index) const {

@@ -58,11 +58,15 @@ struct tnodedata {
 };
 
 // Whether a node text can be stored (tree text and tree files hold one node per line, and a
-// line holding "ツリーデーター" ends the tree text of a ledger) and named in a work-type path
-// (joined by "■"): empty, or the refusal naming the character; with checkCharset, a character
-// CP932 lacks or changes too. A typed name is checked for every format it reaches
+// line holding "ツリーデーター" ends the tree text of a ledger), named in a work-type path
+// (joined by "■") and read back as it is (no trailing count group, not blanks only): empty, or
+// the refusal naming the character; with checkCharset, a character CP932 lacks or changes too. A typed name is checked for every format it reaches
 // (check_folder_name: recordValueProblem of RecordValue::folder).
 QString nodeTextProblem(const QString& text, bool checkCharset = true);
+
+// The notice that names read from `file` were changed to fit (`changes` as loadTreeText gives
+// them).
+QString fitted_folder_names_message(const QString& file, const QStringList& changes);
 
 class AlbumTree {
 public:
@@ -106,8 +110,12 @@ public:
 
     // The tree view's own text: one line per node in pre-order, one tab per level before it.
     QStringList treeText() const;
-    // Replaces the tree by the text (records are not created). A "■" in a name becomes "□".
-    void loadTreeText(const QStringList& lines);
+    // Replaces the tree by the text (records are not created). Each name is made to fit what a
+    // folder name reaches: the count an older program's tree showed after it ("(12-3)",
+    // " ( 4 )") is dropped; a "■" becomes "□", the brackets of any other trailing count group
+    // their full-width forms, a name of blanks only 「（名前なし）」. Returns the names so
+    // changed, each 「as read」→「as kept」.
+    QStringList loadTreeText(const QStringList& lines);
 
     // Expanded state as it will show: the pending flags when they are not yet applied.
     bool effectiveExpanded(int index) const;

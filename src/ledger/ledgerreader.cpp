@@ -1,5 +1,6 @@
 #include "ledger/ledgerfile.h"
 
+#include "common/fileutil.h"
 #include "common/userdialogs.h"
 #include "ledger/classification.h"
 #include "ledger/filestatcache.h"
@@ -710,6 +711,8 @@ public:
     bool tree();
     // The ledger lies inside its own work folder (its folders may be made).
     bool ownWorkFolder() const { return ownWorkFolder_; }
+    // Folder names changed to fit on reading, 「as read」→「as kept」.
+    const QStringList& fittedNames() const { return fittedNames_; }
 
 private:
     // Names the line just read; `what` is made only while a damaged line waits to be named.
@@ -727,6 +730,7 @@ private:
     const QString& file_;
     const LedgerServices& svc_;
     bool ownWorkFolder_ = false;
+    QStringList fittedNames_;
     FileStatCache stats_;
     LinkContext link_;
 };
@@ -775,8 +779,8 @@ bool LedgerReader::header() {
 }
 
 // Program folder and substitutions (the program keeps its own substitution lists), the work
-// folder and its subfolders, photo mode and work type. Folders are made only for a ledger
-// inside its own work folder, and only once the whole file has been read.
+// folder and its subfolders, photo mode and work type. The subfolders are made only once the
+// whole file has been read.
 void LedgerReader::folders() {
     in_.next();
     nameLast([&] { return QString(); });
@@ -951,7 +955,7 @@ bool LedgerReader::treeText(QStringList& text, int& from) {
 
 // Every folder name of the tree text can be saved again.
 void LedgerReader::checkTreeText(const QStringList& text, int from) {
-    next_.tree.loadTreeText(text);
+    fittedNames_ = next_.tree.loadTreeText(text);
     int line = from;
     for (const TreeNode* node : next_.tree.preorder()) {
         const QString problem = nodeTextProblem(node->text, false);
@@ -994,10 +998,18 @@ void LedgerReader::treeData(const QStringList& text, int from) {
     in_.nextInt();  // level: fixed by the header
 }
 
-// The ledger read whole becomes the open work; the work folder's folders are made for a ledger
-// inside it.
+// A work folder the four folders may be made in: the one holding the ledger, or a stored one
+// that names an existing folder by an absolute path other than a root (a backup from another
+// machine may name a drive letter, an unplugged stick or nothing at all).
+bool usableWorkFolder(const QString& folder, bool ownWorkFolder) {
+    if (ownWorkFolder) return true;
+    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir() && !is_driveonly(folder);
+}
+
+// The ledger read whole becomes the open work; the work folder's four folders are made where
+// they are missing.
 void adoptLedger(LedgerState& st, LedgerState&& next, bool ownWorkFolder) {
-    if (ownWorkFolder) {
+    if (usableWorkFolder(next.workfolder, ownWorkFolder)) {
         for (const QString& folder :
              {next.torikomifilesfolder, next.mototyoufolder, next.seikafolder, next.koujisyasintyoufolder})
             QDir().mkpath(folder);
@@ -1041,6 +1053,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         const QString unstorable = names.problem(file, in);
         if (!unstorable.isEmpty()) plat::fail(unstorable);
         adoptLedger(st, std::move(next), read.ownWorkFolder());
+        if (!read.fittedNames().isEmpty()) svc.info(fitted_folder_names_message(file, read.fittedNames()));
         return true;
     });
 }

@@ -75,14 +75,16 @@ QByteArray line(const QString& path, const PhotoChecks::Verdict& v) {
 }
 
 bool parse(QByteArrayView l, QString& path, PhotoChecks::Verdict& v) {
-    std::vector<QByteArrayView> f;
+    QByteArrayView f[11];
+    int fields = 0;
     qsizetype from = 0;
     for (qsizetype i = 0; i <= l.size(); ++i)
         if (i == l.size() || l[i] == '\t') {
-            f.push_back(l.sliced(from, i - from));
+            if (fields == 11) return false;
+            f[fields++] = l.sliced(from, i - from);
             from = i + 1;
         }
-    if (f.size() != 11 || f[0].isEmpty()) return false;
+    if (fields != 11 || f[0].isEmpty()) return false;
     bool ok = true;
     const auto num = [&ok](QByteArrayView s) {
         bool good = false;
@@ -121,7 +123,25 @@ QByteArray digest(QByteArrayView bytes) {
 
 // The bytes of a regular file of at most `most` bytes; empty otherwise (a link, a FIFO, a folder
 // is not opened).
-QByteArray readRegular(const QString& path, qint64 most) {
+plat::FileStamp stampOf(const struct stat& st) {
+    plat::FileStamp s;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+// The stamp of the regular file at path (not through a link); unknown for anything else.
+plat::FileStamp regularStamp(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return stampOf(st);
+}
+
+QByteArray readRegular(const QString& path, qint64 most, plat::FileStamp* stamp = nullptr) {
+    if (stamp) *stamp = {};
     const QByteArray name = QFile::encodeName(path);
     struct stat first {};
     if (::lstat(name.constData(), &first) != 0 || !S_ISREG(first.st_mode) || first.st_size > most) return {};
@@ -130,6 +150,7 @@ QByteArray readRegular(const QString& path, qint64 most) {
     QByteArray out;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= most) {
+        if (stamp) *stamp = stampOf(st);
         out.resize(qsizetype(st.st_size));
         qsizetype got = 0;
         while (got < out.size()) {
@@ -139,6 +160,7 @@ QByteArray readRegular(const QString& path, qint64 most) {
             got += n;
         }
         out.truncate(got);
+        if (stamp && got != qsizetype(st.st_size)) *stamp = {};
     }
     ::close(fd);
     return out;
@@ -159,12 +181,18 @@ bool readShard(const QByteArray& all, const QString& folder, std::vector<std::pa
     bool good = false;
     const qint64 count = last.sliced(kEnd.size(), tab - kEnd.size()).toLongLong(&good);
     if (!good || count < 0 || last.sliced(tab + 1) != digest(QByteArrayView(all).first(endAt))) return false;
+    // Every path lies right in the folder: its UTF-8 begins with the folder's and a "/", and
+    // holds no other "/".
+    const QByteArray prefix = folder.toUtf8() + '/';
     qsizetype p = head.size();
+    out.reserve(size_t(std::clamp<qint64>(count, 0, kShardBytesAtMost / 64)));
     while (p < endAt) {
         const qsizetype end = all.indexOf('\n', p);
+        const QByteArrayView l = QByteArrayView(all).sliced(p, end - p);
+        const qsizetype tab = l.indexOf('\t');
         QString path;
         PhotoChecks::Verdict v;
-        if (!parse(QByteArrayView(all).sliced(p, end - p), path, v) || folderOf(path) != folder) {
+        if (!l.startsWith(prefix) || tab < 0 || l.first(tab).lastIndexOf('/') != prefix.size() - 1 || !parse(l, path, v)) {
             out.clear();
             return false;
         }
@@ -227,48 +255,93 @@ QStringList PhotoChecks::removeLeftovers(const QString& store) {
 PhotoChecks::PhotoChecks(QString store, int settleMs, qint64 storeBytesAtMost)
     : store_(std::move(store)), settleMs_(settleMs), storeBytesAtMost_(storeBytesAtMost) {}
 
-QString PhotoChecks::shardName(const QString& folder) {
-    return QString::fromLatin1(digest(folder.toUtf8()).left(kShardNameHex)) + kShardSuffix;
+QString PhotoChecks::shardName(const QString& folder, int bucket) {
+    const QString key = bucket < 0 ? folder : folder + QLatin1Char('\n') + QString::number(bucket);
+    return QString::fromLatin1(digest(key.toUtf8()).left(kShardNameHex)) + kShardSuffix;
 }
 
-PhotoChecks::Shard& PhotoChecks::shard(const QString& path) const {
-    const QString folder = folderOf(path);
-    Shard& s = shards_[folder];
+int PhotoChecks::bucketOf(const QString& path) {
+    // FNV-1a over the path's UTF-8: the same bucket in every run and every version.
+    quint32 h = 2166136261u;
+    for (const char c : path.toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return int(h % quint32(kBuckets));
+}
+
+namespace {
+
+QString bucketKey(const QString& folder, int bucket) { return folder + QLatin1Char('\n') + QString::number(bucket); }
+
+}  // namespace
+
+PhotoChecks::Shard& PhotoChecks::file(const QString& key, const QString& folder) const {
+    Shard& s = shards_[key];
     if (s.loaded) return s;
     s.loaded = true;
+    s.folder = folder;
     if (store_.isEmpty()) return s;
-    const QByteArray all = readRegular(store_ + QLatin1Char('/') + shardName(folder), kShardBytesAtMost);
-    if (all.isEmpty()) return s;
+    const QString name = store_ + QLatin1Char('/') + shardName(key);
+    const QByteArray all = readRegular(name, kShardBytesAtMost, &s.read);
+    if (all.isEmpty()) {
+        // Absent now: a save finding it still absent need not look again.
+        s.inSync = !s.read.known() && !QFileInfo::exists(name) && !QFileInfo(name).isSymLink();
+        s.read = {};
+        return s;
+    }
     ++traffic_.filesRead;
     traffic_.bytesRead += all.size();
     std::vector<std::pair<QString, Verdict>> kept;
-    readShard(all, folder, kept);
+    s.inSync = readShard(all, folder, kept) && s.read.known();
+    s.verdicts.reserve(qsizetype(kept.size()));
     for (auto& [p, v] : kept) {
         v.order = nextOrder_++;
         s.verdicts.insert(p, v);
     }
+    // An own file of an earlier version holds the folder's whole history: the next save moves
+    // its older verdicts to their buckets, once.
+    if (key == folder && s.verdicts.size() > kFolderFileAtMost) s.changed = true;
     return s;
+}
+
+PhotoChecks::Shard& PhotoChecks::ownFile(const QString& path) const {
+    const QString folder = folderOf(path);
+    return file(folder, folder);
+}
+
+PhotoChecks::Shard& PhotoChecks::bucketFile(const QString& path) const {
+    const QString folder = folderOf(path);
+    return file(bucketKey(folder, bucketOf(path)), folder);
+}
+
+PhotoChecks::Shard& PhotoChecks::home(const QString& path) const {
+    Shard& own = ownFile(path);
+    if (own.verdicts.contains(path) || own.verdicts.size() < kFolderFileAtMost) return own;
+    return bucketFile(path);
+}
+
+// The folder's own file first: a verdict there is the one that holds.
+const PhotoChecks::Verdict* PhotoChecks::find(const QString& path) const {
+    const Shard& own = ownFile(path);
+    if (const auto it = own.verdicts.constFind(path); it != own.verdicts.constEnd()) return &*it;
+    const Shard& bucket = bucketFile(path);
+    if (const auto it = bucket.verdicts.constFind(path); it != bucket.verdicts.constEnd()) return &*it;
+    return nullptr;
 }
 
 void PhotoChecks::prepare(const QStringList& paths) const {
     QMutexLocker lock(&mutex_);
-    QString last;
-    for (const QString& p : paths) {
-        const QString folder = folderOf(p);
-        if (folder == last && !last.isNull()) continue;
-        last = folder;
-        (void)shard(p);
-    }
+    for (const QString& p : paths) (void)find(p);
 }
 
 std::optional<plat::PictureCheck> PhotoChecks::known(const QString& path, const plat::FileStamp& now,
                                                      plat::PictureDepth depth) const {
     if (!now.known()) return std::nullopt;
     QMutexLocker lock(&mutex_);
-    const Shard& s = shard(path);
-    const auto it = s.verdicts.constFind(path);
-    if (it == s.verdicts.constEnd() || !(it->stamp == now)) return std::nullopt;
-    if (!it->check.ok() || rank(it->depth) >= rank(depth)) return it->check;
+    const Verdict* v = find(path);
+    if (!v || !(v->stamp == now)) return std::nullopt;
+    if (!v->check.ok() || rank(v->depth) >= rank(depth)) return v->check;
     return std::nullopt;
 }
 
@@ -276,17 +349,19 @@ void PhotoChecks::remember(const QString& path, const plat::FileStamp& stamp, pl
                            const plat::PictureCheck& check) {
     if (!stamp.known() || check.fault == plat::PictureFault::unreadable || !storable(path)) return;
     QMutexLocker lock(&mutex_);
-    Shard& s = shard(path);
     const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
     const qint64 settleNs = qint64(settleMs_) * 1000000;
     if (settleMs_ > 0 && nowNs - stamp.modifiedNs < settleNs) {
-        if (s.verdicts.remove(path)) s.changed = true;
-        s.dropped.insert(path);
+        for (Shard* s : {&ownFile(path), &bucketFile(path)}) {
+            if (s->verdicts.remove(path)) s->changed = true;
+            s->dropped.insert(path);
+        }
         return;
     }
-    const auto it = s.verdicts.constFind(path);
+    const Verdict* kept = find(path);
     // A deeper verdict of the same file stays.
-    if (it != s.verdicts.constEnd() && it->stamp == stamp && rank(it->depth) > rank(depth) && check.ok()) return;
+    if (kept && kept->stamp == stamp && rank(kept->depth) > rank(depth) && check.ok()) return;
+    Shard& s = home(path);
     s.verdicts.insert(path, Verdict{stamp, depth, check, nextOrder_++});
     s.dropped.remove(path);
     s.changed = true;
@@ -295,23 +370,23 @@ void PhotoChecks::remember(const QString& path, const plat::FileStamp& stamp, pl
 void PhotoChecks::rememberCopy(const QString& from, const QString& copy) {
     QMutexLocker lock(&mutex_);
     std::optional<Verdict> source;
-    {
-        const Shard& s = shard(from);
-        const auto it = s.verdicts.constFind(from);
-        if (it != s.verdicts.constEnd()) source = *it;
-    }
+    if (const Verdict* v = find(from)) source = *v;
     const plat::FileStamp to = plat::fileStamp(copy);
     if (!storable(copy)) return;
-    Shard& c = shard(copy);
     if (!source || !to.known() || !(source->stamp == plat::fileStamp(from)) || to.size != source->stamp.size) {
-        c.verdicts.remove(copy);
-        c.dropped.insert(copy);
-        c.changed = true;
+        Shard& own = ownFile(copy);
+        own.verdicts.remove(copy);
+        own.dropped.insert(copy);
+        own.changed = true;
+        Shard& bucket = bucketFile(copy);
+        if (bucket.verdicts.remove(copy)) bucket.changed = true;
+        bucket.dropped.insert(copy);
         return;
     }
     Verdict v = *source;
     v.stamp = to;
     v.order = nextOrder_++;
+    Shard& c = home(copy);
     c.verdicts.insert(copy, v);
     c.dropped.remove(copy);
     c.changed = true;
@@ -320,7 +395,7 @@ void PhotoChecks::rememberCopy(const QString& from, const QString& copy) {
 int PhotoChecks::size() const {
     QMutexLocker lock(&mutex_);
     int n = 0;
-    for (const auto& [folder, s] : shards_) n += int(s.verdicts.size());
+    for (const auto& [key, s] : shards_) n += int(s.verdicts.size());
     return n;
 }
 
@@ -329,16 +404,35 @@ PhotoChecks::Traffic PhotoChecks::traffic() const {
     return traffic_;
 }
 
-bool PhotoChecks::saveShard(const QString& folder, Shard& s, qint64* grown, QString* why) {
-    const QString file = store_ + QLatin1Char('/') + shardName(folder);
-    // What other runs kept meanwhile, under ours.
-    const QByteArray before = readRegular(file, kShardBytesAtMost);
-    if (!before.isEmpty()) {
-        ++traffic_.filesRead;
-        traffic_.bytesRead += before.size();
-    }
+// What one file of the store holds after a save.
+struct PhotoChecks::Merged {
+    qint64 before = 0;                                // the file's size as it was (0: absent)
+    bool reread = false;                              // read again for other runs' verdicts
+    std::vector<QByteArray> lines;                    // the verdicts it keeps, newest first
+    std::vector<std::pair<QString, Verdict>> over;    // the older ones past its bound
+};
+
+// The file's verdicts merged with what other runs kept in it meanwhile (ours win; theirs count
+// as older): the newest `most` that fit a file, the older ones past them in `over`. A file as
+// it was when this object read it whole holds nothing new and is not read again.
+PhotoChecks::Merged PhotoChecks::merge(const QString& key, const Shard& s, int most) {
+    Merged m;
+    const QString name = store_ + QLatin1Char('/') + shardName(key);
+    const plat::FileStamp now = regularStamp(name);
     std::vector<std::pair<QString, Verdict>> theirs;
-    readShard(before, folder, theirs);
+    const bool unchanged = s.inSync && (s.read.known() ? now == s.read : !QFileInfo::exists(name) && !QFileInfo(name).isSymLink());
+    if (unchanged) {
+        m.before = now.known() ? now.size : 0;
+    } else {
+        m.reread = true;
+        const QByteArray before = readRegular(name, kShardBytesAtMost);
+        m.before = before.size();
+        if (!before.isEmpty()) {
+            ++traffic_.filesRead;
+            traffic_.bytesRead += before.size();
+        }
+        readShard(before, s.folder, theirs);
+    }
     QHash<QString, Verdict> all;
     all.reserve(qsizetype(theirs.size()) + s.verdicts.size());
     qint64 order = -qint64(theirs.size());  // older than any of ours
@@ -352,31 +446,50 @@ bool PhotoChecks::saveShard(const QString& folder, Shard& s, qint64* grown, QStr
     for (auto it = all.cbegin(); it != all.cend(); ++it) byAge.emplace_back(it->order, &it.key());
     std::sort(byAge.begin(), byAge.end());
     // The newest first, while they fit.
-    const QByteArray head = kHead + folder.toUtf8() + '\n';
-    std::vector<QByteArray> lines;
-    qint64 bytes = head.size() + 100;
-    for (auto it = byAge.rbegin(); it != byAge.rend() && lines.size() < size_t(kKeptAtMost); ++it) {
-        QByteArray l = line(*it->second, all.value(*it->second));
-        if (bytes + l.size() > kShardBytesAtMost) break;
-        bytes += l.size();
-        lines.push_back(std::move(l));
+    qint64 bytes = kHead.size() + s.folder.toUtf8().size() + 101;
+    for (auto it = byAge.rbegin(); it != byAge.rend(); ++it) {
+        const Verdict& v = all.value(*it->second);
+        if (m.over.empty() && m.lines.size() < size_t(most)) {
+            QByteArray l = line(*it->second, v);
+            if (bytes + l.size() <= kShardBytesAtMost) {
+                bytes += l.size();
+                m.lines.push_back(std::move(l));
+                continue;
+            }
+        }
+        m.over.emplace_back(*it->second, v);
     }
-    if (lines.empty()) {
-        if (!before.isEmpty() && ::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
+    return m;
+}
+
+bool PhotoChecks::write(const QString& key, Shard& s, const Merged& m, qint64* grown, QString* why) {
+    const QString file = store_ + QLatin1Char('/') + shardName(key);
+    // What the file holds now is in `verdicts` only when no other run's verdicts came in.
+    s.inSync = false;
+    s.read = {};
+    if (m.lines.empty()) {
+        if (m.before > 0 && ::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
             if (why) *why = plat::writeErrorText(errno, store_);
             return false;
         }
-        *grown -= before.size();
+        *grown -= m.before;
         return true;
     }
+    const QByteArray head = kHead + s.folder.toUtf8() + '\n';
     QByteArray out = head;
-    out.reserve(qsizetype(bytes));
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) out += *it;
-    out += kEnd + QByteArray::number(qint64(lines.size())) + '\t' + digest(out) + '\n';
+    qsizetype bytes = head.size() + 100;
+    for (const QByteArray& l : m.lines) bytes += l.size();
+    out.reserve(bytes);
+    for (auto it = m.lines.rbegin(); it != m.lines.rend(); ++it) out += *it;
+    out += kEnd + QByteArray::number(qint64(m.lines.size())) + '\t' + digest(out) + '\n';
     if (!plat::writeFileAtomic(file, out, why)) return false;
     ++traffic_.filesWritten;
     traffic_.bytesWritten += out.size();
-    *grown += out.size() - before.size();
+    *grown += out.size() - m.before;
+    if (!m.reread) {
+        s.read = regularStamp(file);
+        s.inSync = s.read.known() && s.read.size == out.size();
+    }
     return true;
 }
 
@@ -384,18 +497,38 @@ bool PhotoChecks::save(QString* why) {
     QMutexLocker lock(&mutex_);
     if (store_.isEmpty()) return true;
     bool any = false;
-    for (const auto& [folder, s] : shards_) any = any || s.changed;
+    for (const auto& [key, s] : shards_) any = any || s.changed;
     if (!any) return true;
     if (!QFileInfo(store_).isDir() && !QDir().mkpath(store_)) {
         if (why) *why = QStringLiteral("フォルダ %1 を作成できません。").arg(store_);
         return false;
     }
     qint64 grown = 0;
-    for (auto& [folder, s] : shards_) {
-        if (!s.changed) continue;
-        if (!saveShard(folder, s, &grown, why)) return false;
+    // A folder's own file keeps its newest verdicts; the older ones past its bound move to their
+    // buckets, which are written before the own file lets go of them (a save cut between the two
+    // leaves a verdict in both, the same one).
+    std::vector<std::pair<Shard*, Merged>> own;
+    for (auto& [key, s] : shards_)
+        if (s.changed && key == s.folder) own.emplace_back(&s, merge(key, s, kFolderFileAtMost));
+    for (auto& [s, m] : own)
+        for (const auto& [path, v] : m.over) {
+            s->verdicts.remove(path);
+            Shard& bucket = bucketFile(path);
+            if (bucket.dropped.contains(path)) continue;
+            bucket.verdicts.insert(path, v);
+            bucket.changed = true;
+        }
+    for (auto& [key, s] : shards_) {
+        if (!s.changed || key == s.folder) continue;
+        const Merged m = merge(key, s, std::max(1, kKeptAtMost / kBuckets));
+        if (!write(key, s, m, &grown, why)) return false;
         s.changed = false;
         s.dropped.clear();
+    }
+    for (auto& [s, m] : own) {
+        if (!write(s->folder, *s, m, &grown, why)) return false;
+        s->changed = false;
+        s->dropped.clear();
     }
     if (grown > 0) noteGrowth(grown);
     return true;

@@ -2,9 +2,10 @@
 // size, modification and change times), so that a file checked once (decoded when it was taken
 // in, walked by a delivery) is not read again while it is unchanged. A photo found damaged when
 // it was taken in stays damaged for the delivery even though its structure passes. Kept in a
-// store folder of the user's, one small file per photo folder, so that a question or a save costs
-// what the folders asked of hold, whatever the store holds; a missing, unreadable or damaged file
-// of the store only means the photos of its folder are read again.
+// store folder of the user's, one small file per photo folder (and, for a folder of a long
+// history, bucket files beside it), so that a question or a save costs what the photos asked of
+// need, whatever the store holds; a missing, unreadable or damaged file of the store only means
+// the photos it held are read again.
 #pragma once
 
 #include "platform/picturecheck.h"
@@ -24,8 +25,14 @@ namespace t4 {
 
 class PhotoChecks {
 public:
-    // At most this many verdicts of one photo folder are written; the oldest go first.
+    // At most about this many verdicts of one photo folder are written; the oldest go first.
     static constexpr int kKeptAtMost = 200000;
+    // A photo folder's own file of the store holds at most this many of its verdicts, and is
+    // read whole by any version; the folder's further verdicts lie in kBuckets files of their
+    // own, a photo's in the one its path falls to. A question or a save of one photo so reads
+    // and writes the folder's own file and one bucket at most, however long its history.
+    static constexpr int kFolderFileAtMost = 2000;
+    static constexpr int kBuckets = 256;
     // The store's files take at most about this much of the disk (about 200,000 verdicts); the
     // files written longest ago go first. Looked over once the saves have grown it by an eighth.
     static constexpr qint64 kStoreBytesAtMost = qint64(40) << 20;
@@ -76,8 +83,11 @@ public:
     };
     Traffic traffic() const;
 
-    // The store's file of the photo folder `folder`.
-    static QString shardName(const QString& folder);
+    // The store's file of the photo folder `folder`; with a bucket (0 .. kBuckets - 1), that
+    // bucket's file of the folder.
+    static QString shardName(const QString& folder, int bucket = -1);
+    // The bucket of a photo's verdict once its folder's own file is full.
+    static int bucketOf(const QString& path);
     // Removes what saves of the store cut short left: the temporary files of its own files
     // ("<file>.tessel-tmp-XXXXXX"), and nothing else. Nothing is done through a link (the store
     // folder itself or an entry); a temporary file a running save still holds is kept. Returns
@@ -85,21 +95,35 @@ public:
     static QStringList removeLeftovers(const QString& store);
 
 private:
+    // One file of the store: a folder's own file (keyed by the folder) or one of its buckets.
     struct Shard {
         bool loaded = false;
         bool changed = false;
+        QString folder;
+        // The file as it was read or written last (unknown: absent or not read whole), and
+        // whether `verdicts` holds all it holds: a save then need not read it again.
+        plat::FileStamp read;
+        bool inSync = false;
         QHash<QString, Verdict> verdicts;
         QSet<QString> dropped;  // taken out here: taken out of the file at the save
     };
-    Shard& shard(const QString& path) const;  // loaded; the caller holds mutex_
-    bool saveShard(const QString& folder, Shard& s, qint64* grown, QString* why);
+    struct Merged;
+    // Loaded; the caller holds mutex_.
+    Shard& file(const QString& key, const QString& folder) const;
+    Shard& ownFile(const QString& path) const;     // of the path's folder
+    Shard& bucketFile(const QString& path) const;  // the path's bucket of its folder
+    // Where a new verdict of `path` goes: the own file while it holds the path or has room.
+    Shard& home(const QString& path) const;
+    const Verdict* find(const QString& path) const;
+    Merged merge(const QString& key, const Shard& s, int most);
+    bool write(const QString& key, Shard& s, const Merged& m, qint64* grown, QString* why);
     void noteGrowth(qint64 grown);
     void prune();
     QString store_;
     int settleMs_;
     qint64 storeBytesAtMost_;
     mutable QMutex mutex_;
-    mutable std::map<QString, Shard> shards_;  // by photo folder; references stay put
+    mutable std::map<QString, Shard> shards_;  // by file key; references stay put
     mutable qint64 nextOrder_ = 1;
     mutable Traffic traffic_;
 };

@@ -91,7 +91,7 @@ plat::Reaches recordValueReaches(RecordValue v) {
     case RecordValue::daibunrui:
     case RecordValue::kubun:
         // Both name folders of the album tree when the records are filed by them.
-        return {Kept::ledgerRecord, Kept::workbook, Kept::photoXml, Kept::treeText, Kept::classificationPath};
+        return {Kept::ledgerRecord, Kept::workbook, Kept::photoXml, Kept::treeText, Kept::classificationPath, Kept::treeCaption};
     case RecordValue::filename:
     case RecordValue::sankouzuFile:
         return {Kept::ledger, Kept::excelSide};
@@ -241,6 +241,24 @@ void clear_sdata(tsdata& d) {
     d.kubun.clear();
     d.sankouzufilenamelist = d.sankouzunihongofilenamelist = d.sankouzutitlelist = oneEmptyEntry();
     d.othersmemolist.clear();
+}
+
+bool holds_entries(const tsdata& d, const LedgerServices& svc) {
+    const auto typed = [](const QString& v, const QString& shownForEmpty) { return !v.isEmpty() && v != shownForEmpty; };
+    if (d.flagdaihyou || d.flagteisyutu || d.kousyuno >= 0) return true;
+    if (typed(d.nihongofilename, placeholder::nihongofilename) || typed(d.title, placeholder::title) ||
+        typed(d.satueikasyo, placeholder::satueikasyo) || typed(d.kanriti, placeholder::kanriti) ||
+        typed(d.daibunrui, placeholder::bunrui) || typed(d.kubun, placeholder::bunrui))
+        return true;
+    for (const QString& line : d.othersmemolist)
+        if (typed(line, placeholder::othersmemo) && line != QStringLiteral("（その他未入力）")) return true;
+    for (const QString& f : d.sankouzufilenamelist)
+        if (!svc.blank(f)) return true;
+    for (const QString& t : d.sankouzunihongofilenamelist)
+        if (typed(t, placeholder::sankouzuNihongo)) return true;
+    for (const QString& t : d.sankouzutitlelist)
+        if (typed(t, placeholder::sankouzuTitle)) return true;
+    return false;
 }
 
 void copy_sdata(const tsdata& from, tsdata& to, const LedgerServices& svc) {

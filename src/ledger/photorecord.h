@@ -225,6 +225,10 @@ private:
 const QStringList& oneEmptyEntry();
 
 void clear_sdata(tsdata& d);
+// Whether a record holds anything the user entered beyond its photo: a text that is not its
+// field's placeholder, a representative or submission flag, a folder, a memo line, a
+// reference drawing or its names. The shooting date and the XML flag do not count.
+bool holds_entries(const tsdata& d, const LedgerServices& svc);
 void copy_sdata(const tsdata& from, tsdata& to, const LedgerServices& svc);
 
 }  // namespace t4

@@ -80,7 +80,7 @@ void write_tree_file(const AlbumTree& tree, const QString& file, bool withLists,
 bool read_tree_file(AlbumTree& tree, const QString& file, bool normalise, const LedgerServices& svc) {
     return plat::guarded(11353, [&]() -> bool {
         tree.clear();
-        tree.loadTreeText(plat::readCp932Lines(file + QStringLiteral("2")));
+        const QStringList fitted = tree.loadTreeText(plat::readCp932Lines(file + QStringLiteral("2")));
         LedgerLines in(plat::readCp932Lines(file), kTreeFileKind + QStringLiteral("「%1」").arg(file));
         const QString first = in.atEnd() ? QString() : in.next();
         const int hash = first.indexOf(QLatin1Char('#'));
@@ -110,6 +110,7 @@ bool read_tree_file(AlbumTree& tree, const QString& file, bool normalise, const 
             cutBelowLevel5(tree, svc);
         tree.treeUpdatedisplay(svc);
         tree.lasttreefile = file;
+        if (!fitted.isEmpty()) svc.info(fitted_folder_names_message(file, fitted));
         return true;
     });
 }
@@ -117,7 +118,7 @@ bool read_tree_file(AlbumTree& tree, const QString& file, bool normalise, const 
 bool read_mototree_file(AlbumTree& tree, const QString& file, bool ask, const LedgerServices& svc) {
     return plat::guarded(11355, [&]() -> bool {
         tree.clear();
-        tree.loadTreeText(plat::readCp932Lines(file + QStringLiteral("2")));
+        const QStringList fitted = tree.loadTreeText(plat::readCp932Lines(file + QStringLiteral("2")));
         LedgerLines in(plat::readCp932Lines(file), kTreeFileKind);
         const QString first = in.atEnd() ? QString() : in.next();
         if (!first.contains(QLatin1Char('#'))) {
@@ -148,6 +149,7 @@ bool read_mototree_file(AlbumTree& tree, const QString& file, bool ask, const Le
             cutBelowLevel5(tree, svc);
         update_mototree_display(tree);
         tree.lasttreefile = file;
+        if (!fitted.isEmpty()) svc.info(fitted_folder_names_message(file, fitted));
         return true;
     });
 }

@@ -204,9 +204,12 @@ bool TmainForm::findMissingPhotos() {
         work.st().missingphotolist.clear();
         if (r == 1) return true;
         dialogs.information(kMissingPhotosAdvice);
-    } else if (is_developer_folder() && !work.st().linkedfilelist.lines.isEmpty()) {
-        show_fuzaidlg(photoinHost, this, work.st());
     }
+    // Files gone from their place and taken from the copies made when they were linked: the
+    // album shows the copies, so the user is told which.
+    const bool copiesTaken = work.st().filekanrenflag && !work.st().linkedfilelist.lines.isEmpty();
+    if (copiesTaken || (is_developer_folder() && !work.st().linkedfilelist.lines.isEmpty()))
+        show_fuzaidlg(photoinHost, this, work.st());
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "common/oneatatime.h"
+#include "common/paths.h"
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -263,6 +264,8 @@ TfuzaiDlg::TfuzaiDlg(const PhotoinHost& host, const QStringList& lines, QWidget*
     auto* l1 = new QLabel(QStringLiteral("この成果元帳に以前関連付けた下記のファイルが見つかりませんので、このファイルを関連付けた時に本ｿﾌﾄがコピー"), this);
     auto* l2 = new QLabel(QStringLiteral("して取り込んだファイルをこのファイルの代わりとします。詳しいことは本画面右下の　　　　　　　　をご覧下さい。"), this);
     auto* making = new QLabel(QStringLiteral("プログラム作成中"), this);
+    // A note for the program's makers: users see the dialog too.
+    making->setVisible(is_developer_folder());
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -1,6 +1,7 @@
 #include "photoin/photolist.h"
 
 #include "common/fileutil.h"
+#include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -134,9 +135,12 @@ AllPasteResult paste_all(LedgerState& st, const QStringList& files, const AllPas
                          const std::function<void(const QString&)>& import,
                          const std::function<double(const QString&)>& satueibi) {
     PhotoArray& ph = st.photos;
+    static const LedgerServices names;
+    // A record without a photo that holds the user's entries is no empty slot: it keeps its
+    // place and its values, and the photos go after it.
     auto blank = [&](int n) {
         const tsdata* d = ph.sdata(n);
-        return !d || is_blank_picture(d->filename);
+        return !d || (names.blank(d->filename) && !holds_entries(*d, names));
     };
     // Empty pages at the end go.
     while (ph.sdatasuu >= 3 && blank(ph.sdatasuu) && blank(ph.sdatasuu - 1) && blank(ph.sdatasuu - 2)) {

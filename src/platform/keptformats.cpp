@@ -42,11 +42,12 @@ std::vector<KeptFormat> makeTable() {
         f.lineBreaks = f.cp932 = false;
     }
     {
-        // Names read from a file keep such a group: it is dropped as it always was.
+        // A name of blanks only shows as none and is read back as none (the path and the
+        // workbook are trimmed). A name from a file keeps such a group as its own text.
         KeptFormat& f = row(Kept::treeCaption, u"フォルダのツリーの表示", {}, {});
         f.countSuffix = true;
+        f.blanksOnly = true;
         f.lineBreaks = f.cp932 = false;
-        f.outside = Outside::none;
     }
     row(Kept::excelSide, u"表計算ソフトへの書き出しの付加データ", {QStringLiteral("$&"), kListSep},
         {QStringLiteral("src/spreadsheet/readback.cpp")});
@@ -109,6 +110,20 @@ std::vector<KeptFormat> makeTable() {
         f.outside = Outside::none;
     }
     return t;
+}
+
+// Where a trailing group of digits, blanks and hyphens in round brackets begins; -1 without one.
+qsizetype countGroupAt(QStringView value) {
+    if (!value.endsWith(u')')) return -1;
+    const qsizetype open = value.lastIndexOf(u'(', value.size() - 2);
+    if (open < 0) return -1;
+    for (qsizetype i = open + 1; i < value.size() - 1; ++i)
+        if (value[i] != u' ' && value[i] != u'-' && !(value[i] >= u'0' && value[i] <= u'9')) return -1;
+    return open;
+}
+
+bool isBlanksOnly(QStringView value) {
+    return !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c.isSpace(); });
 }
 
 bool isHalfWidthPrintable(QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }
@@ -237,13 +252,11 @@ Unheld firstUnheld(QStringView value, Reaches formats, bool charset) {
                 i += len - 1;
             }
         }
-        if (f.countSuffix && value.endsWith(u')')) {
-            const qsizetype open = value.lastIndexOf(u'(', value.size() - 2);
-            bool count = open >= 0;
-            for (qsizetype i = open + 1; count && i < value.size() - 1; ++i)
-                count = value[i] == u' ' || value[i] == u'-' || (value[i] >= u'0' && value[i] <= u'9');
-            if (count) take(open, Unheld::countSuffix, f.id, value.mid(open).toString());
+        if (f.countSuffix) {
+            if (const qsizetype open = countGroupAt(value); open >= 0)
+                take(open, Unheld::countSuffix, f.id, value.mid(open).toString());
         }
+        if (f.blanksOnly && isBlanksOnly(value)) take(0, Unheld::blanksOnly, f.id, value.toString());
         if (f.edgeTabs && !value.isEmpty()) {
             if (value.front() == u'\t') take(0, Unheld::tab, f.id, QStringLiteral("\t"));
             else if (value.back() == u'\t') take(value.size() - 1, Unheld::tab, f.id, QStringLiteral("\t"));
@@ -277,6 +290,8 @@ QString unheldMessage(const QString& field, const Unheld& u) {
     case Unheld::countSuffix:
         return QStringLiteral("%1の末尾に「%2」は置けません。写真の数の表示として取り除かれ、工種・種別・細別の名前が変わってしまいます。")
             .arg(field, u.what);
+    case Unheld::blanksOnly:
+        return QStringLiteral("%1が空白だけです。空白だけの名前は読み戻すと無くなってしまいます。文字を入れてください。").arg(field);
     case Unheld::noCp932:
         return QStringLiteral("%1に%2 は使えません。Shift_JIS（CP932）にない文字のため保存できません。別の文字に替えてください。")
             .arg(field, characterForMessage(u.what));
@@ -302,6 +317,13 @@ QString neutralise(const QString& value, Reaches formats) {
             v.replace(QLatin1Char('\n'), QLatin1Char(' '));
         }
         if (f.tabs) v.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        if (f.countSuffix) {
+            if (const qsizetype open = countGroupAt(v); open >= 0) {
+                v[open] = QChar(u'（');
+                v[v.size() - 1] = QChar(u'）');
+            }
+        }
+        if (f.blanksOnly && isBlanksOnly(v)) v = QStringLiteral("（名前なし）");
         if (f.edgeTabs) {
             if (v.startsWith(QLatin1Char('\t'))) v[0] = QLatin1Char(' ');
             if (v.endsWith(QLatin1Char('\t'))) v[v.size() - 1] = QLatin1Char(' ');

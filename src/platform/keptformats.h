@@ -44,8 +44,9 @@ enum class Kept : std::uint8_t {
 
 // How a value from outside (a delivery being viewed, a folder name, a third-party file) is made
 // to fit a format: a line break or tab becomes a blank; a character of a separator becomes its
-// full-width form (or "■" becomes "□"); a character CP932 changes becomes the one it reads back
-// as, one it lacks becomes "？".
+// full-width form (or "■" becomes "□"), and so do the brackets of a trailing count group
+// ("(2)" becomes "（2）"); a value of blanks only becomes 「（名前なし）」; a character CP932
+// changes becomes the one it reads back as, one it lacks becomes "？".
 enum class Outside : std::uint8_t {
     neutralise,  // as above
     refuse,      // a file name or path: refused with a word, never changed
@@ -62,6 +63,7 @@ struct KeptFormat {
     // A trailing group of digits, blanks and hyphens in round brackets ("(12)", "()") is taken
     // for a count and dropped where the name is used.
     bool countSuffix = false;
+    bool blanksOnly = false; // a value of blanks only cannot be held: it is read back as none
     bool trimmed = false;    // blanks and tabs at either end are lost on reading
     bool cp932 = true;       // kept in CP932: a character must read back as itself
     // The reserved sequences are also refused where they form with the separators written
@@ -100,7 +102,7 @@ private:
 
 // The first thing in a value that one of the formats cannot hold.
 struct Unheld {
-    enum Kind : std::uint8_t { none, lineBreak, tab, sequence, countSuffix, noCp932, cp932Changes };
+    enum Kind : std::uint8_t { none, lineBreak, tab, sequence, countSuffix, blanksOnly, noCp932, cp932Changes };
     Kind kind = none;
     Kept format = Kept::ledger;
     QString what;     // the character (a surrogate pair whole) or the sequence

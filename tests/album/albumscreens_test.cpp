@@ -245,8 +245,9 @@ TEST_F(AlbumScreensTest, SlotsWithoutPhotoShowThePlaceholders) {
     }
 }
 
-// A record with texts but no photo is saved with an empty photo line and read back as the blank
-// picture. Its page shows its texts, and paging and saving give every one of them back.
+// A record with texts but no photo is saved with an empty photo line; a ledger from another
+// machine or an older program names the placeholder picture there instead. Either way its page
+// shows its texts, and paging and saving give every one of them back.
 TEST_F(AlbumScreensTest, RecordWithoutPhotoKeepsItsTextsThroughPagesAndSaves) {
     st.worktype = 1;
     st.exefolder = dir.file("exe");
@@ -259,8 +260,8 @@ TEST_F(AlbumScreensTest, RecordWithoutPhotoKeepsItsTextsThroughPagesAndSaves) {
     r.flagdaihyou = true;
     r.flagteisyutu = true;
     r.nihongofilename = "日本語名";
-    r.title = "床掘り";
-    r.satueikasyo = "No.5";
+    r.title = "管渠据付";
+    r.satueikasyo = "終点側";
     r.daibunrui = "工事";
     r.kubun = "施工状況写真";
     r.kanriti = "W：設計値400 実測値405";
@@ -275,40 +276,60 @@ TEST_F(AlbumScreensTest, RecordWithoutPhotoKeepsItsTextsThroughPagesAndSaves) {
     };
     const QByteArray saved = bytes();
     ASSERT_FALSE(saved.isEmpty());
-    ASSERT_TRUE(mototyouopenn(st, ledger, svc));
-    const tsdata before = *st.photos.sdata(3);
-    ASSERT_TRUE(svc.blank(before.filename)) << before.filename.toStdString();
-    form->updatedisplay(1);
-    const TsyasintyouForm::Slot& sl = form->slot[3];
-    EXPECT_EQ(sl.edit[2]->text(), "床掘り");
-    EXPECT_EQ(sl.edit[6]->text(), "W：設計値400 実測値405");
-    EXPECT_EQ(sl.mbDaihyou->text(), "代表");
-    EXPECT_EQ(sl.vimagekit->file, dir.file("exe/blank.jpg"));
-
-    report.ignore = true;
-    form->nextpagebtnClick();
-    form->priorpagebtnClick();
-    form->notify_syasin_miharitsuke(3);  // a click on the slot: drawn again from its record
-    form->save_currentpage(0);
-    const tsdata& after = *st.photos.sdata(3);
-    EXPECT_EQ(after.flagdaihyou, true);
-    EXPECT_EQ(after.flagteisyutu, true);
-    const QStringList wantTexts{"日本語名", "床掘り", "No.5", "工事", "施工状況写真", "W：設計値400 実測値405"};
-    EXPECT_EQ((QStringList{after.nihongofilename, after.title, after.satueikasyo, after.daibunrui, after.kubun,
-                           after.kanriti}),
-              wantTexts);
-    EXPECT_EQ(after.othersmemolist, before.othersmemolist);
-    EXPECT_EQ(after.sankouzunihongofilenamelist, before.sankouzunihongofilenamelist);
-    EXPECT_EQ(after.sankouzutitlelist, before.sankouzutitlelist);
-    EXPECT_EQ(after.satueibi, before.satueibi);
-    // Saved again, the photo's lines are as they were (the page added by 次頁 comes after them).
-    mototyousavee(st, ledger, false, svc);
     auto photo3 = [](const QByteArray& b) {
         const qsizetype from = b.indexOf("PHOTO No3 ");
         return b.mid(from, b.indexOf("***********", from + 20) - from);
     };
-    EXPECT_FALSE(photo3(saved).isEmpty());
-    EXPECT_EQ(photo3(bytes()), photo3(saved));
+    ASSERT_FALSE(photo3(saved).isEmpty());
+    // The photo line of record 3: the line after its marker and its flags.
+    const qsizetype fileLine = saved.indexOf("\r\n", saved.indexOf("\r\n", saved.indexOf("PHOTO No3 ")) + 2) + 2;
+    ASSERT_EQ(saved.mid(fileLine, 2), "\r\n");  // our writer leaves it empty
+
+    const QByteArray photoLines[] = {"", "C:\\Program Files\\tessel4\\blank.jpg", "D:\\TESSEL4\\BLANK.JPG",
+                                     "/opt/tessel4/blank.jpg"};
+    for (const QByteArray& line : photoLines) {
+        SCOPED_TRACE(line.toStdString());
+        {
+            QByteArray text = saved;
+            text.insert(fileLine, line);
+            QFile f(ledger);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        ASSERT_TRUE(mototyouopenn(st, ledger, svc));
+        const tsdata before = *st.photos.sdata(3);
+        ASSERT_TRUE(svc.blank(before.filename)) << before.filename.toStdString();
+        form->updatedisplay(1);
+        const TsyasintyouForm::Slot& sl = form->slot[3];
+        EXPECT_EQ(sl.edit[2]->text(), "管渠据付");
+        EXPECT_EQ(sl.edit[3]->text(), "終点側");
+        EXPECT_EQ(sl.edit[6]->text(), "W：設計値400 実測値405");
+        EXPECT_EQ(sl.mbDaihyou->text(), "代表");
+        EXPECT_EQ(sl.vimagekit->file, dir.file("exe/blank.jpg"));
+        EXPECT_TRUE(sl.filenamelabel->text().isEmpty()) << sl.filenamelabel->text().toStdString();  // no 「blank.jpg」
+
+        report.ignore = true;
+        form->nextpagebtnClick();
+        form->priorpagebtnClick();
+        form->notify_syasin_miharitsuke(3);  // a click on the slot: drawn again from its record
+        form->initialize_one_syasin_block(3);  // a refused drawing drop: the slot is drawn anew
+        form->save_currentpage(0);
+        const tsdata& after = *st.photos.sdata(3);
+        EXPECT_EQ(after.flagdaihyou, true);
+        EXPECT_EQ(after.flagteisyutu, true);
+        const QStringList wantTexts{"日本語名", "管渠据付", "終点側", "工事", "施工状況写真", "W：設計値400 実測値405"};
+        EXPECT_EQ((QStringList{after.nihongofilename, after.title, after.satueikasyo, after.daibunrui, after.kubun,
+                               after.kanriti}),
+                  wantTexts);
+        EXPECT_EQ(after.othersmemolist, before.othersmemolist);
+        EXPECT_EQ(after.sankouzunihongofilenamelist, before.sankouzunihongofilenamelist);
+        EXPECT_EQ(after.sankouzutitlelist, before.sankouzutitlelist);
+        EXPECT_EQ(after.satueibi, before.satueibi);
+        // Saved again (上書き保存), the photo's lines are as our writer first wrote them (the page
+        // added by 次頁 comes after them).
+        mototyousavee(st, ledger, false, svc);
+        EXPECT_EQ(photo3(bytes()), photo3(saved));
+    }
 }
 
 TEST_F(AlbumScreensTest, WheelTurnsOnePagePerGesture) {

@@ -779,6 +779,59 @@ TEST_F(PhotoFieldsTest, PageSaveWritesEverySlotAndClearsTheMissingDateMark) {
     EXPECT_TRUE(empty.daibunrui.isEmpty());
 }
 
+// Only the field's own placeholder stands for an empty value: a typed text holding 「未入力)」
+// (or another field's placeholder) is the user's text and is kept, on saving the page and on
+// switching the drawing tab alike.
+TEST_F(PhotoFieldsTest, OnlyTheFieldsOwnPlaceholderIsStoredAsEmpty) {
+    const struct {
+        int k;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {2, "配筋(一部未入力)", "配筋(一部未入力)"},
+        {2, "(写真ﾀｲﾄﾙ未入力)", ""},
+        {2, "(撮影箇所未入力)", "(撮影箇所未入力)"},
+        {1, "(写真日本語名未入力)", ""},
+        {1, "P1(名称未入力)", "P1(名称未入力)"},
+        {3, "(撮影箇所未入力)", ""},
+        {3, "No.3(杭番号未入力)", "No.3(杭番号未入力)"},
+        {4, "(未入力)", ""},
+        {5, "(未入力)", ""},
+        {6, "(施工管理値未入力)", ""},
+        {6, "W=400(実測値未入力)", "W=400(実測値未入力)"},
+        {7, "(参考図日本語名未入力)", ""},
+        {8, "平面図(縮尺未入力)", "平面図(縮尺未入力)"},
+        {8, "(参考図ﾀｲﾄﾙ未入力)", ""},
+    };
+    auto value = [this](int k) -> QString {
+        const tsdata& r = *st.photos.sdata(1);
+        const QString* v[] = {nullptr, &r.nihongofilename, &r.title, &r.satueikasyo, &r.daibunrui, &r.kubun, &r.kanriti};
+        if (k <= 6) return *v[k];
+        return (k == 7 ? r.sankouzunihongofilenamelist : r.sankouzutitlelist).value(0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.k).arg(c.typed).toStdString());
+        form->updatedisplay(1);
+        form->slot[1].edit[c.k]->setText(c.typed);
+        form->save_currentpage(0);
+        EXPECT_EQ(value(c.k), c.kept);
+        if (c.k < 7) continue;
+        // The drawing fields also go back when another tab is chosen.
+        form->updatedisplay(1);
+        form->slot[1].edit[c.k]->setText(c.typed);
+        form->slot[1].tabcontrol->setCurrentIndex(1);
+        EXPECT_EQ(value(c.k), c.kept);
+        form->slot[1].tabcontrol->setCurrentIndex(0);
+    }
+    // A kept title comes back on the screen as typed.
+    form->slot[1].edit[2]->setText("配筋(一部未入力)");
+    form->save_currentpage(0);
+    form->nextpagebtnClick();
+    form->priorpagebtnClick();
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "配筋(一部未入力)");
+    EXPECT_EQ(st.photos.sdata(1)->title, "配筋(一部未入力)");
+}
+
 // A value that a format its field reaches cannot hold (a character CP932 lacks or changes, the
 // ledger's field separator, the side data's separator) is refused when the page is saved,
 // naming the field and the character; the field shows the record's value again and the record

@@ -14,6 +14,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -503,6 +504,30 @@ TEST_F(TreeWindowTest, SecondNameDialogIsToldAndShown) {
         EXPECT_TRUE(rec.boxes.isEmpty()) << c.name;
     }
     EXPECT_EQ(st.tree.count(), nodes);
+}
+
+// A new folder's name refused (the mark 「■」 joins 工種, 種別 and 細別) comes back in the name
+// dialog as typed, to be mended there; the mended name is added.
+TEST_F(TreeWindowTest, RefusedNewFolderNameComesBackAsTyped) {
+    ASSERT_TRUE(form->enterEditMode());
+    st.tree.selected = st.tree.nodeAt(1);
+    const int nodes = st.tree.count();
+    QStringList offered;
+    services.answerDialog = [&](QDialog& d) {
+        auto* dlg = qobject_cast<TnodenameinputDlg*>(&d);
+        if (!dlg || offered.size() == 3) return int(QDialog::Rejected);
+        offered << dlg->edit1->text();
+        dlg->edit1->setText(offered.size() == 1 ? QStringLiteral(" 道路■土工 ") : dlg->edit1->text().replace("■", "・"));
+        return int(QDialog::Accepted);
+    };
+    form->addLowerLevel();
+    EXPECT_EQ(offered, (QStringList{"", QStringLiteral(" 道路■土工 ")}));
+    ASSERT_EQ(dialogs.infos.size(), 1);
+    EXPECT_TRUE(dialogs.infos[0].contains(QStringLiteral("「■」"))) << dialogs.infos[0].toStdString();
+    ASSERT_EQ(st.tree.count(), nodes + 1);
+    bool added = false;
+    for (const TreeNode* n : st.tree.preorder()) added |= n->text == QStringLiteral("道路・土工");
+    EXPECT_TRUE(added);
 }
 
 // Tree edit numbers every folder's record as it begins; a folder without its record cannot be

@@ -666,7 +666,7 @@ TEST(KeptFormats, EveryLineFileRefusesWhatTheTableSaysAndKeepsTheRest) {
              return thrown([&] { sorter::write_destinationlist(d, {QStringLiteral("/写真/仕分け"), v}); }, w);
          },
          [](const QString& d) { return plat::readCp932Lines(d + u'/' + sorter::kDestinationListName).value(1); }},
-        {"a.tree", QStringLiteral("フォルダ名"), {plat::Kept::treeText, plat::Kept::classificationPath},
+        {"a.tree", QStringLiteral("フォルダ名"), {plat::Kept::treeText, plat::Kept::classificationPath, plat::Kept::treeCaption},
          [&svc](const QString& d, const QString& v, QString* w) {
              t4::AlbumTree tree;
              tree.addChild(tree.addChild(nullptr, QStringLiteral("工事写真")), QStringLiteral("仮"))->text = v;

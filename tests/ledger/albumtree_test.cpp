@@ -120,7 +120,7 @@ TEST(AlbumTree, InitialAndDemoTrees) {
     EXPECT_EQ(t.selected, t.nodeAt(0));
 
     AlbumTree demo;
-    demo.addChild(nullptr, QStringLiteral("測量(3-0)"));
+    demo.addChild(nullptr, QStringLiteral("測量"));
     ASSERT_TRUE(demo.tuika_demotree(rec.services()));
     ASSERT_EQ(demo.roots().size(), 2u);
     const TreeNode* root = demo.roots()[1].get();

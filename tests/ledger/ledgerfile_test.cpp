@@ -1,5 +1,6 @@
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/treefile.h"
 #include "common/textutil.h"
 #include "ledgertestsupport.h"
 #include "platform/cp932.h"
@@ -573,6 +574,142 @@ TEST(LedgerFile, WorkFolderOfABackupComesFromTheFile) {
     ASSERT_TRUE(mototyouopenn(st, elsewhere, w.svc));
     EXPECT_EQ(st.workfolder, w.workfolder);
     EXPECT_EQ(w.rec.boxes, QStringList{QStringLiteral("error #8843-2 ") + elsewhere});
+}
+
+// The four folders of the work folder are made where they are missing, for a ledger inside
+// its work folder and for a backup alike: in the work folder the backup names, never beside the
+// backup, and never for a stored folder that is empty, relative (another machine's drive
+// letter), missing or a root.
+TEST(LedgerFile, OpeningMakesTheWorkFoldersMissingFoldersWhereverTheLedgerLies) {
+    Work w;
+    const QString backupDir = w.tmp.path() + QStringLiteral("/データ/成果元帳バックアップ");
+    const QString backup = backupDir + QStringLiteral("/202401011230工事A.moto");
+    QDir().mkpath(backupDir);
+    mototyousavee(w.st, backup, true, w.svc);
+    mototyousavee(w.st, w.ledger, true, w.svc);
+    const QStringList four{QStringLiteral("取り込みファイルズ"), QStringLiteral("成果元帳"), QStringLiteral("電子成果"),
+                           QStringLiteral("工事写真帳")};
+    const QString marker = QStringLiteral("****************データー保存場所************");
+    const QString cwd = QDir::currentPath();
+    const struct {
+        const char* name;
+        QString file;         // the ledger opened
+        QString storedWork;   // its work folder line ("-": as written)
+        QString madeIn;       // where the four must stand afterwards; empty: nowhere new
+    } cases[] = {
+        {"ledger in its work folder", w.ledger, "-", w.workfolder},
+        {"backup naming the work folder", backup, "-", w.workfolder},
+        {"backup naming no folder", backup, "", ""},
+        {"backup naming a drive letter", backup, QStringLiteral("C:\\現場\\テッセル電子納品4データ"), ""},
+        {"backup naming a relative folder", backup, QStringLiteral("現場/テッセル電子納品4データ"), ""},
+        {"backup naming a missing folder", backup, w.tmp.path() + QStringLiteral("/抜いたUSB/テッセル電子納品4データ"), ""},
+        {"backup naming the root", backup, "/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : four)
+            if (f != QStringLiteral("成果元帳")) QDir(w.workfolder + u'/' + f).removeRecursively();
+        if (c.storedWork != "-") {
+            QStringList lines = plat::readCp932Lines(c.file);
+            const int at = lines.indexOf(marker);
+            ASSERT_GE(at, 0);
+            lines[at + 1] = c.storedWork;
+            ASSERT_TRUE(plat::writeCp932Lines(c.file, lines));
+        }
+        const QStringList besideBackup = QDir(backupDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList aboveBackup = QDir(backupDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList inCwd = QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        LedgerState st;
+        st.delivery = std::make_unique<RawDelivery>();
+        ASSERT_TRUE(mototyouopenn(st, c.file, w.svc));
+        for (const QString& f : four) {
+            const bool made = QFileInfo(w.workfolder + u'/' + f).isDir();
+            EXPECT_EQ(made, !c.madeIn.isEmpty() || f == QStringLiteral("成果元帳")) << f.toStdString();
+        }
+        if (!c.madeIn.isEmpty()) {
+            EXPECT_EQ(st.seikafolder, c.madeIn + QStringLiteral("/電子成果"));
+        }
+        EXPECT_EQ(QDir(backupDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), besideBackup);
+        EXPECT_EQ(QDir(backupDir + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), aboveBackup);
+        EXPECT_EQ(QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), inCwd);
+        EXPECT_FALSE(QFileInfo::exists(w.tmp.path() + QStringLiteral("/抜いたUSB")));
+    }
+}
+
+// A folder name of an older ledger or a tree file that ends in a count group or is blanks only
+// would be shown one way and delivered another (「第1工区(2)」 as 工種 「第1工区」, blanks as an empty
+// 工種 the workbook cannot read back). Read, it is made to fit and the user is told once, naming
+// each change; the count an older program's tree wrote after a name is dropped without a word.
+TEST(LedgerFile, FolderNamesReadFromAFileAreMadeToFitAndToldOnce) {
+    const struct {
+        QString read;  // the name of 工種 (node 2) in the file
+        QString kept;
+        bool told;
+    } cases[] = {
+        {QStringLiteral("第1工区(2)"), QStringLiteral("第1工区（2）"), true},
+        {QStringLiteral("第1工区()"), QStringLiteral("第1工区（）"), true},
+        {QStringLiteral("　"), QStringLiteral("（名前なし）"), true},
+        {QStringLiteral("  "), QStringLiteral("（名前なし）"), true},
+        {QStringLiteral("道路■土工"), QStringLiteral("道路□土工"), true},
+        {QStringLiteral("道路土工(3-3)"), QStringLiteral("道路土工"), false},
+        {QStringLiteral("道路土工 ( 3 )"), QStringLiteral("道路土工"), false},
+        {QStringLiteral("道路土工(改)"), QStringLiteral("道路土工(改)"), false},
+    };
+    const QString marker = QStringLiteral("**************** 以下ツリー本体 ****************");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read.toStdString());
+        Work w;
+        mototyousavee(w.st, w.ledger, false, w.svc);
+        QStringList lines = plat::readCp932Lines(w.ledger);
+        const int at = lines.indexOf(marker);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(lines[at + 3], QStringLiteral("\t\t道路土工"));
+        lines[at + 2] = QStringLiteral("\t施工状況写真(2-0)");  // as an older program's tree showed it
+        lines[at + 3] = QStringLiteral("\t\t") + c.read;
+        ASSERT_TRUE(plat::writeCp932Lines(w.ledger, lines));
+
+        LedgerState st;
+        st.delivery = std::make_unique<RawDelivery>();
+        ASSERT_TRUE(mototyouopenn(st, w.ledger, w.svc));
+        EXPECT_EQ(st.tree.nodeAt(1)->text, QStringLiteral("施工状況写真"));
+        EXPECT_EQ(st.tree.nodeAt(2)->text, c.kept);
+        QString kousyu, syubetu, saibetu;
+        st.tree.get_kousyu_syubetu_saibetu(st.photos.sdata(1)->kousyuno, kousyu, syubetu, saibetu, w.svc);
+        EXPECT_EQ(kousyu, c.kept);  // what is delivered is what the tree shows
+        if (c.told) {
+            ASSERT_EQ(w.rec.infos.size(), 1);
+            EXPECT_TRUE(w.rec.infos[0].contains(w.ledger)) << w.rec.infos[0].toStdString();
+            EXPECT_TRUE(w.rec.infos[0].contains(QStringLiteral("「%1」→「%2」").arg(c.read, c.kept))) << w.rec.infos[0].toStdString();
+            EXPECT_FALSE(w.rec.infos[0].contains(QStringLiteral("施工状況写真(2-0)")));
+        } else {
+            EXPECT_TRUE(w.rec.infos.isEmpty()) << w.rec.infos.join("|").toStdString();
+        }
+        // Saved, the names are kept as they were made: reading again tells nothing.
+        w.rec.infos.clear();
+        mototyousavee(st, w.ledger, false, w.svc);
+        LedgerState again;
+        again.delivery = std::make_unique<RawDelivery>();
+        ASSERT_TRUE(mototyouopenn(again, w.ledger, w.svc));
+        EXPECT_EQ(again.tree.nodeAt(2)->text, c.kept);
+        EXPECT_TRUE(w.rec.infos.isEmpty());
+    }
+
+    // A tree file the same way; a name of blanks only typed is refused naming the field.
+    Work w;
+    const QString tree = w.tmp.path() + QStringLiteral("/外.tree");
+    ASSERT_TRUE(plat::writeCp932Lines(tree, {QStringLiteral("3#2"), "0", "0", "0", "111"}));
+    ASSERT_TRUE(plat::writeCp932Lines(tree + "2", {QStringLiteral("工事"), QStringLiteral("\t施工状況写真(1-1)"),
+                                                   QStringLiteral("\t\t第1工区(2)")}));
+    AlbumTree t;
+    ASSERT_TRUE(read_tree_file(t, tree, true, w.svc));
+    EXPECT_EQ(t.nodeAt(1)->text, QStringLiteral("施工状況写真"));
+    EXPECT_EQ(t.nodeAt(2)->text, QStringLiteral("第1工区（2）"));
+    ASSERT_EQ(w.rec.infos.size(), 1);
+    EXPECT_TRUE(w.rec.infos[0].contains(QStringLiteral("「第1工区(2)」→「第1工区（2）」")));
+    QString why;
+    EXPECT_TRUE(t.check_folder_name(QStringLiteral("　 "), w.svc, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("フォルダ名が空白だけです"))) << why.toStdString();
+    EXPECT_FALSE(t.check_folder_name(QStringLiteral("第1工区（2）"), w.svc, &why));
 }
 
 TEST(LedgerFile, TreeTextEndedEarlyByAMarkerWordIsReported) {

@@ -5,6 +5,7 @@
 #include "../support/testjpeg.h"
 #include "../support/testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -437,6 +438,147 @@ TEST(PhotoChecks, TheStoreStaysWithinItsBound) {
     s.inode = 1;
     s.modifiedNs = s.changedNs = 1000000000LL * 1500000000;
     EXPECT_FALSE(later.known(pathOf(0, 0), s, PictureDepth::decoded).has_value()) << "the oldest went";
+}
+
+// --- a folder of a long history --------------------------------------------------------------
+
+// A store file as the store writes it: its head with the folder, one line a verdict, and the end
+// line with their count and the SHA-256 of everything before it. Read here as the store's reader
+// of earlier versions reads every file: false when it would not trust the file.
+bool readAsEarlierVersions(const QString& file, const QString& folder, int* count) {
+    const QByteArray all = testsupport::readBytes(file);
+    const QByteArray head = "tessel photo checks 3\t" + folder.toUtf8() + '\n';
+    if (!all.startsWith(head) || !all.endsWith('\n')) return false;
+    const qsizetype endAt = all.lastIndexOf('\n', all.size() - 2) + 1;
+    const QList<QByteArray> end = all.mid(endAt).chopped(1).split('\t');
+    if (end.size() != 3 || end[0] != "end" ||
+        end[2] != QCryptographicHash::hash(all.left(endAt), QCryptographicHash::Sha256).toHex())
+        return false;
+    int lines = 0;
+    for (const QByteArray& l : all.mid(head.size(), endAt - head.size()).split('\n')) {
+        if (l.isEmpty()) continue;
+        const QList<QByteArray> f = l.split('\t');
+        if (f.size() != 11 || !f[0].startsWith(folder.toUtf8() + '/')) return false;
+        ++lines;
+    }
+    *count = lines;
+    return end[1].toInt() == lines;
+}
+
+plat::FileStamp earlierStamp(int i) {
+    plat::FileStamp s;
+    s.device = 2049;
+    s.inode = quint64(700000 + i);
+    s.size = 290000 + i % 977;
+    s.modifiedNs = s.changedNs = 1000000000LL * (1500000000 + i);
+    return s;
+}
+
+QString earlierCopy(const QString& folder, int i) { return folder + QStringLiteral("/IMG_%1.JPG").arg(i, 6, 10, QLatin1Char('0')); }
+
+// The traffic of a one-photo drop as the photo screen makes it: the photo decoded and its verdict
+// saved, then copied into `imports` and the copy's verdict saved, each with a fresh store object.
+PhotoChecks::Traffic drop(const QString& store, const QString& card, const QString& imports, int n) {
+    const QString p = card + QStringLiteral("/P%1.jpg").arg(n);
+    EXPECT_TRUE(testsupport::writeBytes(p, photo(n)));
+    PhotoChecks checks(store, 0);
+    EXPECT_TRUE(t4::damaged_photos({p}, checks, PictureDepth::decoded).empty());
+    EXPECT_TRUE(checks.save());
+    const QString copy = imports + QStringLiteral("/P%1.jpg").arg(n);
+    EXPECT_TRUE(QFile::copy(p, copy));
+    checks.rememberCopy(p, copy);
+    EXPECT_TRUE(checks.save());
+    EXPECT_TRUE(PhotoChecks(store, 0).known(copy, plat::fileStamp(copy), PictureDepth::decoded).has_value());
+    return checks.traffic();
+}
+
+// A drop into an import folder reads and writes the same whatever the folder's history: the
+// folder's own file stays within its bound and the rest lies in buckets, of which a drop touches
+// one. Every verdict stays known, and every file is one the store's earlier versions read.
+TEST(PhotoChecks, ADropCostsTheSameHoweverLongTheImportFoldersHistory) {
+    Files f;
+    const QString card = f.path("card");
+    QDir().mkpath(card);
+    std::map<int, PhotoChecks::Traffic> traffic;
+    for (const int history : {5000, 40000}) {
+        const QString store = f.path("store") + QString::number(history);
+        const QString imports = f.path("imports") + QString::number(history);
+        QDir().mkpath(imports);
+        {
+            PhotoChecks earlier(store, 0);
+            for (int i = 0; i < history; ++i)
+                earlier.remember(earlierCopy(imports, i), earlierStamp(i), PictureDepth::decoded, plat::PictureCheck{});
+            ASSERT_TRUE(earlier.save());
+        }
+        traffic[history] = drop(store, card, imports, history);
+        PhotoChecks later(store, 0);
+        for (const int i : {0, 1, history / 2, history - 1})
+            EXPECT_TRUE(later.known(earlierCopy(imports, i), earlierStamp(i), PictureDepth::decoded).has_value()) << history << " " << i;
+        int count = 0;
+        ASSERT_TRUE(readAsEarlierVersions(store + "/" + PhotoChecks::shardName(imports), imports, &count));
+        EXPECT_EQ(count, PhotoChecks::kFolderFileAtMost);
+        int all = count;
+        for (int b = 0; b < PhotoChecks::kBuckets; ++b) {
+            const QString bucket = store + "/" + PhotoChecks::shardName(imports, b);
+            if (!QFileInfo::exists(bucket)) continue;
+            ASSERT_TRUE(readAsEarlierVersions(bucket, imports, &count)) << b;
+            all += count;
+        }
+        EXPECT_EQ(all, history + 1);
+    }
+    const PhotoChecks::Traffic& shorter = traffic[5000];
+    const PhotoChecks::Traffic& longer = traffic[40000];
+    EXPECT_LE(longer.filesRead, shorter.filesRead + 1);
+    EXPECT_EQ(longer.filesWritten, shorter.filesWritten);
+    EXPECT_LT(longer.bytesRead, shorter.bytesRead + 100 * 1024) << shorter.bytesRead;
+    EXPECT_LT(longer.bytesWritten, shorter.bytesWritten + 64 * 1024) << shorter.bytesWritten;
+}
+
+// A folder's whole history in one file, as earlier versions keep it, is read whole; the next
+// save moves its older verdicts to buckets once, and the drops after it cost what any does. A
+// save cut short between the buckets and the own file (the own file as it was) loses nothing.
+TEST(PhotoChecks, AFolderFileOfAnEarlierVersionIsReadAndSplitOnce) {
+    Files f;
+    const QString card = f.path("card"), imports = f.path("imports"), store = f.path("store");
+    QDir().mkpath(card);
+    QDir().mkpath(imports);
+    QDir().mkpath(store);
+    const int history = 12000;
+    QByteArray legacy = "tessel photo checks 3\t" + imports.toUtf8() + '\n';
+    for (int i = 0; i < history; ++i) {
+        const plat::FileStamp s = earlierStamp(i);
+        legacy += earlierCopy(imports, i).toUtf8() + '\t' + QByteArray::number(s.device) + '\t' + QByteArray::number(s.inode) + '\t' +
+                  QByteArray::number(s.size) + '\t' + QByteArray::number(s.modifiedNs) + '\t' + QByteArray::number(s.changedNs) +
+                  (i == 7 ? "\t1\t8\tJPEG\t120\t\n" : "\t1\t0\t\t0\t\n");
+    }
+    legacy += "end\t" + QByteArray::number(history) + '\t' + QCryptographicHash::hash(legacy, QCryptographicHash::Sha256).toHex() + '\n';
+    const QString own = store + "/" + PhotoChecks::shardName(imports);
+    ASSERT_TRUE(testsupport::writeBytes(own, legacy));
+    const auto allKnown = [&](const char* when) {
+        PhotoChecks c(store, 0);
+        for (const int i : {0, 7, 1234, history - 1}) {
+            const auto k = c.known(earlierCopy(imports, i), earlierStamp(i), PictureDepth::decoded);
+            ASSERT_TRUE(k.has_value()) << when << " " << i;
+            EXPECT_EQ(k->fault, i == 7 ? PictureFault::corruptData : PictureFault::none) << when << " " << i;
+        }
+    };
+    allKnown("as written before");
+    drop(store, card, imports, 1);
+    int count = 0;
+    ASSERT_TRUE(readAsEarlierVersions(own, imports, &count));
+    EXPECT_EQ(count, PhotoChecks::kFolderFileAtMost);
+    allKnown("split");
+
+    // The own file back as it was before the split, the buckets written.
+    ASSERT_TRUE(testsupport::writeBytes(own, legacy));
+    allKnown("cut between");
+    const PhotoChecks::Traffic first = drop(store, card, imports, 2);
+    ASSERT_TRUE(readAsEarlierVersions(own, imports, &count));
+    EXPECT_EQ(count, PhotoChecks::kFolderFileAtMost);
+    allKnown("split again");
+    const PhotoChecks::Traffic next = drop(store, card, imports, 3);
+    EXPECT_LT(next.bytesWritten, 64 * 1024) << "once split, a drop writes its bucket, not the history";
+    EXPECT_LT(next.bytesWritten, first.bytesWritten / 10);
 }
 
 }  // namespace

@@ -58,13 +58,19 @@ TEST(TreeFile, ReadErrors) {
     EXPECT_EQ(rec.boxes, QStringList{"error #432"});
     EXPECT_EQ(t.nodeAt(1)->data->alist, QStringList{"p"});
 
-    // Template tree reader: the texts lose their counts, a file without lists is accepted.
-    plat::writeCp932Lines(file + "2", {QStringLiteral("工事(3)"), QStringLiteral("\t区分(2)")});
+    // Template tree reader: the texts lose the counts a tree showed after them, a file without
+    // lists is accepted. Another group of digits in brackets is part of the name and kept in
+    // full-width brackets, and the user is told.
+    rec.infos.clear();
+    plat::writeCp932Lines(file + "2", {QStringLiteral("工事 ( 3 )"), QStringLiteral("\t区分(2)")});
     plat::writeCp932Lines(file, {"2#3", "10"});
     AlbumTree m;
     ASSERT_TRUE(read_mototree_file(m, file, true, rec.services()));
     EXPECT_EQ(m.nodeAt(0)->text, QStringLiteral("工事"));
-    EXPECT_EQ(m.nodeAt(1)->text, QStringLiteral("\t区分").mid(1));
+    EXPECT_EQ(m.nodeAt(1)->text, QStringLiteral("区分（2）"));
+    ASSERT_EQ(rec.infos.size(), 1);
+    EXPECT_TRUE(rec.infos[0].contains(QStringLiteral("「区分(2)」→「区分（2）」"))) << rec.infos[0].toStdString();
+    EXPECT_FALSE(rec.infos[0].contains(QStringLiteral("工事 ( 3 )")));
     EXPECT_TRUE(m.nodeAt(0)->expanded);
     plat::writeCp932Lines(file, {"nothing"});
     EXPECT_FALSE(read_mototree_file(m, file, true, rec.services()));

@@ -6,6 +6,7 @@
 #include "album/treeform.h"
 #include "commonui/makatibutton.h"
 #include "ledger/ledgercommands.h"
+#include "ledger/linkedfiles.h"
 #include "mainwindow/sansyoudlg.h"
 #include "ledger/photorecord.h"
 #include "modalanswerer.h"
@@ -20,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QElapsedTimer>
 
@@ -133,6 +135,53 @@ TEST_F(PhotoIntakeTest, MovedPhotosOfferTheMissingPhotoDialogAfterOpening) {
         answers_ = {kResultNo};
         w->close();
     }
+}
+
+// A photo taken in and then gone from its place opens from the copy taken with it, as files
+// linked to a ledger do: the album shows the copy, and the user is told which files were taken
+// from the copies instead of opening as if nothing were amiss.
+TEST_F(PhotoIntakeTest, APhotoGoneFromItsPlaceIsToldWhenItsCopyIsShown) {
+    const QString photo = jpeg(QStringLiteral("c1.jpg"));
+    QString ledgerPath, copy;
+    {
+        auto w = newWork(QStringLiteral("工事C"));
+        w->cbtn6->click();
+        ASSERT_TRUE(w->work.st().filekanrenflag);  // linked files at their own place first
+        copy = filetorikomi(photo, w->work.st().torikomifilesfolder, w->services);
+        ASSERT_TRUE(QFileInfo::exists(copy));
+        w->work.st().photos.sdata(1)->filename = photo;
+        w->syasintyouForm->updatedisplay(0);
+        saveAs(*w, QStringLiteral("C"));
+        ledgerPath = w->work.st().mototyoufilename;
+        answers_ = {kResultNo};
+        ASSERT_TRUE(w->close());
+    }
+    ASSERT_TRUE(QFile::remove(photo));
+
+    auto w = std::make_unique<Window>(*this);
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    QString told;
+    QStringList others;
+    const testsupport::ModalAnswerer::Handler handler = [&](QWidget* m) {
+        if (auto* d = qobject_cast<TfuzaiDlg*>(m)) {
+            // Long lines go on in lines of their own after four blanks.
+            told += d->Memo1->toPlainText().remove(QStringLiteral("\n    "));
+            d->reject();
+        } else {
+            others << QString::fromLatin1(m->metaObject()->className());
+            if (auto* q = qobject_cast<QDialog*>(m)) q->done(0);
+        }
+    };
+    testsupport::ModalAnswerer answer({handler, handler});
+    ASSERT_TRUE(w->mototyouopenn(ledgerPath));
+    EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString();  // no missing-photo dialog: the copy is there
+    EXPECT_TRUE(told.contains(copy)) << told.toStdString();
+    EXPECT_EQ(w->work.st().photos.sdata(1)->filename, copy);
+    w->syasintyouForm->updatedisplay(0);
+    EXPECT_NE(w->syasintyouForm->slot[1].vimagekit->file, prog_ + QStringLiteral("/blank.jpg"));
+    answers_ = {kResultNo};
+    w->close();
 }
 
 TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughTheDropTimer) {

@@ -255,6 +255,8 @@ TEST_F(WiredFaultsTest, PhotoNotMarkedForSubmissionIsExemptFromTheCategoryList) 
     w->close();
 }
 
+// The slot of a refused drawing drop is drawn again from its record, which the drop stored the
+// page's typing into: a record without a photo keeps its texts.
 TEST_F(WiredFaultsTest, RefusedDrawingDropResetsItsSlot) {
     auto w = newWork(QStringLiteral("工事J"));
     w->cbtn6->click();
@@ -272,8 +274,13 @@ TEST_F(WiredFaultsTest, RefusedDrawingDropResetsItsSlot) {
     ds.dropy = at.y();
     w->movingMouseUpTimer->start();
     EXPECT_TRUE(waitFor([&] { return uwagakidlg != nullptr; }, 1000));
-    EXPECT_TRUE(waitFor([&] { return f.slot[2].edit[2]->text() != QStringLiteral("残った文字"); }, 2000));
-    EXPECT_TRUE(w->work.st().photos.sdata(2)->sankouzufilenamelist.join(QString()).isEmpty());
+    tsdata& r = *w->work.st().photos.sdata(2);
+    EXPECT_EQ(r.title, QStringLiteral("残った文字"));
+    // Changed behind the slot before its reset: the reset shows the record, not placeholders.
+    r.title = QStringLiteral("記録の文字");
+    EXPECT_TRUE(waitFor([&] { return f.slot[2].edit[2]->text() == QStringLiteral("記録の文字"); }, 2000))
+        << f.slot[2].edit[2]->text().toStdString();
+    EXPECT_TRUE(r.sankouzufilenamelist.join(QString()).isEmpty());
     ds = DragState{};
     answers_ = {kResultNo};
     w->close();

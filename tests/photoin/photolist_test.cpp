@@ -4,6 +4,8 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -120,6 +122,67 @@ TEST(PasteAll, FillsTheLastPageFirstAndDropsEmptyPages) {
     EXPECT_EQ(st.photos.sdata(7)->filename, QString("/p/c.jpg"));
     EXPECT_EQ(st.photos.sdata(5)->nihongofilename, QString("a.jpg"));
     EXPECT_EQ(st.photos.sdatasuu, 9);
+}
+
+// Records without a photo that hold the user's entries are no empty slots: paste-all neither
+// frees their page nor fills them (their 大分類 and 区分 stay); a value that is only its
+// field's placeholder, as older ledgers store it, holds nothing.
+TEST(PasteAll, PhotolessRecordsHoldingEntriesKeepTheirPlaceAndTexts) {
+    using Set = std::function<void(tsdata&)>;
+    const Set titled = [](tsdata& d) {
+        d.title = "管渠据付";
+        d.satueikasyo = "終点側";
+        d.daibunrui = "工事";
+        d.kubun = "施工状況写真";
+    };
+    const Set placeholders = [](tsdata& d) {
+        d.title = "(写真ﾀｲﾄﾙ未入力)";
+        d.daibunrui = "(未入力)";
+        d.kubun = "(未入力)";
+        d.othersmemolist = {"(その他未入力)"};
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, Set>> photoless;  // records 2..9 set so (record 1 has a photo)
+        int sdatasuu;                                // after pasting one photo
+        int pastedInto;
+    } cases[] = {
+        {"four titled, the last slot empty", {{2, titled}, {3, titled}, {4, titled}, {5, titled}}, 6, 6},
+        {"the whole last page titled", {{4, titled}, {5, titled}, {6, titled}}, 9, 7},
+        {"a page holding only a memo line", {{8, [](tsdata& d) { d.othersmemolist = {"請負者説明文：後で"}; }}}, 9, 9},
+        {"a page holding only a drawing", {{9, [](tsdata& d) { d.sankouzufilenamelist = {"/p/zu.jpg"}; }}}, 12, 10},
+        {"a representative flag", {{3, [](tsdata& d) { d.flagdaihyou = true; }}}, 6, 4},
+        {"only placeholders", {{2, placeholders}, {3, placeholders}, {4, placeholders}, {5, placeholders}}, 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LedgerState st;
+        for (int i = 1; i <= 9; ++i) st.photos.create_initialize_sdata(i);
+        st.photos.sdatasuu = 9;
+        st.photos.sdata(1)->filename = "/p/old1.jpg";
+        std::vector<tsdata> before(10);
+        for (const auto& [n, set] : c.photoless) {
+            set(*st.photos.sdata(n));
+            before[size_t(n)] = *st.photos.sdata(n);
+        }
+        paste_all(st, {"/p/new.jpg"}, AllPasteOptions{true, false}, {}, {});
+        EXPECT_EQ(st.photos.sdatasuu, c.sdatasuu);
+        ASSERT_NE(st.photos.sdata(c.pastedInto), nullptr);
+        EXPECT_EQ(st.photos.sdata(c.pastedInto)->filename, "/p/new.jpg");
+        if (&c == &cases[std::size(cases) - 1]) continue;  // placeholders may go
+        for (const auto& [n, set] : c.photoless) {
+            const tsdata* d = st.photos.sdata(n);
+            ASSERT_NE(d, nullptr) << n;
+            EXPECT_TRUE(d->filename.isEmpty()) << n;
+            EXPECT_EQ(d->title, before[size_t(n)].title) << n;
+            EXPECT_EQ(d->satueikasyo, before[size_t(n)].satueikasyo) << n;
+            EXPECT_EQ(d->daibunrui, before[size_t(n)].daibunrui) << n;
+            EXPECT_EQ(d->kubun, before[size_t(n)].kubun) << n;
+            EXPECT_EQ(d->othersmemolist, before[size_t(n)].othersmemolist) << n;
+            EXPECT_EQ(d->sankouzufilenamelist, before[size_t(n)].sankouzufilenamelist) << n;
+            EXPECT_EQ(d->flagdaihyou, before[size_t(n)].flagdaihyou) << n;
+        }
+    }
 }
 
 TEST(PasteAll, EmptyingTheAlbumClearsRecordsAndNodeLists) {
