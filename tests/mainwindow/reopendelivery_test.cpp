@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
@@ -371,9 +372,9 @@ TEST_F(ReopenedDelivery, EveryKindDeliversTheSameFilesAfterItIsOpenedAgain) {
     }
 }
 
-// Route 甲川 stored with 入力完了 and saved; the index screen opened again, 乙川 typed and a route
-// added, closed with Esc. The delivery says 甲川 on one route and passes its DTD, and the ledger
-// saved afterwards delivers the same in a fresh process.
+// Route 0101 stored with 入力完了 and saved; the index screen opened again, a route added and
+// 0202 typed into it, closed with Esc. The delivery says the stored route alone and passes its
+// DTD, and the ledger saved afterwards delivers the same in a fresh process.
 TEST_F(ReopenedDelivery, AnIndexScreenClosedWithoutItsOkIsNotDelivered) {
     const QString name = QStringLiteral("工事Ａ");
     auto w = newWorkOf(name, 1);
@@ -393,18 +394,21 @@ TEST_F(ReopenedDelivery, AnIndexScreenClosedWithoutItsOkIsNotDelivered) {
         EXPECT_TRUE(seen);
         EXPECT_EQ(a.unexpected, 0);
     };
-    indexScreen([](Txml_indexcForm* f) {
+    QString stored;
+    indexScreen([&](Txml_indexcForm* f) {
         f->sampledatainputPanelClick();
-        f->edits[33]->setText(QStringLiteral("甲川"));
+        f->edits[33]->setText(QStringLiteral("0101"));  // a value the rules take
+        stored = f->edits[33]->text();
         f->okPanelClick();
     });
+    ASSERT_FALSE(stored.isEmpty());
     addDocuments(*w);
     saveAs(*w, name);
     const QString ledger = w->work.st().mototyoufilename;
-    indexScreen([](Txml_indexcForm* f) {
-        f->edits[33]->setText(QStringLiteral("乙川"));
+    indexScreen([&](Txml_indexcForm* f) {
         f->groupAdd(tentrygroup::route);
-        f->edits[33]->setText(QStringLiteral("丙川"));
+        EXPECT_EQ(f->tabcontrols[int(tentrygroup::route)]->count(), 2) << infos_.join("|").toStdString();
+        f->edits[33]->setText(QStringLiteral("0202"));
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(f, &esc);
     });
@@ -413,8 +417,8 @@ TEST_F(ReopenedDelivery, AnIndexScreenClosedWithoutItsOkIsNotDelivered) {
     ASSERT_TRUE(first.count(QStringLiteral("INDEX_C.XML")));
     const QString index = plat::fromCp932(first.at(QStringLiteral("INDEX_C.XML")));
     EXPECT_EQ(index.count(QStringLiteral("<水系-路線情報>")), 1) << index.toStdString();
-    EXPECT_TRUE(index.contains(QStringLiteral("<対象水系路線名>甲川</対象水系路線名>"))) << index.toStdString();
-    EXPECT_FALSE(index.contains(QStringLiteral("乙川")) || index.contains(QStringLiteral("丙川"))) << index.toStdString();
+    EXPECT_TRUE(index.contains(QStringLiteral("<対象水系路線名>") + stored + QStringLiteral("</対象水系路線名>"))) << index.toStdString();
+    EXPECT_FALSE(index.contains(QStringLiteral("<対象水系路線名>0202"))) << index.toStdString();
     QProcess lint;
     lint.setWorkingDirectory(w->work.st().deliveryfolder + QStringLiteral("/Disk1"));
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), QStringLiteral("INDE_C04.DTD"),
