@@ -72,12 +72,15 @@ std::vector<KeptFormat> makeTable() {
     const QStringList pageWriters = {QStringLiteral("src/editor/drawingfile.cpp"), QStringLiteral("src/editor/templates.cpp"),
                                      QStringLiteral("src/tpage/tpage.cpp"), QStringLiteral("src/views/thumbpages.cpp")};
     {
+        // Page texts have their own rule (below), which looks for separators only.
         KeptFormat& f = row(Kept::pageText, u"ページデータ", pageSeps, pageWriters);
+        f.controls = false;
         f.before = f.after = {QStringLiteral("&$")};
         f.rule = QStringLiteral("pe::pagetext_value_problem, pe::neutralise_pagetext_value");
     }
     {
         KeptFormat& f = row(Kept::tableCell, u"表の升目", pageSeps, pageWriters);
+        f.controls = false;
         f.before = {QStringLiteral("&$"), QStringLiteral("$%#")};
         f.after = {QStringLiteral("$%#")};
         f.rule = QStringLiteral("pe::pagetext_cell_problem, pe::neutralise_cell_text");

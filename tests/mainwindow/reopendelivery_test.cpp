@@ -372,8 +372,8 @@ TEST_F(ReopenedDelivery, EveryKindDeliversTheSameFilesAfterItIsOpenedAgain) {
     }
 }
 
-// Route 0101 stored with 入力完了 and saved; the index screen opened again, a route added and
-// 0202 typed into it, closed with Esc. The delivery says the stored route alone and passes its
+// Route 0101 stored with 入力完了 and saved; the index screen opened again, 0202 typed, a route
+// added and 0303 typed into it, closed with Esc. The delivery says the stored route alone and passes its
 // DTD, and the ledger saved afterwards delivers the same in a fresh process.
 TEST_F(ReopenedDelivery, AnIndexScreenClosedWithoutItsOkIsNotDelivered) {
     const QString name = QStringLiteral("工事Ａ");
@@ -406,9 +406,10 @@ TEST_F(ReopenedDelivery, AnIndexScreenClosedWithoutItsOkIsNotDelivered) {
     saveAs(*w, name);
     const QString ledger = w->work.st().mototyoufilename;
     indexScreen([&](Txml_indexcForm* f) {
+        f->edits[33]->setText(QStringLiteral("0202"));
         f->groupAdd(tentrygroup::route);
         EXPECT_EQ(f->tabcontrols[int(tentrygroup::route)]->count(), 2) << infos_.join("|").toStdString();
-        f->edits[33]->setText(QStringLiteral("0202"));
+        f->edits[33]->setText(QStringLiteral("0303"));
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(f, &esc);
     });
@@ -418,7 +419,8 @@ TEST_F(ReopenedDelivery, AnIndexScreenClosedWithoutItsOkIsNotDelivered) {
     const QString index = plat::fromCp932(first.at(QStringLiteral("INDEX_C.XML")));
     EXPECT_EQ(index.count(QStringLiteral("<水系-路線情報>")), 1) << index.toStdString();
     EXPECT_TRUE(index.contains(QStringLiteral("<対象水系路線名>") + stored + QStringLiteral("</対象水系路線名>"))) << index.toStdString();
-    EXPECT_FALSE(index.contains(QStringLiteral("<対象水系路線名>0202"))) << index.toStdString();
+    EXPECT_FALSE(index.contains(QStringLiteral("<対象水系路線名>0202")) || index.contains(QStringLiteral("<対象水系路線名>0303")))
+        << index.toStdString();
     QProcess lint;
     lint.setWorkingDirectory(w->work.st().deliveryfolder + QStringLiteral("/Disk1"));
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), QStringLiteral("INDE_C04.DTD"),
