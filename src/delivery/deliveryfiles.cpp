@@ -142,8 +142,10 @@ bool tsource_file::copy_to(const QString& target, std::optional<qint64> mtimeMs)
     if (out >= 0 && ::close(out) != 0 && !err) err = errno;
     if (err) {
         if (out >= 0) ::unlink(to);
-        plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target) + QStringLiteral("\r") +
-                   plat::writeErrorText(err, QFileInfo(target).absolutePath()));
+        const QString text = QStringLiteral("ファイル %1 が作成できません").arg(target) + QStringLiteral("\r") +
+                             plat::writeErrorText(err, QFileInfo(target).absolutePath());
+        if (err == ENOSPC || err == EDQUOT) throw tno_room_error(text);
+        plat::fail(text);
     }
     return timeSet;
 }

@@ -170,8 +170,9 @@ public:
         try {
             for (; i < int(records_.size()); ++i) record(i);
             copies_.catch_up(true);
-        } catch (const std::exception&) {
-            fail_if_full(copies_.failed() >= 0 ? copies_.failed() : std::min(i, int(records_.size()) - 1));
+        } catch (const std::exception& e) {
+            fail_if_full(copies_.failed() >= 0 ? copies_.failed() : std::min(i, int(records_.size()) - 1),
+                         dynamic_cast<const tno_room_error*>(&e) != nullptr);
             throw;
         }
         scratch_.remove();
@@ -190,8 +191,8 @@ private:
     void note_if_small(const QString& source);
     void tell_small_photos() const;
     // A write failed at record `from`: when the photos from there on have no room where the
-    // delivery is made, says so for the folder the user chose.
-    void fail_if_full(int from);
+    // delivery is made (`noRoom`: the write itself said so), says so for the folder the user chose.
+    void fail_if_full(int from, bool noRoom);
 
     tdeliverystate& state_;
     const std::vector<tphotoxml_record>& records_;
@@ -255,7 +256,7 @@ void tphotoxml_run::record(int i) {
     copies_.catch_up(false);
 }
 
-void tphotoxml_run::fail_if_full(int from) {
+void tphotoxml_run::fail_if_full(int from, bool noRoom) {
     qint64 free = 0, block = 4096;
     if (from < 0 || !free_space_of(state_.diskfolder, &free, &block)) return;
     int photos = 0;
@@ -267,8 +268,9 @@ void tphotoxml_run::fail_if_full(int from) {
         ++photos;
         bytes += (size + block - 1) / block * block;
     }
-    // Room for the photo whose write failed: the failure was not for want of room.
-    if (photos == 0 || free >= std::max(first, block)) return;
+    // Room for the photo whose write failed, and the write did not say otherwise: the failure was
+    // not for want of room.
+    if (photos == 0 || (!noRoom && free >= std::max(first, block))) return;
     const QString mb = reduce_ ? QString() : QStringLiteral("、%1 MB").arg((bytes + 999999) / 1000000);
     // The Disk folder stands in the staging folder, which the failure names as the chosen one.
     plat::fail(QStringLiteral("電子成果を作成できません。\r写真（残り %1 枚%2）を書き込む空き容量がありません（空き容量 %3 MB）。"
