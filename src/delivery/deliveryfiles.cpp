@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/errorchain.h"
 #include "platform/nativename.h"
+#include "platform/userfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -140,8 +142,10 @@ bool tsource_file::copy_to(const QString& target, std::optional<qint64> mtimeMs)
     if (out >= 0 && ::close(out) != 0 && !err) err = errno;
     if (err) {
         if (out >= 0) ::unlink(to);
-        plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target) + QStringLiteral("\r") +
-                   plat::writeErrorText(err, QFileInfo(target).absolutePath()));
+        const QString text = QStringLiteral("ファイル %1 が作成できません").arg(target) + QStringLiteral("\r") +
+                             plat::writeErrorText(err, QFileInfo(target).absolutePath());
+        if (err == ENOSPC || err == EDQUOT) throw tno_room_error(text);
+        plat::fail(text);
     }
     return timeSet;
 }
@@ -170,6 +174,27 @@ void move_file(const QString& source, const QString& target) {
 qint64 file_size(const QString& path) {
     QFileInfo fi(path);
     return fi.isFile() ? fi.size() : -1;
+}
+
+bool free_space_of(const QString& folder, qint64* free, qint64* block) {
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    *block = st.f_frsize > 0 ? qint64(st.f_frsize) : 4096;
+    *free = qint64(st.f_bavail) * *block;
+    return true;
+}
+
+QString missing_file_reason(const QString& stored) {
+    bool exists = false;
+    const QString why = plat::notRegularFileReason(stored, &exists);
+    return exists && !why.isEmpty() ? why : QStringLiteral("ファイルが見つかりません");
+}
+
+QString missing_file_text(const QString& what, const QString& stored) {
+    bool exists = false;
+    const QString why = plat::notRegularFileReason(stored, &exists);
+    if (exists && !why.isEmpty()) return QStringLiteral("%1を読み込めません（%2）。").arg(what, why);
+    return QStringLiteral("%1が見つかりません。").arg(what);
 }
 
 namespace {

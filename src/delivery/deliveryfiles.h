@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/fileutil.h"  // make_folder, is_emptyfolder, get_foldersize
+#include "platform/errorchain.h"
 
 namespace t4 {
 
@@ -48,6 +49,21 @@ QString copy_file_into(const QString& source, const QString& folder);
 void move_file(const QString& source, const QString& target);
 // Bytes of a file, -1 when there is none.
 qint64 file_size(const QString& path);
+// A copy that failed for want of room on the disk (the partial file is gone by then).
+class tno_room_error : public plat::Error {
+public:
+    using plat::Error::Error;
+};
+
+// Free bytes and block size of the file system holding the folder; false when not known.
+bool free_space_of(const QString& folder, qint64* free, qint64* block);
+// Why a file the data name cannot be delivered, for a message: 「<what>が見つかりません。」 when
+// nothing stands at its place, else what stands there, e.g. 「<what>を読み込めません
+// （ファイルの代わりにフォルダがあります）。」.
+QString missing_file_text(const QString& what, const QString& stored);
+// What stands at the place of a file the data name, e.g. 「ファイルの代わりにフォルダがあります」;
+// 「ファイルが見つかりません」 when nothing does.
+QString missing_file_reason(const QString& stored);
 // A folder made by the program, known by its path, the path with links resolved and its device
 // and inode, so that a folder or link put in its place later is never taken for it.
 struct tmade_folder {

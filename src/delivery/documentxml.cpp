@@ -87,7 +87,8 @@ QString linked_source(const tkindinfo& k, const tdocument_record& d, const QStri
                       const QString& head = {}) {
     const QString p = svc.linked(stored);
     if (p.isEmpty())
-        plat::fail(head + QStringLiteral("%1のファイル %2 が見つかりません。").arg(where_text(k, d), stored));
+        plat::fail(head + QStringLiteral("%1のファイル %2 ").arg(where_text(k, d), stored) +
+                   missing_file_text(QString(), stored));
     return p;
 }
 

@@ -190,7 +190,7 @@ int deliver_spec_files(tdeliverystate& state, const tdrawings_input& in, const t
         const QString p = svc.linked(stored);
         if (p.isEmpty()) {
             svc.tell(QStringLiteral("error #2943 filename=") + stored);
-            *leftout << QStringLiteral("特記仕様書 %1（ファイルが見つかりません）").arg(QDir::toNativeSeparators(stored));
+            *leftout << QStringLiteral("特記仕様書 %1（%2）").arg(QDir::toNativeSeparators(stored), missing_file_reason(stored));
             continue;
         }
         state.siyouryou += to_mb(file_size(p));
@@ -268,8 +268,8 @@ tdrawxml_result make_DRAWING_XML(tdeliverystate& state, int mode, const tdrawing
             p.subfolder = p.fields.at(11);
             const QString source = svc.linked(r.filename);
             if (source.isEmpty())
-                return stop(QStringLiteral("error #4433 ") + QDir::toNativeSeparators(r.filename) +
-                            QStringLiteral("\r図面ファイルが見つかりません。"));
+                return stop(QStringLiteral("error #4433 ") + QDir::toNativeSeparators(r.filename) + QLatin1Char('\r') +
+                            missing_file_text(QStringLiteral("図面ファイル"), r.filename));
             p.delivered = source;
             if (is_dxf(source)) {
                 QString why;
@@ -289,15 +289,15 @@ tdrawxml_result make_DRAWING_XML(tdeliverystate& state, int mode, const tdrawing
             for (const QString& stored : p.names.rasterSources) {
                 const QString rp = svc.linked(stored);
                 if (rp.isEmpty())
-                    return stop(QStringLiteral("error #4433 ") + QDir::toNativeSeparators(stored) +
-                                QStringLiteral("\rラスタファイルが見つかりません。"));
+                    return stop(QStringLiteral("error #4433 ") + QDir::toNativeSeparators(stored) + QLatin1Char('\r') +
+                                missing_file_text(QStringLiteral("ラスタファイル"), stored));
                 p.rasterPaths << rp;
             }
             if (!p.names.safSource.isEmpty()) {
                 p.safPath = svc.linked(p.names.safSource);
                 if (p.safPath.isEmpty())
                     return stop(QStringLiteral("error #4433 ") + QDir::toNativeSeparators(p.names.safSource) +
-                                QStringLiteral("\rSAFファイルが見つかりません。"));
+                                QLatin1Char('\r') + missing_file_text(QStringLiteral("SAFファイル"), p.names.safSource));
             }
             QStringList names{p.names.main};
             if (!p.names.saf.isEmpty()) names << p.names.saf;

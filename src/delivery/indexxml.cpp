@@ -284,7 +284,8 @@ QStringList index_c_folder_lines(const tindex_folders& f, const tdeliveryservice
     auto e = [&](int tabs, const QString& name, const QString& value) { l << folder_line(tabs, name, value); };
     if (f.drawings) {
         e(1, QStringLiteral("発注図フォルダ名"), QStringLiteral("DRAWINGS"));
-        e(1, QStringLiteral("特記仕様書オリジナルファイルフォルダ名"), QStringLiteral("DRAWINGS/SPEC"));
+        // Only a folder that is there is named.
+        if (f.spec) e(1, QStringLiteral("特記仕様書オリジナルファイルフォルダ名"), QStringLiteral("DRAWINGS/SPEC"));
     }
     if (f.meet) {
         e(1, QStringLiteral("打合せ簿フォルダ名"), QStringLiteral("MEET"));

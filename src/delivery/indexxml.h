@@ -35,6 +35,7 @@ struct tindex_input {
 // Folders that a delivery actually holds, for the folder-name lines of the index file.
 struct tindex_folders {
     bool drawings = false, meet = false, plan = false, drawingf = false, photo = false;
+    bool spec = false;  // DRAWINGS/SPEC holds specification files
     bool othrs = false;
     QStringList othrs_subfoldernames;  // entry k names ORG(k+1); empty entries are unused numbers
     bool othrs_douro = false;

@@ -139,6 +139,7 @@ tphoto_io* tphoto_copy_pipeline::open(int i, const QString& source) {
     if (reduce_) return nullptr;
     io_[size_t(i)] = std::make_unique<tphoto_io>();
     tphoto_io* p = io_[size_t(i)].get();
+    p->record = i;
     p->source = source;
     open_photo(*p, svc_);
     p->shotMs = epoch_ms(p->shot);
@@ -165,6 +166,7 @@ void tphoto_copy_pipeline::drop(int i) {
 void tphoto_copy_pipeline::copy(tphoto_io* photo, const QString& target) {
     if (photo->error) {
         catch_up(true);
+        failed_ = photo->record;
         std::rethrow_exception(photo->error);
     }
     photo->target = target;
@@ -187,7 +189,10 @@ void tphoto_copy_pipeline::catch_up(bool all) {
                 pool_.wait_for(p);
             }
             pending_.pop_front();
-            if (p->error) std::rethrow_exception(p->error);
+            if (p->error) {
+                failed_ = p->record;
+                std::rethrow_exception(p->error);
+            }
             if (!p->timeSet) svc_.tell(QStringLiteral("error #8439-2"));
         } else {
             const std::function<void()> f = std::move(pending_.front().say);

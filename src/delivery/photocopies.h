@@ -36,6 +36,7 @@ timagekind image_kind(const QString& path);
 // A photo delivered as it is: opened and checked in its turn, copied on a copy thread, which
 // hands its result over by setting copied.
 struct tphoto_io {
+    int record = -1;  // index of its record
     QString source;
     std::optional<tsource_file> file;
     timagekind kind = timagekind::other;
@@ -109,6 +110,8 @@ public:
     void say(std::function<void()> f);
     // Emits what waits, up to the first copy still running, or all of it.
     void catch_up(bool all);
+    // The record whose copy failed, -1 while none has.
+    int failed() const { return failed_; }
     // t as milliseconds since the epoch; none when t is not valid.
     std::optional<qint64> epoch_ms(const QDateTime& t);
 
@@ -125,6 +128,7 @@ private:
     const int window_;     // open photos handed over at most
     tphoto_copiers pool_;  // after io_: its copies end before the photos go
     std::deque<tevent> pending_;
+    int failed_ = -1;
     // Local times already converted, by day and time: a conversion reads the zone each time.
     using tlocal_key = std::tuple<qint64, int, bool>;
     std::map<tlocal_key, qint64> localMs_;

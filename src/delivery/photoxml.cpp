@@ -166,8 +166,15 @@ public:
     void run() {
         progress_.start();
         body_.expect(records_.size());
-        for (int i = 0; i < int(records_.size()); ++i) record(i);
-        copies_.catch_up(true);
+        int i = 0;
+        try {
+            for (; i < int(records_.size()); ++i) record(i);
+            copies_.catch_up(true);
+        } catch (const std::exception& e) {
+            fail_if_full(copies_.failed() >= 0 ? copies_.failed() : std::min(i, int(records_.size()) - 1),
+                         dynamic_cast<const tno_room_error*>(&e) != nullptr);
+            throw;
+        }
         scratch_.remove();
         tell_small_photos();
     }
@@ -183,6 +190,9 @@ private:
     std::vector<tphotoxml_drawing> put_drawings(const std::vector<tdrawing_unit>& drawings);
     void note_if_small(const QString& source);
     void tell_small_photos() const;
+    // A write failed at record `from`: when the photos from there on have no room where the
+    // delivery is made (`noRoom`: the write itself said so), says so for the folder the user chose.
+    void fail_if_full(int from, bool noRoom);
 
     tdeliverystate& state_;
     const std::vector<tphotoxml_record>& records_;
@@ -244,6 +254,31 @@ void tphotoxml_run::record(int i) {
     body_.flush_if_long();
     if (progress_.shown()) copies_.say([this, i] { progress_.record_done(i); });
     copies_.catch_up(false);
+}
+
+void tphotoxml_run::fail_if_full(int from, bool noRoom) {
+    qint64 free = 0, block = 4096;
+    if (from < 0 || !free_space_of(state_.diskfolder, &free, &block)) return;
+    int photos = 0;
+    qint64 bytes = 0, first = -1;
+    for (int j = from; j < int(records_.size()); ++j) {
+        if (!photo_chosen(records_[size_t(j)], svc_)) continue;
+        const qint64 size = std::max<qint64>(file_size(copies_.source(j)), 0);
+        if (first < 0) first = size;
+        ++photos;
+        bytes += (size + block - 1) / block * block;
+    }
+    // Room for the photo whose write failed, and the write did not say otherwise: the failure was
+    // not for want of room.
+    if (photos == 0 || (!noRoom && free >= std::max(first, block))) return;
+    const QString mb = reduce_ ? QString() : QStringLiteral("、%1 MB").arg((bytes + 999999) / 1000000);
+    // The Disk folder stands in the staging folder, which the failure names as the chosen one.
+    plat::fail(QStringLiteral("電子成果を作成できません。\r写真（残り %1 枚%2）を書き込む空き容量がありません（空き容量 %3 MB）。"
+                              "\r保存先のフォルダ：%4")
+                   .arg(photos)
+                   .arg(mb)
+                   .arg(free / 1000000)
+                   .arg(QFileInfo(state_.diskfolder).path()));
 }
 
 // Only JPEG files go into PHOTO/PIC: other pictures are converted; the album's file is never

@@ -1,6 +1,7 @@
 #include "delivery/recordadapters.h"
 
 #include "entry/deliveryrecords.h"
+#include "entry/editscodec.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/photorecord.h"
@@ -23,6 +24,20 @@ tindex_route route_from(const Route& r) {
 template <class P>
 tindex_point point_from(const P& p) {
     return {p.kitenn, p.kitenm, p.syuutenn, p.syuutenm};
+}
+
+// The routes as counted in the records, their values taken from the stored string: what an index
+// screen left in memory is not delivered.
+template <class Route, class Unpack>
+std::vector<Route> stored_routes(const std::vector<std::unique_ptr<Route>>& records, const QString& edits,
+                                 Unpack unpack) {
+    std::vector<std::unique_ptr<Route>> copies;
+    for (const auto& r : records)
+        if (r) copies.push_back(std::make_unique<Route>(*r));
+    unpack(edits, copies);
+    std::vector<Route> out;
+    for (const auto& r : copies) out.push_back(*r);
+    return out;
 }
 
 template <class Doc, class Sub>
@@ -74,11 +89,10 @@ std::vector<tphotoxml_record> photoxml_records_from(const PhotoArray& photos, co
 tindex_input indexc_input_from(const tdeliveryrecords& rec) {
     tindex_input in;
     if (rec.indexc_data) in.edits = rec.indexc_data->edits;
-    for (const auto& r : rec.indexc_suikeirosen) {
-        if (!r) continue;
-        tindex_route out = route_from(*r);
-        for (const auto& p : r->sokutendata_c) out.sokuten.push_back(point_from(p));
-        for (const auto& p : r->kyorihyoudata_c) out.kyorihyou.push_back(point_from(p));
+    for (const auto& r : stored_routes(rec.indexc_suikeirosen, in.edits, unpack_indexc_routes)) {
+        tindex_route out = route_from(r);
+        for (const auto& p : r.sokutendata_c) out.sokuten.push_back(point_from(p));
+        for (const auto& p : r.kyorihyoudata_c) out.kyorihyou.push_back(point_from(p));
         in.routes.push_back(out);
     }
     return in;
@@ -87,12 +101,11 @@ tindex_input indexc_input_from(const tdeliveryrecords& rec) {
 tindex_input indexd_input_from(const tdeliveryrecords& rec) {
     tindex_input in;
     if (rec.indexd_data) in.edits = rec.indexd_data->edits;
-    for (const auto& r : rec.indexd_suikeirosen) {
-        if (!r) continue;
-        tindex_route out = route_from(*r);
-        out.taisyousuikeirosencode = r->taisyousuikeirosencode;
-        for (const auto& p : r->sokutendata_d) out.sokuten.push_back(point_from(p));
-        for (const auto& p : r->kyorihyoudata_d) out.kyorihyou.push_back(point_from(p));
+    for (const auto& r : stored_routes(rec.indexd_suikeirosen, in.edits, unpack_indexd_routes)) {
+        tindex_route out = route_from(r);
+        out.taisyousuikeirosencode = r.taisyousuikeirosencode;
+        for (const auto& p : r.sokutendata_d) out.sokuten.push_back(point_from(p));
+        for (const auto& p : r.kyorihyoudata_d) out.kyorihyou.push_back(point_from(p));
         in.routes.push_back(out);
     }
     return in;

@@ -226,6 +226,7 @@ bool tcreation_run::drawings(int mode, bool* folder) {
     if (!r.written && !r.folder && !r.stopped)
         result_.leftout << drawing_xml_name(mode) + QStringLiteral("（図面が登録されていないため作成していません）");
     *folder = r.folder;
+    if (mode == 2) folders_.spec = r.specfiles > 0;
     return !r.stopped;
 }
 

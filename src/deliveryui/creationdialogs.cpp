@@ -382,10 +382,19 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
 
 void TxmlsakuseiDlgBase::sansyouButtonClick() {
     if (!design_) ctx_.closeGuide(42);
-    // Construction: the picker's own start and the folder only on OK. Design work: the work's
-    // 電子成果 folder, and the picker's folder field whatever the result. A folder that does not
-    // end in Disk1 is shown as chosen; OK refuses it (check_and_store).
-    const QString start = design_ && ctx_.ledger() ? ctx_.ledger()->seikafolder : QString();
+    // Construction: the folder the field names (the nearest one of it that is there), else the
+    // work's 電子成果 folder, and the folder only on OK. Design work: the work's 電子成果 folder,
+    // and the picker's folder field whatever the result. A folder that does not end in Disk1 is
+    // shown as chosen; OK refuses it (check_and_store).
+    const QString seika = ctx_.ledger() ? ctx_.ledger()->seikafolder : QString();
+    QString start = seika;
+    if (!design_) {
+        const QString named = expand_userfolderpath(hozonbasyoEdit->text().trimmed());
+        QString near = named.isEmpty() ? QString() : QDir::cleanPath(named);
+        while (!near.isEmpty() && !QFileInfo(near).isDir() && QFileInfo(near).path() != near) near = QFileInfo(near).path();
+        // The root is no folder of the work's: the 電子成果 folder says more.
+        if (!near.isEmpty() && QFileInfo(near).isDir() && !QFileInfo(near).isRoot()) start = near;
+    }
     QString chosen;
     bool ok = false;
     if (ctx_.pick_folder) {

@@ -267,7 +267,7 @@ void TexcelDlg::FormShow() {
     check(kakutyousiRG, g.kakutyousi);
     customize_change_entity(readInt(kExcel, QStringLiteral("カスタマイズ"), QStringLiteral("0")));
     const LedgerState& st = *ctx_.base.ledger();
-    fillGrid(excel::tableForDialog(tableFile_, st, *ctx_.base.ledgerServices));
+    fillGrid(excel::tableForDialog(tableFile_, st, *ctx_.base.ledgerServices, &absent_));
 }
 
 void TexcelDlg::customize_change_entity(int mode) {
@@ -312,7 +312,7 @@ bool TexcelDlg::save_tansyukudata() {
         t.dirlist << b;
     }
     QString why;
-    if (!excel::writeShortNames(tableFile_, t, &why)) {
+    if (!excel::writeShortNames(tableFile_, excel::withAbsentRows(t, absent_), &why)) {
         ctx_.base.info(QStringLiteral("簡略場所名の表を保存できませんでした。\n") + why);
         return false;
     }
@@ -591,7 +591,22 @@ TkoujisysintyoumakeDlg::TkoujisysintyoumakeDlg(const ExchangeContext& ctx, QWidg
     });
     connect(this, &QDialog::finished, this, [this] { ctx_.base.closeGuide(1010); });
     resize(640, 620);
+    showTimer = new QTimer(this);
+    showTimer->setSingleShot(true);
+    showTimer->setInterval(300);
+    connect(showTimer, &QTimer::timeout, this, &TkoujisysintyoumakeDlg::showTimerTimer);
     FormShow();
+}
+
+void TkoujisysintyoumakeDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) showTimer->start();
+}
+
+void TkoujisysintyoumakeDlg::showTimerTimer() {
+    showTimer->stop();
+    if (!isVisible()) return;  // closed before its guide came
+    ctx_.base.showGuideOnce(58);
 }
 
 void TkoujisysintyoumakeDlg::FormShow() {
@@ -604,7 +619,6 @@ void TkoujisysintyoumakeDlg::FormShow() {
     PageControl1->setCurrentIndex(std::clamp(readInt(kJouken, QStringLiteral("様式"), QStringLiteral("1")), 0, 1));
     check(koumokumeitukiRG, std::clamp(readInt(kJouken, QStringLiteral("項目名付き"), QStringLiteral("2")), 0, 2));
     set_dotiraradiogroup();
-    ctx_.base.showGuideOnce(58);
 }
 
 void TkoujisysintyoumakeDlg::set_dotiraradiogroup() {

@@ -94,6 +94,7 @@ private:
     void addFolderButton(int row);
     const ExchangeContext& ctx_;
     QString tableFile_;
+    excel::ShortNames absent_;  // rows of the table whose folder is not there: kept, not shown
 };
 
 // "Excelコントロール": stays on top while the workbook is edited.
@@ -147,6 +148,9 @@ public:
     QPushButton* HelpBtn;
 
     void FormShow();
+    // 300 ms after the dialog shows: guide 58, once a run.
+    void showTimerTimer();
+    QTimer* showTimer;
     void set_dotiraradiogroup();
     void dotiraRadioGroupClick(int program);
     void OKBtnClick();
@@ -155,6 +159,9 @@ public:
     albumfile::Options options() const;
 
     bool eventFilter(QObject* o, QEvent* e) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     const ExchangeContext& ctx_;

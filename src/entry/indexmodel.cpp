@@ -15,6 +15,26 @@ T& at_or_first(std::vector<T>& v, int i) {
     return v[std::clamp(i, 0, int(v.size()) - 1)];
 }
 
+template <class Route>
+std::vector<std::unique_ptr<Route>> copy_routes(const std::vector<std::unique_ptr<Route>>& from) {
+    std::vector<std::unique_ptr<Route>> out;
+    out.reserve(from.size());
+    for (const auto& r : from) out.push_back(r ? std::make_unique<Route>(*r) : nullptr);
+    return out;
+}
+
+// Same number of routes, each with as many points and markers: the counts the string lacks.
+template <class S, class Route>
+bool same_counts(const std::vector<std::unique_ptr<Route>>& a, const std::vector<std::unique_ptr<Route>>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const size_t pa = a[i] ? S::points(*a[i]).size() : 0, pb = b[i] ? S::points(*b[i]).size() : 0;
+        const size_t ma = a[i] ? S::markers(*a[i]).size() : 0, mb = b[i] ? S::markers(*b[i]).size() : 0;
+        if (pa != pb || ma != mb) return false;
+    }
+    return true;
+}
+
 // How many entries a group may hold.
 int group_capacity(tentrygroup g) {
     if (g == tentrygroup::route) return kMaxRoutes;
@@ -51,6 +71,16 @@ QString& indexd_spec::routevalue(Route& r, int k) {
     case 3: return r.taisyoukasencode;
     default: return r.sayuu;
     }
+}
+
+template <class S>
+tindexform_model<S>::tindexform_model(tdeliveryrecords& records) : rec_(records) {
+    take_stored_routes();
+}
+
+template <class S>
+void tindexform_model<S>::take_stored_routes() {
+    routes_ = copy_routes(S::routes(rec_));
 }
 
 QString group_full_message(int max) {
@@ -327,9 +357,11 @@ void tindexform_model<S>::save_data() {
     store(tentrygroup::point);
     store(tentrygroup::marker);
     const QString packed = S::pack(to_screen(), routes());
-    // The packed text holds every value stored: the same text is no change to the work.
-    const bool changed = stored_edits() != packed;
+    // The packed text holds every value stored and the routes their counts: the same text and
+    // counts are no change to the work.
+    const bool changed = stored_edits() != packed || !same_counts<S>(S::routes(rec_), routes_);
     stored_edits() = packed;
+    S::routes(rec_) = copy_routes(routes_);
     dateproblem = {};
     if (changed && modified) modified();
 }
@@ -404,6 +436,7 @@ void tindexform_model<S>::start_empty(const QDate& today) {
 template <class S>
 QString tindexform_model<S>::open(const QDate& today) {
     today_ = today;
+    take_stored_routes();
     if (!stored_edits().isEmpty()) return updatedisplay();
     start_empty(today);
     return {};

@@ -1,8 +1,10 @@
 // What the construction (INDEX_C) and design-work (INDEX_D) index screens hold between their
 // widgets and the delivery records: the texts of the edit fields, the work-type and address
-// entries, the current entry of every group, the dates and the memo. The screens copy their
-// widgets into the model before an operation and back afterwards; the group operations, the
-// unpack and save of the `edits` string, the sample data and the restore live here.
+// entries, the routes with their points and markers, the current entry of every group, the dates
+// and the memo. The screens copy their widgets into the model before an operation and back
+// afterwards; the group operations, the unpack and save of the `edits` string, the sample data and
+// the restore live here. The routes are the screen's own copy: the records get them, with the
+// `edits` string, only from save_data(), so a screen closed without saving leaves them as stored.
 #pragma once
 
 #include "entry/deliveryrecords.h"
@@ -75,7 +77,8 @@ class tindexform_model {
 public:
     using Route = typename S::Route;
 
-    explicit tindexform_model(tdeliveryrecords& records) : rec_(records) {}
+    // Starts with a copy of the records' routes.
+    explicit tindexform_model(tdeliveryrecords& records);
 
     // Texts of the edit fields; edit[n] is field n.
     std::array<QString, S::editcount + 1> edit;
@@ -95,7 +98,8 @@ public:
     // Why the last add or insert was refused (capacity), empty otherwise.
     QString refused;
 
-    std::vector<std::unique_ptr<Route>>& routes() const { return S::routes(rec_); }
+    // The routes the screen shows and changes; the records' own change at save_data().
+    std::vector<std::unique_ptr<Route>>& routes() const { return routes_; }
     QString& stored_edits() const { return S::edits(rec_); }
 
     int count(tentrygroup g) const;
@@ -121,8 +125,8 @@ public:
     bool insert(tentrygroup g);
     void remove(tentrygroup g);
 
-    // Stores every shown entry and rebuilds the stored `edits`; raises plat::Error (and keeps the
-    // stored string) when a value cannot be stored.
+    // Stores every shown entry, rebuilds the stored `edits` and gives the records the routes;
+    // raises plat::Error (and keeps the stored string and routes) when a value cannot be stored.
     void save_data();
     // Unpacks the stored `edits`; with flagg the fields get the values, otherwise only the entries
     // and route records do. Returns the lower-case state to show ("error #..."), empty when none.
@@ -131,8 +135,8 @@ public:
     QString updatedisplay();
     // Empty fields, today's dates, one entry in every group.
     void start_empty(const QDate& today);
-    // updatedisplay() for stored data, start_empty() otherwise. An unreadable stored date is
-    // replaced by `today`.
+    // Takes the records' routes again, then updatedisplay() for stored data, start_empty()
+    // otherwise. An unreadable stored date is replaced by `today`.
     QString open(const QDate& today);
     void clear_fields(int first, int last);
 
@@ -151,7 +155,10 @@ private:
     QString normalised_dates(const QString& edits);
     typename S::Screen to_screen() const;
 
+    void take_stored_routes();
+
     tdeliveryrecords& rec_;
+    mutable std::vector<std::unique_ptr<Route>> routes_;
     std::array<int, kEntryGroupCount> index_{};
     QDate today_;  // given to open(); until then an unreadable date gets the system date
 };

@@ -12,6 +12,7 @@
 #include "inputassist/valuecheck.h"
 #include "inputassistui/qtengine.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
 #include "common/mainsettings.h"
 
 #include <QCloseEvent>
@@ -486,7 +487,7 @@ tcommoninfo_check check_drawing_commoninfo(const QString& taisyoukousyu, const Q
         QStringList seen;
         for (const QString& c : chars)
             if (!seen.contains(c)) seen << c;
-        return seen.join(QLatin1Char(','));
+        return plat::visibleCharacters(seen).join(QLatin1Char(','));
     };
     const QString text = trim_spaces(taisyoukousyu);
     if (text.isEmpty()) return refuse(QStringLiteral("対象工種が未入力です。"));

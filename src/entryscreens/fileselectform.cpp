@@ -20,6 +20,7 @@
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "platform/cp932.h"
+#include "platform/keptformats.h"
 #include "platform/errorchain.h"
 
 #include <QCloseEvent>
@@ -116,7 +117,7 @@ QString document_name_problem(const QString& name, const QStringList& rows, int 
     if (rows.contains(name)) return QStringLiteral("同名のものが既にあります。");
     QStringList forbidden;
     if (find_forbidden_chars(name, forbidden))
-        return QStringLiteral("右記の使用禁止文字が含まれています　：　") + forbidden.join(u',');
+        return QStringLiteral("右記の使用禁止文字が含まれています　：　") + plat::visibleCharacters(forbidden).join(u',');
     // Full-width characters count as one, half-width ones as half.
     if ((plat::cp932Length(name) + 1) / 2 > limit) return QStringLiteral("文字数が規定の%1を超えています。").arg(limit);
     return edits_value_problem(name);

@@ -267,15 +267,25 @@ void FieldEngine::remember_old_value(const EngineField* f) {
 QString FieldEngine::old_value_of(const EngineField* f) const { return f == cur_edit_oldfield ? cur_edit_oldvalue : QString(); }
 
 void FieldEngine::edit_exit_check_phrase(EngineField* f) {
-    if (engine_suspended || !f || field_number(f) != cur_editno || cur_editno < 1) return;
+    if (engine_suspended || refusing_ || !f || field_number(f) != cur_editno || cur_editno < 1) return;
     const QString t = trim_spaces(f->text());
     if (t.isEmpty()) return;
     tautoinput* r = field_rule(guideline_family(), cur_formno, cur_editno);
     QString why = typed_value_problem(t, r ? r->koumokumei.trimmed() : QString());
     if (why.isEmpty() && binding_ && binding_->value_problem) why = binding_->value_problem(cur_editno, t);
+    // The box takes the focus from the field: that exit is the one being refused.
+    const auto refuse = [&](const QString& message) {
+        const QString old = old_value_of(f);
+        refusing_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{refusing_};
+        inform(message);
+        f->setText(old);
+    };
     if (!why.isEmpty()) {
-        inform(why);  // it would break the stored data
-        f->setText(old_value_of(f));
+        refuse(why);  // it would break the stored data
         return;
     }
     if (!r) return;
@@ -284,8 +294,7 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
         if (cmp == t) return;
     }
     if (r->modee == 2 || r->modee == 3) {
-        inform(kUnregisteredPhraseMessage);
-        f->setText(old_value_of(f));
+        refuse(kUnregisteredPhraseMessage);
     } else if (cur_formno != 4) {
         // The photo sheet keeps typed phrases as recent ones of its phrase panel instead. A value
         // the rules file cannot hold is not learnt: it would keep the rules from being saved.
@@ -342,6 +351,12 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
             else if (photo)
                 photo->show_gokulist(n);
             return;
+        }
+        // The field clicked is the one entered, also when a refusal in the field left took the
+        // focus back there before the click came: the hint and the entry then speak of one field.
+        if (entered_control != f) {
+            entered_control = f;
+            if (cur_edit_oldfield != f) remember_old_value(f);
         }
         edit_enter(f);
     });

@@ -188,6 +188,7 @@ private:
     std::array<TimerState, TimerCount> timers_{};
     EngineField* pending_click_ = nullptr;
     ScreenBinding* binding_ = nullptr;
+    bool refusing_ = false;  // a field's refusal box is up: the field's further exits wait for it
 };
 
 // Label colour for a necessity text.

@@ -7,6 +7,7 @@
 #include "inputassist/jischars.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
 
 #include <functional>
 
@@ -126,7 +127,7 @@ QString format_forbidden_chars_message(const QStringList& list) {
     QStringList distinct;
     for (const QString& c : list)
         if (!distinct.contains(c)) distinct.append(c);
-    return QStringLiteral("右記の使用禁止文字が含まれています。：") + distinct.join(u',');
+    return QStringLiteral("右記の使用禁止文字が含まれています。：") + plat::visibleCharacters(distinct).join(u',');
 }
 
 QString message_line(const QString& label, const QString& text, int width) {

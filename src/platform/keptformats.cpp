@@ -39,7 +39,7 @@ std::vector<KeptFormat> makeTable() {
     {
         // Joined in memory: what its names cannot hold as lines and characters is the tree's.
         KeptFormat& f = row(Kept::classificationPath, u"工種・種別・細別のつながり", {kPathMark}, {});
-        f.lineBreaks = f.cp932 = false;
+        f.lineBreaks = f.controls = f.cp932 = false;
     }
     {
         // A name of blanks only shows as none and is read back as none (the path and the
@@ -47,7 +47,7 @@ std::vector<KeptFormat> makeTable() {
         KeptFormat& f = row(Kept::treeCaption, u"フォルダのツリーの表示", {}, {});
         f.countSuffix = true;
         f.blanksOnly = true;
-        f.lineBreaks = f.cp932 = false;
+        f.lineBreaks = f.controls = f.cp932 = false;
     }
     row(Kept::excelSide, u"表計算ソフトへの書き出しの付加データ", {QStringLiteral("$&"), kListSep},
         {QStringLiteral("src/spreadsheet/readback.cpp")});
@@ -73,12 +73,15 @@ std::vector<KeptFormat> makeTable() {
     const QStringList pageWriters = {QStringLiteral("src/editor/drawingfile.cpp"), QStringLiteral("src/editor/templates.cpp"),
                                      QStringLiteral("src/tpage/tpage.cpp"), QStringLiteral("src/views/thumbpages.cpp")};
     {
+        // Page texts have their own rule (below), which looks for separators only.
         KeptFormat& f = row(Kept::pageText, u"ページデータ", pageSeps, pageWriters);
+        f.controls = false;
         f.before = f.after = {QStringLiteral("&$")};
         f.rule = QStringLiteral("pe::pagetext_value_problem, pe::neutralise_pagetext_value");
     }
     {
         KeptFormat& f = row(Kept::tableCell, u"表の升目", pageSeps, pageWriters);
+        f.controls = false;
         f.before = {QStringLiteral("&$"), QStringLiteral("$%#")};
         f.after = {QStringLiteral("$%#")};
         f.rule = QStringLiteral("pe::pagetext_cell_problem, pe::neutralise_cell_text");
@@ -105,7 +108,7 @@ std::vector<KeptFormat> makeTable() {
           std::tuple{Kept::photoChecks, u"写真の検査結果", QStringList{QStringLiteral("src/ledger/photochecks.cpp")}},
           std::tuple{Kept::viewerCopy, u"ビューワの写し", QStringList{QStringLiteral("src/delivery/viewercopy.cpp")}}}) {
         KeptFormat& f = row(id, name, {}, writers);
-        f.lineBreaks = false;
+        f.lineBreaks = f.controls = false;
         f.cp932 = false;
         f.outside = Outside::none;
     }
@@ -243,6 +246,7 @@ Unheld firstUnheld(QStringView value, Reaches formats, bool charset) {
             const QChar c = value[i];
             if (f.lineBreaks && (c == u'\r' || c == u'\n')) take(i, Unheld::lineBreak, f.id, QString(c));
             else if (f.tabs && c == u'\t') take(i, Unheld::tab, f.id, QString(c));
+            else if (f.controls && isControlCharacter(c)) take(i, Unheld::control, f.id, QString(c));
             else if (charset && f.cp932 && c.unicode() >= 0x80) {
                 const qsizetype len = c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate() ? 2 : 1;
                 const QStringView ch = value.mid(i, len);
@@ -278,12 +282,26 @@ QString characterForMessage(QStringView c) {
     return QStringLiteral("「%1」").arg(c.toString()) + hex;
 }
 
+bool isControlCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7F;
+}
+
+QStringList visibleCharacters(const QStringList& characters) {
+    QStringList out;
+    for (const QString& c : characters) out << (c.size() == 1 && isControlCharacter(c[0]) ? characterForMessage(c) : c);
+    return out;
+}
+
 QString unheldMessage(const QString& field, const Unheld& u) {
     const QString name = keptFormat(u.format).name;
     switch (u.kind) {
     case Unheld::none: return {};
     case Unheld::lineBreak: return QStringLiteral("%1に改行は使えません。1 行で入力してください。").arg(field);
     case Unheld::tab: return QStringLiteral("%1にタブは使えません（%2に保存できません）。空白に替えてください。").arg(field, name);
+    case Unheld::control:
+        return QStringLiteral("%1に%2 は使えません。目に見えない文字のため%3に保存できません。取り除いてください。")
+            .arg(field, characterForMessage(u.what), name);
     case Unheld::sequence:
         return QStringLiteral("%1に「%2」は使えません。%3の区切りに使われる文字の並びです。別の文字に替えてください。")
             .arg(field, u.what, name);
@@ -317,6 +335,9 @@ QString neutralise(const QString& value, Reaches formats) {
             v.replace(QLatin1Char('\n'), QLatin1Char(' '));
         }
         if (f.tabs) v.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        if (f.controls)
+            for (QChar& c : v)
+                if (isControlCharacter(c)) c = QLatin1Char(' ');
         if (f.countSuffix) {
             if (const qsizetype open = countGroupAt(v); open >= 0) {
                 v[open] = QChar(u'（');

@@ -43,10 +43,10 @@ enum class Kept : std::uint8_t {
 };
 
 // How a value from outside (a delivery being viewed, a folder name, a third-party file) is made
-// to fit a format: a line break or tab becomes a blank; a character of a separator becomes its
-// full-width form (or "■" becomes "□"), and so do the brackets of a trailing count group
-// ("(2)" becomes "（2）"); a value of blanks only becomes 「（名前なし）」; a character CP932
-// changes becomes the one it reads back as, one it lacks becomes "？".
+// to fit a format: a line break, tab or other control character becomes a blank; a character of
+// a separator becomes its full-width form (or "■" becomes "□"), and so do the brackets of a
+// trailing count group ("(2)" becomes "（2）"); a value of blanks only becomes 「（名前なし）」; a
+// character CP932 changes becomes the one it reads back as, one it lacks becomes "？".
 enum class Outside : std::uint8_t {
     neutralise,  // as above
     refuse,      // a file name or path: refused with a word, never changed
@@ -59,6 +59,9 @@ struct KeptFormat {
     QStringList reserved;    // sequences a value may not hold
     bool lineBreaks = true;  // a CR or LF cannot be held
     bool tabs = false;       // a tab cannot be held
+    // A control character other than tab, CR and LF (U+0000-U+001F, U+007F) cannot be held: it
+    // is invisible in a field and no XML file can carry it.
+    bool controls = true;
     bool edgeTabs = false;   // a tab at either end is lost on reading (values read trimmed)
     // A trailing group of digits, blanks and hyphens in round brackets ("(12)", "()") is taken
     // for a count and dropped where the name is used.
@@ -102,7 +105,7 @@ private:
 
 // The first thing in a value that one of the formats cannot hold.
 struct Unheld {
-    enum Kind : std::uint8_t { none, lineBreak, tab, sequence, countSuffix, blanksOnly, noCp932, cp932Changes };
+    enum Kind : std::uint8_t { none, lineBreak, tab, control, sequence, countSuffix, blanksOnly, noCp932, cp932Changes };
     Kind kind = none;
     Kept format = Kept::ledger;
     QString what;     // the character (a surrogate pair whole) or the sequence
@@ -124,8 +127,14 @@ QString unheldMessage(const QString& field, const Unheld& u);
 // outside values are refused, and page texts (neutralised by their own rule), are skipped.
 QString neutralise(const QString& value, Reaches formats);
 
-// A character as a message names it: 「𠮷」(U+20BB7); a tab or line break by its name.
+// A character as a message names it: 「𠮷」(U+20BB7); a tab, a line break or another control
+// character by its name and code, 制御文字(U+0001).
 QString characterForMessage(QStringView c);
+// A control character other than tab, CR and LF.
+bool isControlCharacter(QChar c);
+// The characters of a list as a message shows them: a control character named as above, any
+// other as it is.
+QStringList visibleCharacters(const QStringList& characters);
 
 // The character CP932 gives back for c (a surrogate pair whole): c itself when it reads back
 // unchanged, another for one CP932 changes (〜 gives ～), empty when CP932 has no form for it.

@@ -173,20 +173,33 @@ bool writeShortNames(const QString& path, const ShortNames& table, QString* why)
     return plat::writeCp932Lines(path, lines, why);
 }
 
-ShortNames tableForDialog(const QString& path, const LedgerState& st, const LedgerServices& svc) {
-    ShortNames t;
+ShortNames tableForDialog(const QString& path, const LedgerState& st, const LedgerServices& svc, ShortNames* absent) {
+    ShortNames t, away;
     const ShortNames file = readShortNames(path);
     for (int i = 0; i < file.kanryakulist.size(); ++i) {
-        if (!QFileInfo(expand_userfolderpath(file.dirlist[i])).isDir()) continue;
-        t.kanryakulist.append(file.kanryakulist[i]);
-        t.dirlist.append(file.dirlist[i]);
+        ShortNames& to = QFileInfo(expand_userfolderpath(file.dirlist[i])).isDir() ? t : away;
+        to.kanryakulist.append(file.kanryakulist[i]);
+        to.dirlist.append(file.dirlist[i]);
     }
     for (int n = 1; n <= st.photos.sdatasuu; ++n) {
         if (!isExported(st, n, svc)) continue;
         const QString folder = photoFolder(st.photos.sdata(n)->filename);
         if (t.dirlist.contains(folder)) continue;
-        t.kanryakulist.append(get_lastpathpart(folder));
+        const int known = away.indexOfFolder(folder);
+        t.kanryakulist.append(known >= 0 ? away.kanryakulist.takeAt(known) : get_lastpathpart(folder));
         t.dirlist.append(folder);
+        if (known >= 0) away.dirlist.removeAt(known);
+    }
+    if (absent) *absent = away;
+    return t;
+}
+
+ShortNames withAbsentRows(const ShortNames& shown, const ShortNames& absent) {
+    ShortNames t = shown;
+    for (int i = 0; i < absent.kanryakulist.size(); ++i) {
+        if (shown.kanryakulist.contains(absent.kanryakulist[i]) || shown.dirlist.contains(absent.dirlist.value(i))) continue;
+        t.kanryakulist.append(absent.kanryakulist[i]);
+        t.dirlist.append(absent.dirlist.value(i));
     }
     return t;
 }
@@ -328,10 +341,12 @@ bool holdsTexts(const tsdata& d, const LedgerServices& svc) {
 }
 
 void countPhotoless(const LedgerState& st, const LedgerServices& svc, Dropped& r) {
+    // A record holding a flag only goes as well: it is counted, where it stands too.
+    const auto holdsFlag = [](const tsdata& d) { return d.flagXML || d.flagdaihyou || d.flagteisyutu; };
     int last = 0;
     for (int n = st.photos.sdatasuu; n >= 1 && last == 0; --n) {
         const tsdata* d = st.photos.sdata(n);
-        if (d && (!svc.blank(d->filename) || holdsTexts(*d, svc))) last = n;
+        if (d && (!svc.blank(d->filename) || holdsTexts(*d, svc) || holdsFlag(*d))) last = n;
     }
     for (int n = 1; n <= last; ++n) {
         const tsdata* d = st.photos.sdata(n);

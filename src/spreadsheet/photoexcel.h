@@ -52,9 +52,14 @@ bool isExported(const LedgerState& st, int noo, const LedgerServices& svc);
 
 ShortNames readShortNames(const QString& path);
 bool writeShortNames(const QString& path, const ShortNames& table, QString* why = nullptr);
-// The table of the file, without folders that no longer exist, with a row for every folder
-// of an exported photo that is not in it yet (its last name as the short name).
-ShortNames tableForDialog(const QString& path, const LedgerState& st, const LedgerServices& svc);
+// The table of the file, without folders that are not there now, with a row for every folder
+// of an exported photo that is not in it yet (its short name from the file, else its last name).
+// The rows left out go to *absent.
+ShortNames tableForDialog(const QString& path, const LedgerState& st, const LedgerServices& svc,
+                          ShortNames* absent = nullptr);
+// The table to keep: the rows shown, then the rows left out for an absent folder (a stick not
+// plugged in) whose short name and folder no row shown uses.
+ShortNames withAbsentRows(const ShortNames& shown, const ShortNames& absent);
 // Checks the grid of the settings dialog (rows of short name and folder; empty rows ignored).
 // Empty when it passes, else the message.
 QString checkShortNames(const QList<QStringList>& grid, const LedgerState& st, const LedgerServices& svc);
@@ -87,9 +92,9 @@ Dropped countDropped(const LedgerState& st, const LedgerServices& svc);
 // Whether a record holds anything typed or attached beyond its photo: a text, a memo line or a
 // reference drawing (placeholders of empty values do not count).
 bool holdsTexts(const tsdata& d, const LedgerServices& svc);
-// Counts into r the records without a photo file that a read-back drops: every one before the
-// album's last record holding a photo or texts (the empty records after it come back as the
-// read-back's own empty slots).
+// Counts into r the records without a photo file that a read-back drops: every one up to the
+// album's last record holding a photo, texts or a flag (the empty records after it come back as
+// the read-back's own empty slots).
 void countPhotoless(const LedgerState& st, const LedgerServices& svc, Dropped& r);
 // Memo lines of one record that the sheet does not carry.
 int droppedMemoLines(const tsdata& d);

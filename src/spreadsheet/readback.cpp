@@ -6,6 +6,7 @@
 #include "ledger/ledgerstate.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/keptformats.h"
 #include "platform/userfile.h"
 #include "spreadsheet/xlsxfile.h"
 
@@ -101,6 +102,7 @@ QString readBackReport(const ReadBackChanges& c) {
     if (c.removed > 0) t += QStringLiteral("・シートに無いため削除された写真　　%1 枚\n").arg(c.removed);
     if (c.photoless > 0) t += QStringLiteral("・シートに無いため削除された写真ファイルの無いデータ　　%1 件\n").arg(c.photoless);
     if (c.reordered) t += QStringLiteral("・写真の並び順がシートの行の順に変わりました。\n");
+    if (c.blanked > 0) t += QStringLiteral("・目に見えない制御文字を空白に替えた欄　　%1 個\n").arg(c.blanked);
     if (c.pagesBefore == c.pagesAfter)
         t += QStringLiteral("・ページ数　　%1 ページ（変わりません）").arg(c.pagesAfter);
     else
@@ -224,7 +226,15 @@ ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices&
         res.message = QStringLiteral("error #9367\n") + why;
         return res;
     }
-    const QList<QStringList> sheet = cells.rows(16);
+    QList<QStringList> sheet = cells.rows(16);
+    // What the sheet brings from outside that no field can hold invisibly becomes a blank.
+    int blanked = 0;
+    for (QStringList& row : sheet)
+        for (QString& cell : row)
+            if (const QString fit = plat::neutralise(cell, {plat::Kept::workbook}); fit != cell) {
+                cell = fit;
+                ++blanked;
+            }
     const int estimated = estimatedRowCount(sheet);
     if (hooks.progress) hooks.progress(0);
     QList<QStringList> accepted;
@@ -247,6 +257,7 @@ ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices&
     rebuildRecords(st, accepted, s.otherslist, svc);
     res.changes = compareAlbums(before, snapshotAlbum(st, svc));
     res.changes.photoless = dropped.photoless;
+    res.changes.blanked = blanked;
     res.outcome = ReadBackOutcome::Done;
     return res;
 }

@@ -70,6 +70,7 @@ struct ReadBackChanges {
     int added = 0;      // rows whose photo the album did not hold
     int removed = 0;    // photos of the album that no row holds
     int photoless = 0;  // records without a photo file that went (no row carries them)
+    int blanked = 0;    // cells whose control characters became blanks
     bool reordered = false;  // the photos kept are in another order
     int pagesBefore = 0;
     int pagesAfter = 0;

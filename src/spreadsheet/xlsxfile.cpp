@@ -86,6 +86,79 @@ int columnOf(const QString& ref) {
     return i == 0 ? -1 : col - 1;
 }
 
+namespace {
+
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    return -1;
+}
+
+// The code of an escape "_xHHHH_" at position i, -1 when none stands there.
+int escapeAt(const QString& t, qsizetype i) {
+    if (i + 7 > t.size() || t[i] != u'_' || t[i + 1] != u'x' || t[i + 6] != u'_') return -1;
+    int code = 0;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+        const int h = hexValue(t[k]);
+        if (h < 0) return -1;
+        code = code * 16 + h;
+    }
+    return code;
+}
+
+// Whether a text at position i could be taken for an escape: "_x", one to four hexadecimal
+// digits and "_" (Calc reads the shorter forms as escapes too).
+bool escapeLike(const QString& t, qsizetype i) {
+    if (i + 3 >= t.size() || t[i] != u'_' || t[i + 1] != u'x') return false;
+    qsizetype k = i + 2;
+    while (k < t.size() && k < i + 6 && hexValue(t[k]) >= 0) ++k;
+    return k > i + 2 && k < t.size() && t[k] == u'_';
+}
+
+// What an XML 1.0 document cannot hold as a character.
+bool xmlCannotHold(const QString& t, qsizetype i) {
+    const char16_t u = t[i].unicode();
+    if (u < 0x20) return u != u'\t' && u != u'\n' && u != u'\r';
+    if (u == 0xFFFE || u == 0xFFFF) return true;
+    if (QChar::isHighSurrogate(u)) return i + 1 >= t.size() || !t[i + 1].isLowSurrogate();
+    if (QChar::isLowSurrogate(u)) return i == 0 || !t[i - 1].isHighSurrogate();
+    return false;
+}
+
+QString escapeOf(char16_t u) {
+    return QStringLiteral("_x") + QString::number(uint(u), 16).toUpper().rightJustified(4, QLatin1Char('0')) + QLatin1Char('_');
+}
+
+}  // namespace
+
+QString escapeCellText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (xmlCannotHold(text, i) || escapeLike(text, i)) out += escapeOf(text[i].unicode());
+        else out += text[i];
+    }
+    return out;
+}
+
+QString unescapeCellText(const QString& text) {
+    if (!text.contains(QStringLiteral("_x"))) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = escapeAt(text, i);
+        if (code < 0) {
+            out += text[i];
+            continue;
+        }
+        out += QChar(char16_t(code));
+        i += 6;
+    }
+    return out;
+}
+
 // --- writing --------------------------------------------------------------------------------
 
 namespace {
@@ -131,7 +204,7 @@ QByteArray sheetXml(const QList<QStringList>& rows, const std::function<void(int
             x.writeStartElement(QStringLiteral("is"));
             x.writeStartElement(QStringLiteral("t"));
             x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            x.writeCharacters(rows[r][c]);
+            x.writeCharacters(escapeCellText(rows[r][c]));
             x.writeEndElement();
             x.writeEndElement();
             x.writeEndElement();
@@ -345,7 +418,7 @@ Entry readPart(const OpenZip& zip, const Limits& limits, ReadCost& cost, const Q
 
 bool sharedStrings(Part& p, QStringList& out) {
     while (p.next()) {
-        if (p.x.isStartElement() && p.x.name() == u"si") out.append(p.runsText());
+        if (p.x.isStartElement() && p.x.name() == u"si") out.append(unescapeCellText(p.runsText()));
     }
     return true;
 }
@@ -552,7 +625,7 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
                         value = p.elementText();
                         haveValue = true;
                     } else if (x.name() == u"is") {
-                        value = p.runsText();
+                        value = unescapeCellText(p.runsText());
                         haveValue = true;
                     } else {
                         p.skip();
@@ -579,7 +652,9 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
                         break;
                     }
                     text = shared[i];
-                } else if (type == u"inlineStr" || type == u"str" || type == u"e") {
+                } else if (type == u"str") {
+                    text = unescapeCellText(value);
+                } else if (type == u"inlineStr" || type == u"e") {
                     text = value;
                 } else if (type == u"b") {
                     text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");

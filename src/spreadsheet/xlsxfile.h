@@ -58,12 +58,19 @@ struct ReadCost {
 };
 
 // The first sheet of the workbook. Shared strings (without their phonetic runs), inline
-// strings, numbers and booleans become their text; numbers in a date format become yyyymmdd.
+// strings, numbers and booleans become their text, strings with their escapes decoded; numbers in a date format become yyyymmdd.
 // False with *why (Japanese) when the file is not a workbook that can be read, goes beyond
 // the limits or has a cell whose text cannot be known (its shared string missing); `sheet` is
 // then empty.
 bool readFirstSheet(const QString& path, Sheet& sheet, QString* why = nullptr, const Limits& limits = {},
                     ReadCost* cost = nullptr);
+
+// The escape of the workbook's strings: a character XML cannot hold becomes "_xHHHH_" (its code
+// in four hexadecimal digits), and the "_" of a text that could be taken for an escape ("_x", one
+// to four hexadecimal digits, "_") becomes "_x005F_", so "_x0041_" typed is written
+// "_x005F_x0041_". Decoding turns every escape of four digits back.
+QString escapeCellText(const QString& text);
+QString unescapeCellText(const QString& text);
 
 // "A" for 0, "B" for 1, ..., "AA" for 26.
 QString columnName(int column);

@@ -1,5 +1,6 @@
 #include "delivery/recordadapters.h"
 #include "entry/deliveryrecords.h"
+#include "entry/editscodec.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/photorecord.h"
@@ -41,23 +42,46 @@ TEST(RecordAdapters, PhotoRecordTakesItsWorkTypeLevelsFromTheTree) {
     EXPECT_TRUE(records[1].kousyu.isEmpty());
 }
 
-TEST(RecordAdapters, IndexRecordsKeepRoutesAndPoints) {
+// The routes go as many as the records count, with their points and markers, their values read
+// from the stored string: a value left in memory by a screen that did not save is not delivered.
+TEST(RecordAdapters, IndexRoutesAreValuedFromTheStoredString) {
     tdeliveryrecords rec;
-    rec.indexd_data = std::make_unique<tindexddata>();
-    rec.indexd_data->edits = "a#$";
     auto route = std::make_unique<tsuikeirosendata_d>();
     route->taisyousuikeirosencode = "0101";
     route->taisyousuikeirosenmei = "多摩川";
     route->sokutendata_d.push_back({"1", "2", "3", "4"});
     route->kyorihyoudata_d.push_back({"5", "6", "7", "8"});
     rec.indexd_suikeirosen.push_back(std::move(route));
+    rec.indexd_data = std::make_unique<tindexddata>();
+    tindexd_screen ds;
+    ds.fromdate = ds.todate = QDate(2024, 5, 1);
+    rec.indexd_data->edits = pack_indexd_edits(ds, rec.indexd_suikeirosen);
+    rec.indexd_suikeirosen[0]->taisyousuikeirosenmei = "荒川";
+    rec.indexd_suikeirosen[0]->sokutendata_d[0].syuutenm = "9";
+
     const tindex_input in = indexd_input_from(rec);
-    EXPECT_EQ(in.edits, "a#$");
+    EXPECT_EQ(in.edits, rec.indexd_data->edits);
     ASSERT_EQ(in.routes.size(), 1u);
     EXPECT_EQ(in.routes[0].taisyousuikeirosencode, "0101");
     EXPECT_EQ(in.routes[0].taisyousuikeirosenmei, "多摩川");
     ASSERT_EQ(in.routes[0].sokuten.size(), 1u);
     EXPECT_EQ(in.routes[0].sokuten[0].syuutenm, "4");
     EXPECT_EQ(in.routes[0].kyorihyou[0].kitenn, "5");
+    // The records themselves are left as they are.
+    EXPECT_EQ(rec.indexd_suikeirosen[0]->taisyousuikeirosenmei, "荒川");
     EXPECT_TRUE(indexc_input_from(rec).edits.isEmpty());
+
+    tdeliveryrecords c;
+    c.indexc_suikeirosen.push_back(std::make_unique<tsuikeirosendata_c>());
+    c.indexc_suikeirosen[0]->taisyousuikeirosenmei = "国道1号";
+    c.indexc_suikeirosen[0]->sokutendata_c.resize(2);
+    c.indexc_data = std::make_unique<tindexcdata>();
+    tindexc_screen cs;
+    cs.fromdate = cs.todate = QDate(2024, 5, 1);
+    c.indexc_data->edits = pack_indexc_edits(cs, c.indexc_suikeirosen);
+    c.indexc_suikeirosen[0]->taisyousuikeirosenmei = "国道2号";
+    const tindex_input ci = indexc_input_from(c);
+    ASSERT_EQ(ci.routes.size(), 1u);
+    EXPECT_EQ(ci.routes[0].taisyousuikeirosenmei, "国道1号");
+    EXPECT_EQ(ci.routes[0].sokuten.size(), 2u);
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 
 using namespace t4;
 using namespace deliverytest;
@@ -185,10 +186,31 @@ TEST(MeetXml, BadValuesStopTheWriterNamingTheDocument) {
     }
 }
 
+// A linked file that is gone stops the writer naming it; a folder or a named pipe in its place is
+// named for what it is.
 TEST(MeetXml, MissingLinkedFileStopsTheWriter) {
-    Writer w;
-    EXPECT_THROW(make_MEET_XML(w.state, {doc("打合せ", meetFields(), {w.tmp.file("src/ない.pdf")}, 1)}, w.options, w.svc),
-                 plat::Error);
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        QString said;
+    } cases[] = {
+        {"nothing", [](const QString&) {}, " が見つかりません。"},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }, " を読み込めません（ファイルの代わりにフォルダがあります）。"},
+        {"named pipe", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         " を読み込めません（ファイルの代わりに名前付きパイプがあります）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer w;
+        const QString linked = w.tmp.file("src/協議.pdf");
+        c.make(linked);
+        try {
+            make_MEET_XML(w.state, {doc("打合せ", meetFields(), {linked}, 1)}, w.options, w.svc);
+            ADD_FAILURE() << "the writer went on";
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().endsWith("「打合せ」のファイル " + linked + c.said)) << e.message().toStdString();
+        }
+    }
 }
 
 TEST(MeetXml, YearBefore2000IsToldAndWritten) {

@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <sys/stat.h>
 
 using namespace t4;
 using namespace deliverytest;
@@ -243,6 +245,48 @@ TEST(DrawingWriter, RefusesDuplicateAndUnusableNamesBeforePlacing) {
     }
 }
 
+// A drawing, raster, SAF or specification file whose place holds a folder or a named pipe is
+// told with what stands there; only a place with nothing at it is "not found".
+TEST(DrawingWriter, AFileThatIsNoFileIsToldWithWhatStandsThere) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        QString reason;
+    } kinds[] = {
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }, "を読み込めません（ファイルの代わりにフォルダがあります）。"},
+        {"named pipe", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "を読み込めません（ファイルの代わりに名前付きパイプがあります）。"},
+        {"nothing", [](const QString&) {}, "が見つかりません。"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        for (const char* role : {"図面ファイル", "ラスタファイル", "SAFファイル"}) {
+            SCOPED_TRACE(role);
+            Writer w;
+            const QString drawing = w.source("plan.p21");
+            const QString raster = w.source("r.tif");
+            const QString saf = w.source("s.saf");
+            const QString odd = QString(role) == "図面ファイル" ? drawing : QString(role) == "ラスタファイル" ? raster : saf;
+            ASSERT_TRUE(QFile::remove(odd));
+            k.make(odd);
+            w.add(1, drawing, plan(), {saf, raster});
+            EXPECT_TRUE(w.write(1).stopped);
+            ASSERT_EQ(w.notices.size(), 1);
+            EXPECT_EQ(w.notices[0], "error #4433 " + odd + "\r" + role + k.reason);
+        }
+        // A specification file is left out with the reason and the others still go.
+        Writer w;
+        const QString spec = w.tmp.file("src/特記.pdf");
+        k.make(spec);
+        w.in.specfilelist = {spec, w.source("仕様書.pdf")};
+        const tdrawxml_result r = w.write(2);
+        EXPECT_EQ(r.specfiles, 1);
+        QString reason = k.reason;
+        reason = reason.startsWith("を読み込めません（") ? reason.mid(9, reason.size() - 11) : "ファイルが見つかりません";
+        EXPECT_EQ(r.leftout, QStringList{"特記仕様書 " + spec + "（" + reason + "）"});
+    }
+}
+
 TEST(DrawingWriter, SubfolderHoldsTheDrawing) {
     Writer w;
     w.add(1, w.source("plan.p21"), plan({{12, "ROAD01"}}));
@@ -340,6 +384,47 @@ TEST(DrawingDelivery, ConstructionWithBothDrawingKindsIsValidAndNamedInTheIndex)
     EXPECT_TRUE(index.contains("<発注図フォルダ名>DRAWINGS</発注図フォルダ名>"));
     EXPECT_TRUE(index.contains("<完成図フォルダ名>DRAWINGF</完成図フォルダ名>"));
     EXPECT_TRUE(r.message.contains("DRAWINGF.XML（図面 1件）")) << r.message.toStdString();
+}
+
+// DRAWINGS is made for what it holds, its SPEC folder only for specification files, and the
+// index names only the folders that are there: a name without its folder would not pass.
+TEST(DrawingDelivery, TheIndexNamesOnlyTheDrawingFoldersThatAreThere) {
+    const struct {
+        bool drawing, spec;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drawing " << c.drawing << " spec " << c.spec);
+        TempDir tmp;
+        QDir().mkpath(tmp.file("src"));
+        const QString hozonbasyo = tmp.file("電子成果");
+        tdeliveryservices svc = default_delivery_services();
+        svc.notice = [](const QString&) {};
+        tcreation_options o;
+        o.target = hozonbasyo + "/Disk1";
+        o.exefolder = shippedData();
+        o.workfolder = tmp.path();
+        o.worktype = 1;
+        o.photo = false;
+        o.drawings = true;
+        tdocuments_input docs;
+        testsupport::writeBytes(tmp.file("src/発注.p21"), "ISO-10303-21;");
+        testsupport::writeBytes(tmp.file("src/spec.pdf"), "PDF");
+        if (c.drawing) docs.drawings.lists[1] = {{tmp.file("src/発注.p21"), drawingEdits(plan({{2, "C"}}))}};
+        docs.drawings.commoninfo = {"", "001", ""};
+        if (c.spec) docs.drawings.specfilelist = {tmp.file("src/spec.pdf")};
+        const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), svc, docs);
+        ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+        const QString disk = hozonbasyo + "/Disk1/";
+        EXPECT_EQ(QFileInfo(disk + "DRAWINGS").isDir(), c.drawing || c.spec);
+        EXPECT_EQ(QFileInfo(disk + "DRAWINGS/SPEC").isDir(), c.spec);
+        const QString index = plat::fromCp932(readBytes(disk + "INDEX_C.XML"));
+        EXPECT_EQ(index.contains("<発注図フォルダ名>DRAWINGS</発注図フォルダ名>"), c.drawing || c.spec) << index.toStdString();
+        EXPECT_EQ(index.contains("<特記仕様書オリジナルファイルフォルダ名>DRAWINGS/SPEC</特記仕様書オリジナルファイルフォルダ名>"), c.spec)
+            << index.toStdString();
+        EXPECT_EQ(dtdProblems(disk + "INDEX_C.XML", disk + "INDE_C04.DTD"), "");
+        EXPECT_EQ(r.message.contains("DRAWINGS.XML（図面が登録されていないため作成していません）"), !c.drawing && !c.spec)
+            << r.message.toStdString();
+    }
 }
 
 TEST(DrawingDelivery, PlatformCharactersOfDrawingDataAreFoundButNotInFilePaths) {

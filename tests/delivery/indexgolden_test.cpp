@@ -44,7 +44,7 @@ struct Case {
 
 TEST(IndexGolden, BothFamiliesWrittenAsTheGoldenFiles) {
     tindex_folders all;
-    all.drawings = all.meet = all.plan = all.drawingf = all.photo = all.facility = all.othrs = true;
+    all.drawings = all.spec = all.meet = all.plan = all.drawingf = all.photo = all.facility = all.othrs = true;
     all.othrs_subfoldernames = {"品質記録", "", "ｶﾀﾛｸﾞ"};
     tindex_folders design;
     design.report = design.drawing = design.photo = true;

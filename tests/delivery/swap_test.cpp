@@ -377,9 +377,9 @@ TEST(DeliverySwap, RecoveryTouchesOnlyOurMarkedFolders) {
     EXPECT_FALSE(QFileInfo::exists(hozon + "/.電子成果作成中-abc123"));
 }
 
-// A disk that fills up while the photos are copied: the creation stops naming the full disk and
-// the folder the user chose (the staging folder it was copying into is gone by then), and the
-// earlier delivery is there as it was.
+// A disk that fills up while the photos are copied: the creation stops saying it cannot make the
+// delivery, for want of room for the photos left, in the folder the user chose (the staging
+// folder it was copying into is gone by then), and the earlier delivery is there as it was.
 TEST(DeliverySwap, FullDiskStopsTheCreationAndKeepsTheEarlierDelivery) {
     testsupport::SmallDisk disk;
     if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
@@ -401,9 +401,18 @@ TEST(DeliverySwap, FullDiskStopsTheCreationAndKeepsTheEarlierDelivery) {
         FAIL() << "expected the full disk to stop the creation";
     } catch (const plat::Error& e) {
         const QString m = e.message();
-        EXPECT_TRUE(m.contains(QStringLiteral("ディスクの空き容量が足りません。保存先のフォルダ：") + hozon + "/Disk1/PHOTO/PIC"))
-            << m.toStdString();
+        static const QRegularExpression said(QStringLiteral(
+            "^Error #11411\rError #11418\r電子成果を作成できません。\r写真（残り (\\d) 枚、(\\d+) MB）を書き込む空き容量がありません"
+            "（空き容量 (\\d+) MB）。\r保存先のフォルダ：([^\r]*)\r"));
+        const QRegularExpressionMatch r = said.match(m);
+        ASSERT_TRUE(r.hasMatch()) << m.toStdString();
+        EXPECT_GE(r.captured(1).toInt(), 1);
+        EXPECT_LE(r.captured(1).toInt(), 5);
+        EXPECT_GE(r.captured(2).toInt(), 1);
+        EXPECT_LE(r.captured(3).toInt(), 1);
+        EXPECT_EQ(r.captured(4), hozon);
         EXPECT_FALSE(m.contains(kStagingFolderPrefix)) << m.toStdString();
+        EXPECT_FALSE(m.contains("PHOTO")) << m.toStdString();
         EXPECT_TRUE(m.endsWith(QStringLiteral("作成場所のフォルダの中はこれまでのままです。")));
     }
     EXPECT_EQ(snapshot(hozon), old);

@@ -298,23 +298,36 @@ TEST_F(CreationDialog, TargetChangesOnlyThroughThePicker) {
     const QString chosen = tmp.path() + "/納品先/Disk1";
     auto d = construction();
     const QString before = d->hozonbasyoEdit->text();
-    // Construction: the picker starts where it starts by itself (no start folder given) and its
-    // folder is taken on OK only.
+    // Construction: the picker starts at the folder the field names, or the nearest folder of it
+    // that is there (国道工事/Disk1 is not yet: the work's 電子成果 folder), and its folder is taken
+    // on OK only.
+    QStringList starts;
     ctx.pick_folder = [&](QWidget*, const QString& start, QString* out) {
-        EXPECT_TRUE(start.isEmpty()) << start.toStdString();
+        starts << start;
         *out = chosen;
         return false;  // cancelled: the construction dialog keeps its target
     };
     d->sansyouButton->click();
     EXPECT_EQ(d->hozonbasyoEdit->text(), before);
+    QDir().mkpath(hozonbasyo() + "/Disk1");
+    d->sansyouButton->click();
+    EXPECT_EQ(starts, (QStringList{ledger.seikafolder, hozonbasyo() + "/Disk1"}));
+    QDir().mkpath(tmp.path() + "/納品先");
     ctx.pick_folder = [&](QWidget*, const QString& start, QString* out) {
-        EXPECT_TRUE(start.isEmpty()) << start.toStdString();
+        starts << start;
         *out = chosen;
         return true;
     };
     d->sansyouButton->click();
     EXPECT_EQ(d->hozonbasyoEdit->text(), shorten_userfolderpath(chosen));
     EXPECT_EQ(d->hozonbasyoEdit->toolTip(), d->hozonbasyoEdit->text());
+    d->sansyouButton->click();
+    EXPECT_EQ(starts.value(3), tmp.path() + "/納品先");
+    // A field naming nothing there but the root starts at the 電子成果 folder.
+    setTarget(*d, "/どこにもない/Disk1");
+    d->sansyouButton->click();
+    EXPECT_EQ(starts.value(4), ledger.seikafolder);
+    setTarget(*d, shorten_userfolderpath(chosen));
 
     // A folder without Disk1 at its end is shown as chosen, nothing asked: OK refuses it.
     const QString parent = tmp.path() + "/納品先";

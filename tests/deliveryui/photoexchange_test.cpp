@@ -243,6 +243,64 @@ TEST_F(PhotoExchange, ExcelDialogClosedAtOnceBringsNoGuide) {
     EXPECT_TRUE(guides.isEmpty());
 }
 
+// Guide 58 of the album options comes once the dialog is up, 300 ms after it shows, not while it
+// is being made; a dialog closed before then brings none.
+TEST_F(PhotoExchange, AlbumOptionsGuideComesAfterTheDialogShows) {
+    installed = {1};
+    QElapsedTimer sinceShown;
+    qint64 shownAfter = -1;
+    bool dialogUp = false;
+    programServices.guideShown = [&](int n, bool) {
+        guides << n;
+        if (sinceShown.isValid()) shownAfter = sinceShown.elapsed();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<t4::TkoujisysintyoumakeDlg*>(w) && w->isVisible()) dialogUp = true;
+    };
+    {
+        t4::TkoujisysintyoumakeDlg d(ex);
+        EXPECT_TRUE(guides.isEmpty());
+        d.show();
+        d.reject();
+        QTest::qWait(450);
+        EXPECT_TRUE(guides.isEmpty());
+    }
+    t4::TkoujisysintyoumakeDlg d(ex);
+    sinceShown.start();
+    d.show();
+    QTRY_COMPARE_WITH_TIMEOUT(guides, QList<int>{58}, 3000);
+    EXPECT_GE(shownAfter, 250);
+    EXPECT_TRUE(dialogUp);
+    d.reject();
+    EXPECT_TRUE(programServices.closedGuides.contains(1010));
+}
+
+// A row of the short-name table whose folder is not there when the dialog opens (a stick not
+// plugged in) is not offered, and is kept in the table file when the dialog saves it; a row
+// whose short name the grid now gives another folder goes.
+TEST_F(PhotoExchange, ShortNamesOfAbsentFoldersStayInTheTable) {
+    addThreePhotos();
+    const QString tableFile = ledger.torikomifilesfolder + QStringLiteral("/table.txt");
+    const QString stick = tmp.path() + QStringLiteral("/usb/写真");
+    t4::excel::ShortNames before;
+    before.kanryakulist = {QStringLiteral("外付け"), QStringLiteral("古い"), QStringLiteral("写真")};
+    before.dirlist = {stick, tmp.path() + QStringLiteral("/消えた"), tmp.path() + QStringLiteral("/写真")};
+    ASSERT_TRUE(t4::excel::writeShortNames(tableFile, before));
+    t4::TexcelDlg dlg(ex, tableFile);
+    const QList<QStringList> rows = dlg.gridRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(0), QStringLiteral("写真"));
+    // The user gives 古い to another folder, which is there.
+    QDir().mkpath(tmp.path() + QStringLiteral("/別"));
+    dlg.sg->item(1, 0)->setText(QStringLiteral("古い"));
+    dlg.sg->item(1, 1)->setText(tmp.path() + QStringLiteral("/別"));
+    ASSERT_TRUE(dlg.save_tansyukudata()) << informations.join("|").toStdString();
+    const t4::excel::ShortNames after = t4::excel::readShortNames(tableFile);
+    EXPECT_EQ(after.kanryakulist, (QStringList{QStringLiteral("写真"), QStringLiteral("古い"), QStringLiteral("外付け")}));
+    EXPECT_EQ(after.dirlist.value(2), stick);
+    EXPECT_EQ(after.dirlist.value(1), tmp.path() + QStringLiteral("/別"));
+    dlg.reject();
+}
+
 // The album options asked for while one is open tell their box first and open all the same.
 TEST_F(PhotoExchange, SecondAlbumOptionsDialogIsToldAndOpensAnyway) {
     addThreePhotos();

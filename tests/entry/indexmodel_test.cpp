@@ -77,8 +77,8 @@ TEST(IndexcModel, PointsOfTwoRoutesAreFlattenedAndSplitByCount) {
     other.indexc_data = std::make_unique<tindexcdata>(*rec.indexc_data);
     tindexc_model reopened(other);
     reopened.open(kToday);
-    EXPECT_EQ(other.indexc_suikeirosen[0]->sokutendata_c[1].kitenn, "p2");
-    EXPECT_EQ(other.indexc_suikeirosen[1]->sokutendata_c[0].kitenn, "q1");
+    EXPECT_EQ(reopened.routes()[0]->sokutendata_c[1].kitenn, "p2");
+    EXPECT_EQ(reopened.routes()[1]->sokutendata_c[0].kitenn, "q1");
     EXPECT_EQ(reopened.edit[12], "p1");
     ASSERT_TRUE(reopened.change_entry(tentrygroup::route, 1));
     EXPECT_EQ(reopened.edit[33], "route2");
@@ -122,11 +122,11 @@ TEST(IndexcModel, DeletingTheOnlyRouteEmptiesItAndLeavesOnePointAndMarker) {
     m.add(tentrygroup::point);
     m.edit[16] = "k";
     m.remove(tentrygroup::route);
-    ASSERT_EQ(rec.indexc_suikeirosensuu(), 1);
+    ASSERT_EQ(m.count(tentrygroup::route), 1);
     EXPECT_EQ(m.count(tentrygroup::point), 1);
     EXPECT_EQ(m.count(tentrygroup::marker), 1);
     for (int n : {12, 13, 14, 15, 16, 17, 18, 19, 33, 34, 35, 36}) EXPECT_TRUE(m.edit[n].isEmpty()) << n;
-    EXPECT_TRUE(rec.indexc_suikeirosen[0]->taisyousuikeirosenmei.isEmpty());
+    EXPECT_TRUE(m.routes()[0]->taisyousuikeirosenmei.isEmpty());
 }
 
 TEST(IndexcModel, FailedCheckKeepsTheEntry) {
@@ -296,9 +296,9 @@ TEST(IndexdModel, TecrisImportReducesGroupsAndAddsTheSecondRoute) {
     EXPECT_EQ(m.index(tentrygroup::route), 1);
     EXPECT_EQ(m.edit[8], "86060");
     EXPECT_EQ(m.edit[9], "△△川");
-    EXPECT_EQ(rec.indexd_suikeirosen[0]->taisyousuikeirosencode, "19303");
-    EXPECT_EQ(rec.indexd_suikeirosen[0]->sokutendata_d[0].kitenn, "pt");
-    EXPECT_EQ(rec.indexd_suikeirosen[1]->sokutendata_dsuu(), 1);
+    EXPECT_EQ(m.routes()[0]->taisyousuikeirosencode, "19303");
+    EXPECT_EQ(m.routes()[0]->sokutendata_d[0].kitenn, "pt");
+    EXPECT_EQ(m.routes()[1]->sokutendata_dsuu(), 1);
     EXPECT_EQ(m.edit[31], "0112030、3114040");
     EXPECT_EQ(m.memo, QStringList{"概要"});
     EXPECT_EQ(m.edit[28], "受注者");

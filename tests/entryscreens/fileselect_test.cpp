@@ -37,6 +37,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -987,4 +988,105 @@ TEST_F(FileSelect, FolderChosenWithTheKeysListsItsFiles) {
     ASSERT_TRUE(waitFor([&] { return texts(form->ListBox1).join(u'|').contains(QStringLiteral("図面.pdf")); }, 2000))
         << texts(form->ListBox1).join(u'|').toStdString();
     EXPECT_EQ(form->fileselectfoldername, other);
+}
+
+
+namespace {
+
+// Boxes shown as real modal windows (each closes itself after a moment), as the focus moves
+// around them on the user's screen.
+struct ModalBoxes : UserDialogs {
+    QStringList seen;
+    void information(const QString& text) override {
+        seen << text;
+        QDialog box;
+        box.setWindowTitle(text);
+        QTimer::singleShot(80, &box, &QDialog::accept);
+        box.exec();
+    }
+    void informationAt(const QString& text, const QPoint&) override { information(text); }
+    void plain(const QString& text) override { information(text); }
+    int question(const QString& text, const QString&) override {
+        information(text);
+        return kAnswerNo;
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// A click as the user gives it: the focus first, then the press and the release.
+void clickField(QWidget* w) {
+    w->setFocus(Qt::MouseFocusReason);
+    const QPoint p(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void runEvents(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace
+
+// 図面名 「平面#$2」 is refused as the user clicks 作成者名: the field gets its value back, the
+// refusal is told once, no hint speaks of another field than the one entered (never
+// "error #8888-4"), and the close box of ＜ファイル選択＞ says at once why the window stays; with the common
+// information it closes.
+TEST_F(FileSelect, ARefusedFieldLeavesTheDataScreenInAStateItsCloseHandles) {
+    struct Hint : HintHost {
+        FieldEngine* e = nullptr;
+        QList<int> shown;  // the field of each hint shown
+        QStringList mismatches;  // what the hint window would tell as error #8888-4
+        void show_hint_window(int) override {
+            const int found = e->field_number(e->entered_control);
+            if (found != e->cur_editno) mismatches << QStringLiteral("editnoo=%1 ceditno=%2").arg(found).arg(e->cur_editno);
+            shown << e->cur_editno;
+        }
+        void close_hint_window() override {}
+    } hint;
+    hint.e = &engine;
+    engine.hint = &hint;
+    ModalBoxes boxes;
+    engine.dialogs = &boxes;
+    FileSelectHost host;
+    host.drawing_attachments = [](QWidget*, QStringList&, const QString&) { return false; };
+    auto form = open(kDrawingsKind, host);
+    selectOnly(form->ListBox1, {"a.txt"});
+    form->dropOnListBox2(form->ListBox1, 0);
+    form->MakatiButton2Click();
+    auto* drawing = dynamic_cast<Txml_drawingForm*>(form->dataScreen());
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_TRUE(waitFor([&] { return drawing->isVisible() && !engine.engine_suspended; }));
+    drawing->activateWindow();
+    QApplication::setActiveWindow(drawing);
+    clickField(drawing->edits[1]);
+    runEvents(700);
+    drawing->edits[1]->setText("平面#$2");
+    clickField(drawing->edits[7]);
+    runEvents(1500);
+    ASSERT_EQ(boxes.seen.size(), 1);
+    EXPECT_TRUE(boxes.seen[0].contains("「#$」")) << boxes.seen[0].toStdString();
+    EXPECT_TRUE(drawing->edits[1]->text().isEmpty());
+    EXPECT_TRUE(hint.mismatches.isEmpty()) << hint.mismatches.join(" | ").toStdString();
+    EXPECT_FALSE(hint.shown.isEmpty());
+
+    infos.clear();
+    form->close();
+    runEvents(500);
+    EXPECT_EQ(infos, QStringList{"図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(hint.mismatches.isEmpty()) << hint.mismatches.join(" | ").toStdString();
+    EXPECT_EQ(boxes.seen.size(), 1);
+
+    rec.drawing_commoninfo[kDrawingsList] = "001";
+    form->close();
+    runEvents(300);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    engine.hint = nullptr;
+    engine.dialogs = nullptr;
 }

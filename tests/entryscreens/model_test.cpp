@@ -11,9 +11,9 @@ namespace {
 
 const QDate kToday(2024, 5, 7);
 
-QStringList routeNames(const tdeliveryrecords& r) {
+QStringList routeNames(const std::vector<std::unique_ptr<tsuikeirosendata_c>>& routes) {
     QStringList out;
-    for (const auto& x : r.indexc_suikeirosen) out << x->taisyousuikeirosenmei;
+    for (const auto& x : routes) out << x->taisyousuikeirosenmei;
     return out;
 }
 
@@ -36,17 +36,19 @@ TEST(IndexcModel, SampleThenRestoreGivesTheRoutesBack) {
 
     m.put_sample(indexc_sample_row(3), indexc_sample_fromdate(), indexc_sample_todate(), {});
     EXPECT_EQ(m.suikeirosendata_suusave, "3\"!%3\"!%1\"!%1\"!%2\"!%1\"!%1\"!%");
-    EXPECT_EQ(rec.indexc_suikeirosensuu(), 1);
+    EXPECT_EQ(m.count(tentrygroup::route), 1);
+    // The sample is shown, not stored: the records keep the three routes saved before it.
+    EXPECT_EQ(routeNames(rec.indexc_suikeirosen), QStringList({"r1", "r2", "r3"}));
     EXPECT_EQ(m.edit[4], "○○受変電・発電設備工事");
     EXPECT_EQ(m.edit[2], "0833270010004");
     EXPECT_EQ(m.fromdate, QDate(2007, 11, 6));
     EXPECT_EQ(m.todate, QDate(2008, 3, 26));
 
     EXPECT_TRUE(m.restore().isEmpty());
-    EXPECT_EQ(routeNames(rec), QStringList({"r1", "r2", "r3"}));
-    EXPECT_EQ(rec.indexc_suikeirosen[0]->sokutendata_csuu(), 3);
-    EXPECT_EQ(rec.indexc_suikeirosen[1]->kyorihyoudata_csuu(), 2);
-    EXPECT_EQ(rec.indexc_suikeirosen[2]->sokutendata_c[0].kitenn, "r3p");
+    EXPECT_EQ(routeNames(m.routes()), QStringList({"r1", "r2", "r3"}));
+    EXPECT_EQ(m.routes()[0]->sokutendata_csuu(), 3);
+    EXPECT_EQ(m.routes()[1]->kyorihyoudata_csuu(), 2);
+    EXPECT_EQ(m.routes()[2]->sokutendata_c[0].kitenn, "r3p");
     EXPECT_EQ(m.edit[4], "my work");
     EXPECT_EQ(m.fromdate, kToday);
 }
@@ -87,17 +89,18 @@ TEST(IndexdModel, SampleThenRestoreGivesRoutesMemoAndDatesBack) {
 
     m.put_sample(indexd_sample_row(2), indexd_sample_fromdate(), indexd_sample_todate(),
                  QStringList{indexd_sample_memo(2)});
-    EXPECT_EQ(rec.indexd_suikeirosensuu(), 1);
+    EXPECT_EQ(m.count(tentrygroup::route), 1);
+    EXPECT_EQ(rec.indexd_suikeirosensuu(), 2);
     EXPECT_EQ(m.edit[4], "○○電気通信設備設計業務");
     EXPECT_NE(m.memo, QStringList{"memo"});
 
     EXPECT_TRUE(m.restore().isEmpty());
-    ASSERT_EQ(rec.indexd_suikeirosensuu(), 2);
-    EXPECT_EQ(rec.indexd_suikeirosen[0]->taisyousuikeirosencode, "c1");
-    EXPECT_EQ(rec.indexd_suikeirosen[0]->sokutendata_dsuu(), 2);
-    EXPECT_EQ(rec.indexd_suikeirosen[1]->taisyousuikeirosencode, "c2");
-    EXPECT_EQ(rec.indexd_suikeirosen[1]->sokutendata_d[0].kitenn, "c2p");
-    EXPECT_EQ(rec.indexd_suikeirosen[1]->kyorihyoudata_dsuu(), 2);
+    ASSERT_EQ(m.count(tentrygroup::route), 2);
+    EXPECT_EQ(m.routes()[0]->taisyousuikeirosencode, "c1");
+    EXPECT_EQ(m.routes()[0]->sokutendata_dsuu(), 2);
+    EXPECT_EQ(m.routes()[1]->taisyousuikeirosencode, "c2");
+    EXPECT_EQ(m.routes()[1]->sokutendata_d[0].kitenn, "c2p");
+    EXPECT_EQ(m.routes()[1]->kyorihyoudata_dsuu(), 2);
     EXPECT_EQ(m.edit[4], "my design");
     EXPECT_EQ(m.memo, QStringList{"memo"});
     EXPECT_EQ(m.fromdate, kToday);

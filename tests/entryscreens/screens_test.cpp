@@ -179,6 +179,75 @@ TEST_F(Screens, SampleThenRestoreThroughThePanels) {
     EXPECT_TRUE(plains.isEmpty());
 }
 
+// A route saved with 入力完了; the screen opened again, another route name typed and a route
+// added, then closed without 入力完了 (close box, Esc): the work keeps what was stored, routes
+// and string, and is not told of a change.
+TEST_F(Screens, AnIndexScreenClosedWithoutItsOkLeavesTheStoredRoutes) {
+    for (const int wt : {1, 2}) {
+        SCOPED_TRACE(wt);
+        const bool design = wt == 2;
+        const int name = design ? 9 : 33;  // the route name field
+        const char* addButton = "suikeirosenaddButton";
+        Work work;
+        work.st().worktype = wt;
+        int modified = 0;
+        QObject::connect(&work, &Work::deliveryChanged, [&] { ++modified; });
+        const auto open = [&](const std::function<int(QDialog&)>& act) {
+            answer = [&](QWidget* w) { return act(*static_cast<QDialog*>(w)); };
+            return design ? show_indexd_screen(host, nullptr, work, {}) : show_indexc_screen(host, nullptr, work, {});
+        };
+        const auto settle = [&](QDialog& f) {
+            f.show();
+            EXPECT_TRUE(waitFor([&] { return f.isVisible(); }));
+            QApplication::processEvents();
+        };
+        EXPECT_TRUE(open([&](QDialog& f) {
+            settle(f);
+            edit(f, name)->setText("Ａ路線");
+            const bool saved = design ? static_cast<Txml_indexdForm&>(f).save_data() : static_cast<Txml_indexcForm&>(f).save_data();
+            EXPECT_TRUE(saved);
+            f.accept();
+            return int(QDialog::Accepted);
+        }));
+        const tdeliveryrecords& rec = work.records();
+        const QString stored = design ? rec.indexd_data->edits : rec.indexc_data->edits;
+        ASSERT_TRUE(stored.contains("Ａ路線"));
+        const int told = modified;
+
+        for (const bool esc : {false, true}) {
+            EXPECT_FALSE(open([&](QDialog& f) {
+                settle(f);
+                EXPECT_EQ(edit(f, name)->text(), "Ａ路線");
+                edit(f, name)->setText("Ｂ路線");
+                button(f, addButton)->click();
+                EXPECT_EQ(tabs(f, "suikeirosenTabControl")->count(), 2);
+                edit(f, name)->setText("Ｃ路線");
+                if (esc) {
+                    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(&f, &key);
+                } else {
+                    f.close();
+                }
+                EXPECT_FALSE(f.isVisible());
+                return f.result();
+            }));
+            EXPECT_EQ(design ? rec.indexd_data->edits : rec.indexc_data->edits, stored);
+            ASSERT_EQ(design ? rec.indexd_suikeirosensuu() : rec.indexc_suikeirosensuu(), 1);
+            EXPECT_EQ(design ? rec.indexd_suikeirosen[0]->taisyousuikeirosenmei : rec.indexc_suikeirosen[0]->taisyousuikeirosenmei,
+                      "Ａ路線");
+            EXPECT_EQ(modified, told);
+        }
+        // Opened once more, it shows what is stored.
+        open([&](QDialog& f) {
+            settle(f);
+            EXPECT_EQ(tabs(f, "suikeirosenTabControl")->count(), 1);
+            EXPECT_EQ(edit(f, name)->text(), "Ａ路線");
+            f.reject();
+            return int(QDialog::Rejected);
+        });
+    }
+}
+
 TEST_F(Screens, PressOnWorkTypeOpensTheChooserNotTheEngine) {
     load_corins_kousyu_table(testsupport::sourceDir() + "/data/tessel4");
     Work work;

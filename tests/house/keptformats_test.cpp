@@ -73,7 +73,8 @@ QStringList hostileSequences() {
 const QStringList& hostileCharacters() {
     static const QStringList c = {QStringLiteral("■"), QStringLiteral("é"), QStringLiteral("ß"), QStringLiteral("𠮷"),
                                   QStringLiteral("😀"), QStringLiteral("〜"), QStringLiteral("−"), QStringLiteral("\n"),
-                                  QStringLiteral("\r\n"), QStringLiteral("\t")};
+                                  QStringLiteral("\r\n"), QStringLiteral("\t"), QString(QChar(0)), QString(QChar(1)),
+                                  QString(QChar(0x1F)), QString(QChar(0x7F))};
     return c;
 }
 
@@ -365,6 +366,8 @@ TEST(KeptFormats, ARefusalNamesTheFieldAndTheCharacterWhole) {
         {QStringLiteral("1〜2"), QStringLiteral("「〜」(U+301C)")},
         {QStringLiteral("−5"), QStringLiteral("「−」(U+2212)")},
         {QStringLiteral("a%#b"), QStringLiteral("「%#」")},
+        {QStringLiteral("a") + QChar(1) + QStringLiteral("b"), QStringLiteral("制御文字(U+0001)")},
+        {QStringLiteral("末") + QChar(0x7F), QStringLiteral("制御文字(U+007F)")},
     };
     for (const auto& c : cases) {
         const QString why = t4::recordValueProblem(RecordValue::title, c.value);
@@ -400,6 +403,8 @@ TEST(KeptFormats, AValueFromOutsideIsMadeToFitTheOneWayTheTableSays) {
         }
     EXPECT_EQ(plat::neutralise(QStringLiteral("道路■土工"), {plat::Kept::classificationPath}), QStringLiteral("道路□土工"));
     EXPECT_EQ(t4::neutralise_outside_value(QStringLiteral("工事#$名\t〜𠮷")), QStringLiteral("工事＃＄名 ～？"));
+    EXPECT_EQ(t4::neutralise_outside_value(QStringLiteral("a") + QChar(0) + QChar(1) + QChar(0x7F) + QStringLiteral("b")),
+              QStringLiteral("a   b"));
     EXPECT_EQ(plat::neutralise(QStringLiteral("普通の名前"), {plat::Kept::deliveryEdits}), QStringLiteral("普通の名前"));
 }
 

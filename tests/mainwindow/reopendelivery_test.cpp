@@ -16,13 +16,16 @@
 #include "recordedreport.h"
 #include "waitfor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QProcess>
 #include <map>
 
@@ -269,6 +272,38 @@ protected:
         return out;
     }
 
+    // A fresh process (this test program again) opens the saved ledger and delivers it: the same
+    // XML files as `first`.
+    void expectTheSameInAFreshProcess(const Files& first, const QString& ledger, bool design, const QString& name) {
+        const QString out = tmp_.path() + QStringLiteral("/fresh/") + name;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kFreshRun), tmp_.path());
+        env.insert(QString::fromLatin1(kFreshLedger), ledger);
+        env.insert(QString::fromLatin1(kFreshDesign), design ? QStringLiteral("1") : QStringLiteral("0"));
+        env.insert(QString::fromLatin1(kFreshOut), out);
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=ReopenedDelivery.OpensAndDeliversInAFreshProcess")});
+        ASSERT_TRUE(second.waitForFinished(180000));
+        const QByteArray said = second.readAll();
+        ASSERT_EQ(second.exitCode(), 0) << said.toStdString();
+        ASSERT_TRUE(said.contains("[       OK ] ReopenedDelivery.OpensAndDeliversInAFreshProcess")) << said.toStdString();
+        Files fresh;
+        QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            fresh[QDir(out).relativeFilePath(f)] = testsupport::readBytes(f);
+        }
+        EXPECT_EQ(fresh.size(), first.size());
+        for (const auto& [file, bytes] : first) {
+            const auto found = fresh.find(file);
+            ASSERT_NE(found, fresh.end()) << file.toStdString();
+            EXPECT_EQ(plat::fromCp932(found->second).toStdString(), plat::fromCp932(bytes).toStdString()) << file.toStdString();
+        }
+    }
+
     std::vector<std::unique_ptr<InputErrorReport>> shipped_;
 };
 
@@ -315,35 +350,7 @@ TEST_F(ReopenedDelivery, EveryKindDeliversTheSameFilesAfterItIsOpenedAgain) {
         EXPECT_TRUE(indexText.contains(QStringLiteral("<西側境界座標経度>1383730</西側境界座標経度>")));
 
         // A fresh process (this test program again) opens the saved work and delivers it.
-        {
-            const QString out = tmp_.path() + QStringLiteral("/fresh/") + name;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QString::fromLatin1(kFreshRun), tmp_.path());
-            env.insert(QString::fromLatin1(kFreshLedger), ledger);
-            env.insert(QString::fromLatin1(kFreshDesign), design ? QStringLiteral("1") : QStringLiteral("0"));
-            env.insert(QString::fromLatin1(kFreshOut), out);
-            QProcess second;
-            second.setProcessEnvironment(env);
-            second.setProcessChannelMode(QProcess::MergedChannels);
-            second.start(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--gtest_filter=ReopenedDelivery.OpensAndDeliversInAFreshProcess")});
-            ASSERT_TRUE(second.waitForFinished(180000));
-            const QByteArray said = second.readAll();
-            ASSERT_EQ(second.exitCode(), 0) << said.toStdString();
-            ASSERT_TRUE(said.contains("[       OK ] ReopenedDelivery.OpensAndDeliversInAFreshProcess")) << said.toStdString();
-            Files fresh;
-            QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString f = it.next();
-                fresh[QDir(out).relativeFilePath(f)] = testsupport::readBytes(f);
-            }
-            EXPECT_EQ(fresh.size(), first.size());
-            for (const auto& [file, bytes] : first) {
-                const auto found = fresh.find(file);
-                ASSERT_NE(found, fresh.end()) << file.toStdString();
-                EXPECT_EQ(plat::fromCp932(found->second).toStdString(), plat::fromCp932(bytes).toStdString()) << file.toStdString();
-            }
-        }
+        expectTheSameInAFreshProcess(first, ledger, design, name);
 
         // Nothing of the first run is left in memory: a new window with a work of its own opens
         // the saved work.
@@ -363,6 +370,70 @@ TEST_F(ReopenedDelivery, EveryKindDeliversTheSameFilesAfterItIsOpenedAgain) {
         answers_ = {kResultNo};
         w->close();
     }
+}
+
+// Route 0101 stored with 入力完了 and saved; the index screen opened again, 0202 typed, a route
+// added and 0303 typed into it, closed with Esc. The delivery says the stored route alone and passes its
+// DTD, and the ledger saved afterwards delivers the same in a fresh process.
+TEST_F(ReopenedDelivery, AnIndexScreenClosedWithoutItsOkIsNotDelivered) {
+    const QString name = QStringLiteral("工事Ａ");
+    auto w = newWorkOf(name, 1);
+    const auto indexScreen = [&](const std::function<void(Txml_indexcForm*)>& act) {
+        bool seen = false;
+        ModalAnswerer a({[&](QWidget* wdg) {
+            auto* f = qobject_cast<Txml_indexcForm*>(wdg);
+            ASSERT_NE(f, nullptr) << wdg->metaObject()->className();
+            act(f);
+            if (f->isVisible()) {
+                ADD_FAILURE() << "the index screen stayed open";
+                f->done(QDialog::Rejected);
+            }
+            seen = true;
+        }});
+        w->cbtn1->click();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(a.unexpected, 0);
+    };
+    QString stored;
+    indexScreen([&](Txml_indexcForm* f) {
+        f->sampledatainputPanelClick();
+        f->edits[33]->setText(QStringLiteral("0101"));  // a value the rules take
+        stored = f->edits[33]->text();
+        f->okPanelClick();
+    });
+    ASSERT_FALSE(stored.isEmpty());
+    addDocuments(*w);
+    saveAs(*w, name);
+    const QString ledger = w->work.st().mototyoufilename;
+    indexScreen([&](Txml_indexcForm* f) {
+        f->edits[33]->setText(QStringLiteral("0202"));
+        f->groupAdd(tentrygroup::route);
+        EXPECT_EQ(f->tabcontrols[int(tentrygroup::route)]->count(), 2) << infos_.join("|").toStdString();
+        f->edits[33]->setText(QStringLiteral("0303"));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f, &esc);
+    });
+
+    const Files first = deliver(*w, false);
+    ASSERT_TRUE(first.count(QStringLiteral("INDEX_C.XML")));
+    const QString index = plat::fromCp932(first.at(QStringLiteral("INDEX_C.XML")));
+    EXPECT_EQ(index.count(QStringLiteral("<水系-路線情報>")), 1) << index.toStdString();
+    EXPECT_TRUE(index.contains(QStringLiteral("<対象水系路線名>") + stored + QStringLiteral("</対象水系路線名>"))) << index.toStdString();
+    EXPECT_FALSE(index.contains(QStringLiteral("<対象水系路線名>0202")) || index.contains(QStringLiteral("<対象水系路線名>0303")))
+        << index.toStdString();
+    QProcess lint;
+    lint.setWorkingDirectory(w->work.st().deliveryfolder + QStringLiteral("/Disk1"));
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), QStringLiteral("INDE_C04.DTD"),
+                                           QStringLiteral("INDEX_C.XML")});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+
+    // Saved again after the screen was left, the ledger delivers the same in a fresh process.
+    answers_ = {kResultYes};  // the ledger is replaced
+    w->mototyousavebtnCClick();
+    answers_ = {kResultNo};
+    w->close();  // its lock goes with it
+    expectTheSameInAFreshProcess(first, ledger, false, name);
 }
 
 // The second half of the check above, run by it in a new process on the first run's folders:

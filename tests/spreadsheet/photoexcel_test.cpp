@@ -755,6 +755,65 @@ TEST(PhotoExcelReadBack, TheChangesOfTheAlbumAreCountedPhotoByPhoto) {
     EXPECT_EQ(c.unchanged, 3);
 }
 
+// A value holding a control character (as an older ledger may hold one) goes into the workbook as
+// its escape and comes back with a blank in its place, the report counting the cell: it is
+// neither dropped nor kept invisibly.
+TEST(PhotoExcelReadBack, ControlCharactersComeBackAsBlanksAndAreCounted) {
+    RoundTrip rt;
+    ASSERT_EQ(excel::readBack(rt.st, rt.session, rt.svc, rt.hooks).outcome, excel::ReadBackOutcome::Done);
+    rt.st.photos.sdata(1)->title = QStringLiteral("a") + QChar(1) + QStringLiteral("b");
+    rt.st.photos.sdata(2)->satueikasyo = QStringLiteral("c") + QChar(0x7F) + QChar(0x1F) + QStringLiteral("d");
+    QString why;
+    ASSERT_TRUE(excel::exportWorkbook(rt.st, rt.tableFile, rt.sideFile, rt.session.workbook, excel::Rules{}, rt.svc,
+                                      rt.session, &why))
+        << why.toStdString();
+    QuaZip zip(rt.session.workbook);
+    ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+    ASSERT_TRUE(zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QuaZipFile part(&zip);
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+    const QByteArray xml = part.readAll();
+    part.close();
+    zip.close();
+    EXPECT_TRUE(xml.contains("a_x0001_b")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("c\x7F_x001F_d")) << xml.toStdString();  // XML holds U+007F itself
+
+    const excel::ReadBackResult r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    ASSERT_EQ(r.outcome, excel::ReadBackOutcome::Done) << r.message.toStdString();
+    EXPECT_EQ(rt.st.photos.sdata(1)->title, QStringLiteral("a b"));
+    EXPECT_EQ(rt.st.photos.sdata(2)->satueikasyo, QStringLiteral("c  d"));
+    EXPECT_EQ(r.changes.blanked, 2);
+    EXPECT_TRUE(excel::readBackReport(r.changes).contains(QStringLiteral("目に見えない制御文字を空白に替えた欄　　2 個")));
+}
+
+// A record without a photo file that holds a flag only, after the last photo, goes like the others
+// without a photo: it is counted in the question asked first.
+TEST(PhotoExcelReadBack, ARecordHoldingOnlyAFlagIsCountedInTheQuestion) {
+    for (const int flag : {0, 1, 2}) {
+        SCOPED_TRACE(flag);
+        RoundTrip rt;
+        ASSERT_EQ(excel::readBack(rt.st, rt.session, rt.svc, rt.hooks).outcome, excel::ReadBackOutcome::Done);
+        ASSERT_EQ(rt.st.photos.sdatasuu, 6);
+        tsdata& d = *rt.st.photos.sdata(6);
+        ASSERT_TRUE(rt.svc.blank(d.filename));
+        (flag == 0 ? d.flagXML : flag == 1 ? d.flagdaihyou : d.flagteisyutu) = true;
+        QString why;
+        ASSERT_TRUE(excel::exportWorkbook(rt.st, rt.tableFile, rt.sideFile, rt.session.workbook, excel::Rules{}, rt.svc,
+                                          rt.session, &why))
+            << why.toStdString();
+        rt.questions.clear();
+        rt.answer = false;
+        EXPECT_EQ(excel::readBack(rt.st, rt.session, rt.svc, rt.hooks).outcome, excel::ReadBackOutcome::Cancelled);
+        ASSERT_EQ(rt.questions.size(), 1);
+        EXPECT_TRUE(rt.questions[0].contains(QStringLiteral("写真ファイルの無いデータ 3 件（うち文字の入力されたもの 0 件）")))
+            << rt.questions[0].toStdString();
+        rt.answer = true;
+        const excel::ReadBackResult r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+        ASSERT_EQ(r.outcome, excel::ReadBackOutcome::Done);
+        EXPECT_EQ(r.changes.photoless, 3);
+    }
+}
+
 TEST(PhotoExcelReadBack, TheReportNamesEachKindOfChange) {
     excel::ReadBackChanges c;
     c.updated = 2;
