@@ -129,6 +129,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     doc.connect_engine();
     locks = std::make_unique<ed::NetLocks>(
         editor_netlock_hooks(programfolder, this, [this](const QString&) { show_mainform_caption(); }));
+    locks->programfolder = programfolder;
 
     byougaForm = new TbyougaForm(engine, this);
     // Picture names of a drawing are taken in the drawing's folder, never the working folder.

@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QRadioButton>
 #include <QFileInfo>
 #include <QImage>
@@ -600,6 +601,33 @@ TEST_F(EditorWired, TemplatesTheUserRegistersStayOutOfTheProgramFolder) {
     EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/A4横-出荷.dvrt")));
     EXPECT_EQ(form->doc.currentfilename, own + QStringLiteral("/A4横-出荷.dvrt"));
     EXPECT_EQ(QDir(shipped).entryList(QDir::Files), QStringList{QStringLiteral("A4横-出荷.dvrt")});
+}
+
+// 「前回のファイルを開く」 on a shipped template begins a new drawing from it, as choosing it in
+// the list does: nothing is written into the program's folder (no lock file), and the drawing is
+// editable.
+TEST_F(EditorWired, APreviousShippedTemplateWritesNothingIntoTheProgramFolder) {
+    const QString prog = tmp_.file(QStringLiteral("prog"));
+    auto form = makeForm();
+    startNew(*form);
+    const QString shipped = prog + QStringLiteral("/テンプレート/A4横-hakusi.dvrt");
+    QDir().mkpath(QFileInfo(shipped).path());
+    ed::write_template_file(shipped, form->doc.current_template_line());
+    auto listing = [&] {
+        QStringList all;
+        QDirIterator it(prog, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) all << it.next();
+        all.sort();
+        return all;
+    };
+    const QStringList before = listing();
+    told.list.clear();
+    ASSERT_TRUE(startPrevious(*form, shipped)) << told.list.join('\n').toStdString();
+    EXPECT_EQ(listing(), before);
+    EXPECT_FALSE(form->locks->flag_netreadonly);
+    EXPECT_TRUE(form->locks->netfilelist.isEmpty());
+    EXPECT_EQ(form->doc.currentfilename, shipped);
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join('\n').toStdString();
 }
 
 TEST_F(EditorWired, RightClickOnARectangleActsThroughItsDialog) {
