@@ -55,6 +55,12 @@ bool tooLarge(const QString& file, QSize size, QString* refusal) {
                   file, refusal);
 }
 
+// The picture serves, but its reduced copy could not be kept: the page reads the file itself.
+void copyNotWritten(const QString& number, const QString& target, const QString& error) {
+    pe::showMessage(number + QStringLiteral("\r縮小した画像を %1 に書き込めませんので、元の画像ファイルをそのまま使います。").arg(target) +
+                    (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
+}
+
 }  // namespace
 
 bool make_reducedpixel_file(const DialogHost& host, const QString& file, double& ratio, int pixels10k, QString* refusal) {
@@ -66,7 +72,7 @@ bool make_reducedpixel_file(const DialogHost& host, const QString& file, double&
         const QImage img = dxf::rasterise_dxf(d, limit10k * 10000.0);
         if (img.isNull()) return unreadable(file, refusal);
         ratio = double(img.height()) / img.width();
-        if (!plat::storeReducedCopy(target, dxf::encode_tiff_g4(img))) pe::showMessage(QStringLiteral("error #5544"));
+        if (QString error; !plat::storeReducedCopy(target, dxf::encode_tiff_g4(img), &error)) copyNotWritten(QStringLiteral("error #5544"), target, error);
         return true;
     }
     QImageReader reader(plat::regularFileOnly(file));
@@ -88,7 +94,7 @@ bool make_reducedpixel_file(const DialogHost& host, const QString& file, double&
     if (resizeFailed) return refuse(QStringLiteral("#4567"), QStringLiteral("縮小するためのメモリが足りません"), file, refusal);
     if (img.isNull()) return unreadable(file, refusal);
     const plat::CopyEncoding encoding{format == "jpg" ? QByteArray("jpeg") : format, format == "jpeg" || format == "jpg" ? 75 : -1};
-    if (!plat::writeReducedCopy(img, target, encoding)) pe::showMessage(QStringLiteral("#4567"));
+    if (QString error; !plat::writeReducedCopy(img, target, encoding, &error)) copyNotWritten(QStringLiteral("#4567"), target, error);
     return true;
 }
 

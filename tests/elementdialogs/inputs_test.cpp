@@ -611,6 +611,23 @@ TEST_F(Images, CopyOfAnEarlierLargerPictureIsNotShownForASmallOne) {
     EXPECT_EQ(get_reducedpixel_filename(host, QStringLiteral("  ")), host.placeholderImage());
 }
 
+// A large picture whose reduced copy cannot be written (a folder stands at its place) still
+// serves, read from its own file; the one message names the copy and why, no bare number.
+TEST_F(Images, AReducedCopyThatCannotBeWrittenIsToldSayingWhy) {
+    const QString path = picture(QStringLiteral("wide.jpg"), 600, 300);
+    const QString copy = reducedcopy_path(host, path);
+    ASSERT_TRUE(QDir().mkpath(copy));
+    double ratio = 0;
+    messages.clear();
+    EXPECT_TRUE(make_reducedpixel_file(host, path, ratio, 5));
+    EXPECT_DOUBLE_EQ(ratio, 0.5);
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("#4567\r縮小した画像を ") + copy + QStringLiteral(" に書き込めません")))
+        << messages[0].toStdString();
+    EXPECT_GT(messages[0].count(QLatin1Char('\r')), 1) << messages[0].toStdString();
+    EXPECT_EQ(get_reducedpixel_filename(host, path), path);
+}
+
 // A picture the element cannot use (not a picture, or one too large for memory) is refused with
 // one message saying why, never followed by bare numbered boxes; the element keeps its picture.
 TEST_F(Images, APictureThatCannotServeIsRefusedWithOneMessage) {
