@@ -7,6 +7,7 @@
 #include "viewer/viewersettings.h"
 #include "platform/userfile.h"
 #include "platform/atomicfile.h"
+#include "platform/keptformats.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -96,7 +97,7 @@ QStringList readChosenFolders(const QString& file) {
     if (plat::openForReading(f, file) != plat::ReadOpen::opened) return {};
     QStringList out;
     for (const QByteArray& line : f.read(kChosenFileBytes).split('\n')) {
-        const QString folder = QString::fromUtf8(line).trimmed();
+        const QString folder = QString::fromUtf8(line);
         if (QDir::isAbsolutePath(folder) && !out.contains(folder)) out << folder;
     }
     return out.mid(std::max<qsizetype>(0, out.size() - kChosenFolders));
@@ -127,6 +128,12 @@ bool remember_picture_folder(const QString& picture, QString* error) {
     // A picture at the top of the file system is remembered alone, not the whole system.
     QString place = QDir::cleanPath(fi.absolutePath());
     if (place == QLatin1String("/")) place = QDir::cleanPath(fi.absoluteFilePath());
+    // A line break would split the path into two lines of the list.
+    if (const QString problem = plat::fieldProblem(QStringLiteral("画像のフォルダ"), place, {plat::Kept::pictureFolders});
+        !problem.isEmpty()) {
+        if (error) *error = problem;
+        return false;
+    }
     QStringList list = chosen_picture_folders();
     if (list.contains(place)) return true;
     list << place;

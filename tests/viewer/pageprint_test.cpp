@@ -351,6 +351,24 @@ TEST(Pictures, APagesPictureIsDecodedOnceUntilItsFileChanges) {
     forget_page_pictures();
 }
 
+// The folders the image dialog took pictures from are kept a path a line, exactly as named (blanks
+// at either end kept); a folder whose name holds a line break is refused, naming why, and adds no
+// line that would name another folder.
+TEST(Pictures, TheFoldersOfChosenPicturesAreKeptExactly) {
+    testsupport::TempDir dir;
+    const QString before = folders().userdatafolder;
+    folders().userdatafolder = dir.file(QStringLiteral("data"));
+    const QString blanks = dir.file(QStringLiteral(" 現場 "));
+    EXPECT_TRUE(remember_picture_folder(blanks + QStringLiteral("/a.jpg")));
+    QString error;
+    EXPECT_FALSE(remember_picture_folder(dir.file(QStringLiteral("x\n/etc/b.jpg")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("画像のフォルダ"))) << error.toStdString();
+    EXPECT_EQ(chosen_picture_folders(), QStringList{blanks});
+    EXPECT_TRUE(remember_picture_folder(blanks + QStringLiteral("/c.jpg")));
+    EXPECT_EQ(chosen_picture_folders(), QStringList{blanks});
+    folders().userdatafolder = before;
+}
+
 TEST(Printing, CopiesArePrintedInOrder) {
     if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
     testsupport::TempDir dir;
