@@ -243,16 +243,17 @@ function(tessel_program target dir)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}" BUILD_RPATH "$ORIGIN/${_modules}")
 endfunction()
 
-# tessel_media_program(TARGET PLUGINS... [FONTS files...]): a program that the delivery copies onto
-# its medium with the libraries it loads. Its search path is a DT_RPATH ending in $ORIGIN/lib, where the
-# copy carries them: unlike a RUNPATH it also serves the libraries' own dependencies and the
-# plugins Qt opens. In the build tree $ORIGIN/lib is absent and the system's libraries load.
-# The list of what the copy carries (cmake/viewermedia.cmake) is written beside the program as
-# medialibs.txt; PLUGINS are Qt plugin files under Qt's plugin folder; FONTS are files carried in
-# the copy's fonts/ (a font and its licence). The medium gets the program without its debugging
-# information (bin/media/), a thirtieth of its size.
+# tessel_media_program(TARGET PLUGINS... [FONTS files...] [DATA folder]): a program that the delivery
+# copies onto its medium with the libraries it loads. Its search path is a DT_RPATH ending in
+# $ORIGIN/lib, where the copy carries them: unlike a RUNPATH it also serves the libraries' own
+# dependencies and the plugins Qt opens. In the build tree $ORIGIN/lib is absent and the system's
+# libraries load. The list of every file the copy carries (cmake/viewermedia.cmake) is written
+# beside the program as medialibs.txt; PLUGINS are Qt plugin files under Qt's plugin folder; FONTS
+# are files carried in the copy's fonts/ (a font and its licence); DATA is the shipped data folder
+# copied beside the program. The medium gets the program without its debugging information
+# (bin/media/), a thirtieth of its size, searching only its own lib/.
 function(tessel_media_program target)
-  cmake_parse_arguments(M "" "" "FONTS" ${ARGN})
+  cmake_parse_arguments(M "" "DATA" "FONTS" ${ARGN})
   get_target_property(_rpath ${target} BUILD_RPATH)
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${_rpath};$ORIGIN/lib")
   target_link_options(${target} PRIVATE "LINKER:--disable-new-dtags")
@@ -270,6 +271,10 @@ function(tessel_media_program target)
   list(JOIN _lazy "|" _lazy)
   list(JOIN M_UNPARSED_ARGUMENTS "|" _plugins)
   list(JOIN M_FONTS "|" _fonts)
+  set(_data "")
+  if(M_DATA)
+    file(GLOB_RECURSE _data CONFIGURE_DEPENDS "${M_DATA}/*")
+  endif()
   if(CMAKE_STRIP)
     set(_copy ${CMAKE_STRIP} --strip-debug -o "${_stripped}" "$<TARGET_FILE:${target}>")
   else()
@@ -280,9 +285,10 @@ function(tessel_media_program target)
     COMMAND ${_copy}
     COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${target}>" "-DPROGRAM_COPY=${_stripped}" "-DLAZY=${_lazy}"
       "-DMODULES=$<JOIN:${_module_files},|>" "-DPLUGIN_DIR=${_plugin_dir}" "-DPLUGINS=${_plugins}"
-      "-DTRANSLATIONS=${_translations}" "-DFONTS=${_fonts}" "-DBASE=${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt"
+      "-DTRANSLATIONS=${_translations}" "-DFONTS=${_fonts}" "-DDATA=${M_DATA}"
+      "-DBASE=${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt"
       "-DOUTPUT=${_out}" -P ${CMAKE_SOURCE_DIR}/cmake/viewermedia.cmake
-    DEPENDS ${target} ${_modules} ${M_FONTS} ${CMAKE_SOURCE_DIR}/cmake/viewermedia.cmake
+    DEPENDS ${target} ${_modules} ${M_FONTS} ${_data} ${CMAKE_SOURCE_DIR}/cmake/viewermedia.cmake
       ${CMAKE_SOURCE_DIR}/cmake/viewerbase.txt
     VERBATIM)
   add_custom_target(${target}_medialibs ALL DEPENDS "${_out}")

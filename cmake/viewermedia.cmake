@@ -1,7 +1,8 @@
-# Writes the list of the files the viewer copied onto a delivery medium needs beyond its own
-# folder (cmake -P). Each line: the file's place under the copy's program folder, a tab, and
-# where the copy takes it from (absolute, or relative to the viewer's folder). Sorted, so a
-# delivery made twice carries the same files.
+# Writes the list of every file the viewer copied onto a delivery medium carries (cmake -P): the
+# copy takes these and nothing else, so what a program writes into its folder at run time never
+# travels. Each line: the file's place under the copy's program folder, a tab, and where the copy
+# takes it from (absolute, or relative to the viewer's folder). Sorted, so a delivery made twice
+# carries the same files.
 #
 #   PROGRAM       the viewer program
 #   PROGRAM_COPY  the program as the medium gets it (without debugging information)
@@ -10,12 +11,15 @@
 #   PLUGIN_DIR    Qt's plugin folder; PLUGINS: "|"-separated plugin files under it
 #   TRANSLATIONS  "|"-separated Qt translation files (left out when missing)
 #   FONTS         "|"-separated files carried under fonts/ (a font and its licence)
+#   DATA          the viewer's shipped data folder, which the build copies into the viewer's folder
 #   BASE          the list of libraries taken from the receiving machine (cmake/viewerbase.txt)
 #   OUTPUT        the list to write
 #
 # What the program, the plugins, and the libraries and modules the program can open, load is
 # found with ldd. The libraries of BASE and everything they load stay out; the rest is carried
-# under lib/, where the program's RPATH finds it.
+# under lib/, where the program's RPATH finds it. The program copy's search path is set to
+# $ORIGIN/lib alone: the build's program also searches $ORIGIN/../modules, which in a copy run from
+# a temporary folder would be a folder anyone may write.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -24,7 +28,7 @@ foreach(_v PROGRAM PROGRAM_COPY PLUGIN_DIR BASE OUTPUT)
     message(FATAL_ERROR "viewermedia.cmake: ${_v} is not set")
   endif()
 endforeach()
-foreach(_v LAZY MODULES PLUGINS TRANSLATIONS FONTS)
+foreach(_v LAZY MODULES PLUGINS TRANSLATIONS FONTS DATA)
   string(REPLACE "|" ";" ${_v} "${${_v}}")
 endforeach()
 get_filename_component(_viewer_dir "${PROGRAM}" DIRECTORY)
@@ -133,6 +137,14 @@ foreach(_f IN LISTS FONTS)
   list(APPEND _entries "fonts/${_name}\t${_f}")
 endforeach()
 
+# The shipped data, at the same place under the copy as under the viewer's folder.
+foreach(_d IN LISTS DATA)
+  file(GLOB_RECURSE _files LIST_DIRECTORIES false RELATIVE "${_d}" "${_d}/*")
+  foreach(_f IN LISTS _files)
+    list(APPEND _entries "${_f}\t${_f}")
+  endforeach()
+endforeach()
+
 # Everything the roots load, and what the base libraries among it load.
 set(_loaded "")
 foreach(_r IN LISTS _roots)
@@ -161,6 +173,9 @@ foreach(_n IN LISTS _loaded)
     list(APPEND _entries "lib/${_n}\t${_AT_${_n}}")
   endif()
 endforeach()
+
+# Only the copy's own lib/ is searched (the new path must not be longer than the old one).
+file(RPATH_SET FILE "${PROGRAM_COPY}" NEW_RPATH "$ORIGIN/lib")
 
 list(REMOVE_DUPLICATES _entries)
 list(SORT _entries)

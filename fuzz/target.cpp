@@ -3,7 +3,10 @@
 #include "readers.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +27,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
+    // Text is painted on the global pool's threads (a DXF's TEXT), and each thread keeps its own
+    // font cache, freed when the thread ends while Qt's per-thread storage still stands. That
+    // storage is made here, with a text painted, so that it is taken down after the pool, whose
+    // threads are ended at exit first.
+    {
+        QImage probe(8, 8, QImage::Format_RGB32);
+        QPainter p(&probe);
+        p.drawText(0, 8, QStringLiteral("A"));
+    }
+    std::atexit([] { QThreadPool::globalInstance()->waitForDone(); });
     if (!fuzzreaders::readerNamed(QStringLiteral(FUZZ_READER_NAME), &reader)) std::abort();
     return 0;
 }

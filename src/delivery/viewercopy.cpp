@@ -6,7 +6,6 @@
 #include "platform/errorchain.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,25 +26,17 @@ void write_script(const QString& path, const QByteArray& text, bool executable =
 }
 
 // The medium's launcher. The viewer finds the index file in the folder above its program's or
-// the one above that. Where the medium keeps no execute permission (a FAT stick, a noexec mount:
-// the shell says 126), a copy of the viewer runs instead, told the index file, from the first of
+// the one above that. The launcher stays until the viewer ends, so that a signal to it ends the
+// viewer too. Where the medium keeps no execute permission (a FAT stick, a noexec mount: the
+// shell says 126), a copy of the viewer runs instead, told the index file, from the first of
 // TMPDIR (else /tmp), XDG_RUNTIME_DIR and XDG_CACHE_HOME (else ~/.cache) that has room for it and
 // lets a program run; the copy goes when the viewer ends or the launcher is stopped by a signal,
-// and one left by a launcher killed outright goes at the next start. Where no place serves, the
-// reasons are told on stderr and in a window of whichever dialog program the desktop has.
+// and one left by a launcher killed outright goes at the next start. The room the copy takes is
+// written in by the delivery (du would count the blocks of the medium's file system, a quarter
+// of the bytes on some CD mounts). Where no place serves, the reasons are told on stderr and in a
+// window of whichever dialog program the desktop has.
 constexpr char kViewerLauncher[] = R"sh(#!/bin/sh
 cd "$(dirname "$0")/entity" || exit 1
-./tessel4viewer
-status=$?
-[ $status -eq 126 ] || exit $status
-index=
-for f in ../INDEX_C.XML ../INDEX_D.XML ../INDEX_EC.XML ../INDEX_ED.XML \
-         ../../INDEX_C.XML ../../INDEX_D.XML ../../INDEX_EC.XML ../../INDEX_ED.XML; do
-  if [ -f "$f" ]; then index="$(cd "$(dirname "$f")" && pwd)/$(basename "$f")"; break; fi
-done
-title='テッセル電子納品4ビューワ'
-need=$(du -sk . | cut -f1)
-needmb=$(( (need + 1023) / 1024 ))
 copy=
 viewer=
 remove_copy() {
@@ -58,10 +49,24 @@ stop() {
   trap - EXIT
   exit $((128 + $1))
 }
-trap remove_copy EXIT
 trap 'stop 1' HUP
 trap 'stop 2' INT
 trap 'stop 15' TERM
+./tessel4viewer &
+viewer=$!
+wait "$viewer"
+status=$?
+viewer=
+[ $status -eq 126 ] || exit $status
+index=
+for f in ../INDEX_C.XML ../INDEX_D.XML ../INDEX_EC.XML ../INDEX_ED.XML \
+         ../../INDEX_C.XML ../../INDEX_D.XML ../../INDEX_EC.XML ../../INDEX_ED.XML; do
+  if [ -f "$f" ]; then index="$(cd "$(dirname "$f")" && pwd)/$(basename "$f")"; break; fi
+done
+title='テッセル電子納品4ビューワ'
+need=@NEED_KB@
+needmb=$(( (need + 1023) / 1024 ))
+trap remove_copy EXIT
 # Copies left by a launcher that could not clean up (killed outright) whose launcher and viewer
 # have both ended.
 sweep() {
@@ -91,7 +96,7 @@ $place"
     why='書き込めません'
   else
     sweep "$place"
-    if ! echo $$ > "$copy/.launcher" || ! printf '#!/bin/sh\n' > "$copy/.probe" 2>/dev/null; then
+    if ! echo $$ 2>/dev/null > "$copy/.launcher" || ! printf '#!/bin/sh\n' 2>/dev/null > "$copy/.probe"; then
       why='書き込めません（空き容量がありません）'
     elif ! chmod +x "$copy/.probe" || ! "$copy/.probe" 2>/dev/null; then
       why='プログラムを実行できないフォルダです'
@@ -134,7 +139,9 @@ where programs may run, then start VIEWER.sh again."
 fi
 "$copy/tessel4viewer" ${index:+"$index"} &
 viewer=$!
-echo $viewer >> "$copy/.launcher"
+if ! echo $viewer 2>/dev/null >> "$copy/.launcher"; then
+  printf '%s\n' "ビューワの起動を $copy/.launcher に記録できません。ビューワを終了するまでこの端末を閉じないでください。" >&2
+fi
 wait "$viewer"
 status=$?
 viewer=
@@ -145,19 +152,6 @@ exit $status
 struct tcopy_job {
     QString source, target;
 };
-
-// The files of a folder tree, to be copied below `to`; symbolic links are left out.
-void plan_tree(const QString& from, const QString& to, QList<tcopy_job>* jobs, QStringList* folders) {
-    *folders << to;
-    for (const QFileInfo& fi :
-         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
-        if (fi.isSymLink()) continue;
-        if (fi.isDir())
-            plan_tree(fi.filePath(), to + QLatin1Char('/') + fi.fileName(), jobs, folders);
-        else
-            jobs->push_back({fi.filePath(), to + QLatin1Char('/') + fi.fileName()});
-    }
-}
 
 // Bytes the copy takes on a file system of the block size: each file and folder in whole blocks.
 qint64 space_needed(const QList<tcopy_job>& jobs, int folders, qint64 block) {
@@ -213,30 +207,27 @@ QList<tcarried_file> read_carried_files(const QString& source) {
 }
 
 void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool autorun) {
-    const QString program = source + QStringLiteral("/tessel4viewer");
-    if (!QFileInfo(program).isFile()) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(program));
     const QList<tcarried_file> carried = read_carried_files(source);
+    const QString list = source + QLatin1Char('/') + kCarriedFilesName;
+    const QString program = QStringLiteral("tessel4viewer");
+    QString programSource;
+    for (const tcarried_file& c : carried)
+        if (c.target == program) programSource = c.source;
+    if (programSource.isEmpty()) plat::fail(QStringLiteral("ファイル %1 に %2 がありません").arg(list, program));
     const QString v = diskfolder + QStringLiteral("/VIEWER");
     const QString e = v + QStringLiteral("/entity");
-    // Top level: every file and folder except the autorun folder, the editor, the list of
-    // carried files and what the list carries in its place (the program without debugging
-    // information). Then the libraries, Qt's plugins and translations and the font: the program
-    // finds the libraries through its RPATH ($ORIGIN/lib), Qt the rest through qt.conf.
+    // The files the list names and nothing else (what a program wrote into its folder at run time
+    // stays behind): the program without debugging information, the shipped data, the libraries,
+    // Qt's plugins and translations and the font. The program finds the libraries through its
+    // RPATH ($ORIGIN/lib), Qt the rest through qt.conf.
     QList<tcopy_job> jobs;
     QStringList folders{v, e};
-    QStringList left = {QStringLiteral("autorun"), QStringLiteral("tessel4koutei"), kCarriedFilesName};
-    for (const tcarried_file& c : carried) left << c.target;
-    for (const QFileInfo& fi : QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
-        if (fi.isSymLink() || left.contains(fi.fileName())) continue;
-        if (fi.isDir())
-            plan_tree(fi.filePath(), e + QLatin1Char('/') + fi.fileName(), &jobs, &folders);
-        else
-            jobs.push_back({fi.filePath(), e + QLatin1Char('/') + fi.fileName()});
-    }
     for (const tcarried_file& c : carried) {
         const QString target = e + QLatin1Char('/') + c.target;
+        QStringList made;
         for (QString f = QFileInfo(target).path(); f.size() > e.size() && !folders.contains(f); f = QFileInfo(f).path())
-            folders << f;
+            made.prepend(f);
+        folders << made;
         jobs.push_back({c.source, target});
     }
     // Room for the whole copy before the first file, and again when a file cannot be written.
@@ -245,6 +236,9 @@ void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool
     // The three small files of ours and the folders too.
     const qint64 needed = space_needed(jobs, int(folders.size()), block) + 3 * block;
     if (known && free < needed) fail_no_room(diskfolder, needed, free);
+    // What the launcher's copy of the program folder takes in 4 KiB blocks: its files, folders,
+    // qt.conf and the launcher's two small files.
+    const qint64 copyKB = (space_needed(jobs, int(folders.size()) - 1, 4096) + 3 * 4096) / 1024;
     make_folder(v);
     make_folder(e);
     qint64 written = 0;
@@ -258,10 +252,10 @@ void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool
         }
         written += (qMax<qint64>(file_size(j.source), 0) + block - 1) / block * block;
     }
-    QFile::setPermissions(e + QStringLiteral("/tessel4viewer"),
-                          QFile::permissions(program) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    QFile::setPermissions(e + QLatin1Char('/') + program,
+                          QFile::permissions(programSource) | QFile::ReadOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     write_script(e + QStringLiteral("/qt.conf"), "[Paths]\nPrefix=.\nPlugins=plugins\nTranslations=translations\n", false);
-    write_script(v + QStringLiteral("/VIEWER.sh"), kViewerLauncher);
+    write_script(v + QStringLiteral("/VIEWER.sh"), QByteArray(kViewerLauncher).replace("@NEED_KB@", QByteArray::number(copyKB)));
     if (autorun)
         write_script(diskfolder + QStringLiteral("/autorun.sh"), "#!/bin/sh\nexec sh \"$(dirname \"$0\")/VIEWER/VIEWER.sh\"\n");
 }

@@ -9,9 +9,9 @@ namespace t4 {
 // Folder of the viewer beside the main program.
 QString viewer_source_folder(const QString& exefolder);
 
-// The list, in the viewer's folder, of the files the copy carries beyond that folder: the shared
-// libraries the viewer loads beyond the receiving machine's base system (our modules among them),
-// Qt's plugins and translations. Written by the build.
+// The list, in the viewer's folder, of every file the copy carries: the program, the shipped data,
+// the shared libraries the viewer loads beyond the receiving machine's base system (our modules
+// among them), Qt's plugins and translations and the font. Written by the build.
 inline const QString kCarriedFilesName = QStringLiteral("medialibs.txt");
 
 // One carried file: its place under the copy's program folder, and the file copied there.
@@ -23,11 +23,12 @@ struct tcarried_file {
 // is missing or a line is not a place inside the copy and a file.
 QList<tcarried_file> read_carried_files(const QString& source);
 
-// Copies the viewer program and its data from source into diskfolder/VIEWER/entity (the editor
-// tessel4koutei stays behind), the carried files below it with a qt.conf that points Qt there,
-// writes the launcher VIEWER/VIEWER.sh and, with autorun, the medium's autorun.sh. The copy
-// starts on a machine without the suite or Qt. Raises on a missing viewer program, list or
-// carried file, or a failed copy; where diskfolder's file system has no room for the whole copy,
+// Copies the files the list of source names, and nothing else of source (the editor
+// tessel4koutei, files written there at run time), into diskfolder/VIEWER/entity with a qt.conf
+// that points Qt there, writes the launcher VIEWER/VIEWER.sh and, with autorun, the medium's
+// autorun.sh. The copy starts on a machine without the suite or Qt. Raises on a missing list, a
+// list without the program, a missing carried file or a failed copy; where diskfolder's file
+// system has no room for the whole copy,
 // before anything is copied, with 「電子成果を作成できません。」, the room needed and left and
 // diskfolder's parent (the folder the delivery is made in).
 void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool autorun);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ed {
@@ -119,7 +120,8 @@ QByteArray lock_field(const QString& name) {
 
 QByteArray lock_field(const QString& name, qint64 pid, qint64 started) {
     QByteArray f = lock_field(name);
-    const QByteArray mark = kOwnerTag + QByteArray::number(pid) + ' ' + QByteArray::number(started);
+    const QByteArray mark = kOwnerTag + QByteArray::number(pid) + ' ' + QByteArray::number(started) + ' ' +
+                            QByteArray::number(kBeatSeconds);
     f.replace(kOwnerOffset, mark.size(), mark);
     return f;
 }
@@ -155,6 +157,55 @@ bool lock_is_stale(const QString& lockpath, const QString& computername) {
     return process_start_time(pid) != started;
 }
 
+namespace {
+
+// When a file was last written, by the clock of its file system, in nanoseconds; -1 unknown. An
+// open first, so that a network file system asks its server.
+qint64 writtenAt(const QString& path) {
+    const int fd = openLockFile(path, O_RDONLY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    return ok ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
+}
+
+// The time now by the clock of the file system of folder: the time of a file written there; -1
+// when none can be made.
+qint64 folderClock(const QString& folder) {
+    static int counter = 0;
+    const QString probe = plat::joinPath(folder, QStringLiteral(".clock-%1-%2-%3")
+                                                     .arg(get_computer_name())
+                                                     .arg(::getpid())
+                                                     .arg(++counter));
+    const int fd = openLockFile(probe, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd < 0) return -1;
+    struct stat st {};
+    const bool ok = ::write(fd, "t", 1) == 1 && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    ::unlink(QFile::encodeName(probe).constData());
+    return ok ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
+}
+
+}  // namespace
+
+bool lock_beat_stopped(const QString& lockpath) {
+    QByteArray f;
+    if (readLockField(lockpath, f) != kLockFieldBytes) return false;
+    const QByteArray mark = f.mid(kOwnerOffset);
+    if (!mark.startsWith(kOwnerTag)) return false;
+    const QList<QByteArray> parts = mark.mid(kOwnerTag.size()).split('\0').value(0).split(' ');
+    bool ok = false;
+    const qint64 beat = parts.value(2).toLongLong(&ok);
+    // A holder that writes no beat may be alive however old its file is.
+    if (!ok || beat <= 0 || beat > 24 * 3600) return false;
+    const qint64 written = writtenAt(lockpath);
+    const qint64 now = folderClock(QFileInfo(lockpath).absolutePath());
+    if (written < 0 || now < 0) return false;
+    const qint64 gone = std::max<qint64>(kGoneAfterSeconds, 10 * beat) * 1000000000;
+    return now - written > gone;
+}
+
 bool read_lock_holder(const QString& lockpath, QString& holder) {
     holder.clear();
     QByteArray f;
@@ -174,11 +225,15 @@ bool lock_is_held(const QString& lockpath) {
     return r < 0;
 }
 
-NetLocks::NetLocks(NetLockHooks hooks, std::unique_ptr<PollTimer> timer)
-    : computername(get_computer_name()), hooks_(std::move(hooks)), timer_(timer ? std::move(timer) : make_poll_timer()) {}
+NetLocks::NetLocks(NetLockHooks hooks, std::unique_ptr<PollTimer> timer, std::unique_ptr<PollTimer> beatTimer)
+    : computername(get_computer_name()),
+      hooks_(std::move(hooks)),
+      timer_(timer ? std::move(timer) : make_poll_timer()),
+      beat_(beatTimer ? std::move(beatTimer) : make_poll_timer()) {}
 
 NetLocks::~NetLocks() {
     timer_->stop();
+    beat_->stop();
     release_netfiles();
 }
 
@@ -226,11 +281,59 @@ bool NetLocks::hold(const QString& document, int fd, const QString& newmode) {
     netstreams.push_back(fd);
     netfilelist << document;
     setMode(newmode);
+    if (!beat_->isActive()) beat_->start(kBeatSeconds * 1000, [this] { beat(); });
     return true;
+}
+
+bool NetLocks::stillOurs(size_t i) const {
+    struct stat held {}, named {};
+    if (::fstat(netstreams[i], &held) != 0 || held.st_nlink == 0) return false;
+    const QByteArray path = QFile::encodeName(netfilePath(netfilelist[qsizetype(i)]));
+    return ::stat(path.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+void NetLocks::dropLost(size_t i) {
+    ::close(netstreams[i]);
+    netstreams.erase(netstreams.begin() + qsizetype(i));
+    netfilelist.removeAt(qsizetype(i));
+    if (netstreams.empty()) beat_->stop();
+}
+
+void NetLocks::lockLost(const QString& document) {
+    QString holder;
+    read_lock_holder(netfilePath(document), holder);
+    flag_netreadonly = true;
+    setMode(kModeReadOnly);
+    inform(QStringLiteral("図面ファイル「%1」のロックは他のパソコン（%2）が強制的に取りました。\r"
+                          "このファイルは読み取り専用モードになりましたので、変更は別の名前で保存してください。")
+               .arg(document, holder));
+}
+
+void NetLocks::beat() {
+    if (size_t(netfilelist.size()) != netstreams.size()) return;
+    const QByteArray field = lock_field(computername, ::getpid(), ownStartTime());
+    for (size_t i = netstreams.size(); i-- > 0;) {
+        if (stillOurs(i)) {
+            // Written through to the file system, whose clock dates the write.
+            if (writeField(netstreams[i], field)) ::fsync(netstreams[i]);
+            continue;
+        }
+        const QString document = netfilelist[qsizetype(i)];
+        const bool current = i + 1 == netstreams.size();
+        dropLost(i);
+        if (current) lockLost(document);
+    }
 }
 
 bool NetLocks::open_netfile(const QString& document) {
     timer_->stop();
+    // The program's folder holds shipped files only: nothing is written there.
+    if (!programfolder.isEmpty() && plat::liesInside(QFileInfo(document).absolutePath(), programfolder)) {
+        release_netfiles();
+        flag_netreadonly = true;
+        setMode(kModeReadOnly);
+        return true;
+    }
     bool washeld = false;
     if (netfilelist.contains(document)) {
         release_netfiles();
@@ -255,7 +358,7 @@ bool NetLocks::open_netfile(const QString& document) {
         flag_netreadonly = false;
         release_netfiles();
         if (!hold(document, fd, kModeEditable))
-            return readOnlyAfterFailure(QStringLiteral("ロックファイル「%1」に書き込めません。").arg(lock));
+            return readOnlyAfterFailure(QStringLiteral("error #9943\rロックファイル「%1」に書き込めません。").arg(lock));
         return true;
     }
     if (fd == kCannotOpen)
@@ -281,17 +384,24 @@ bool NetLocks::open_netfile(const QString& document) {
         setMode(kModeReadOnlyNotify);
         return true;
     case LockedChoice::force: {
-        // Only a lock whose holder has let go of it is taken; a live holder keeps it.
+        // Only a lock whose holder has let go of it, or whose beat stopped long ago (a computer
+        // that ended without letting go, its lock still kept by the share), is taken: the lock
+        // file is made anew. A live holder keeps it.
         release_netfiles();
-        if (int fd = take(lock); fd >= 0) {
+        int fd = take(lock);
+        if (fd == kHeldElsewhere && lock_beat_stopped(lock) && ::unlink(QFile::encodeName(lock).constData()) == 0)
+            fd = take(lock);
+        if (fd >= 0) {
             flag_netreadonly = false;
             if (hold(document, fd, kModeForced)) return true;
             return readOnlyAfterFailure(QStringLiteral("ロックファイル「%1」に書き込めません。").arg(lock));
         }
         read_lock_holder(lock, holder);
         inform(QStringLiteral("このファイルは他のパソコン（%1）が編集可能モードで開いていますので、"
-                              "強制的に編集可能モードで開くことはできません。\r読み取り専用モードで開きます。")
-                   .arg(holder));
+                              "強制的に編集可能モードで開くことはできません。\r"
+                              "そのパソコンが異常終了した場合は、%2分ほど後にもう一度お試しください。\r読み取り専用モードで開きます。")
+                   .arg(holder)
+                   .arg(kGoneAfterSeconds / 60));
         flag_netreadonly = true;
         setMode(kModeReadOnly);
         return true;
@@ -304,7 +414,12 @@ bool NetLocks::open_netfile(const QString& document) {
 }
 
 bool NetLocks::check_netfile_for_save(const QString& document) {
-    if (netfilelist.contains(document)) return true;
+    if (const qsizetype i = netfilelist.indexOf(document); i >= 0) {
+        if (stillOurs(size_t(i))) return true;
+        dropLost(size_t(i));
+        lockLost(document);
+        return false;
+    }
     if (const QString refusal = missing_folder_refusal(document); !refusal.isEmpty()) {
         inform(refusal);
         return false;
@@ -320,7 +435,7 @@ bool NetLocks::check_netfile_for_save(const QString& document) {
         return false;
     }
     if (!hold(document, fd, kModeEditable)) {
-        inform(QStringLiteral("ロックファイル「%1」に書き込めませんので保存できません。").arg(lock));
+        inform(QStringLiteral("error #55403\rロックファイル「%1」に書き込めませんので保存できません。").arg(lock));
         return false;
     }
     return true;
@@ -350,6 +465,7 @@ void NetLocks::release_netfiles() {
     }
     netstreams.clear();
     netfilelist.clear();
+    beat_->stop();
 }
 
 NetLockState NetLocks::state() const {
@@ -364,6 +480,7 @@ void NetLocks::restore(const NetLockState& before, const QString& current) {
         netstreams.erase(netstreams.begin() + i);
         netfilelist.removeAt(i);
     }
+    if (netstreams.empty()) beat_->stop();
     bool currentLost = false;
     for (const QString& document : before.documents) {
         if (netfilelist.contains(document)) continue;
@@ -407,7 +524,7 @@ void NetLocks::closefindTimerTimer() {
     }
     pollFailureShown_ = false;
     const QString lock = get_netfilename(watched_);
-    if (holder.isEmpty() || !lock_is_held(lock) || lock_is_stale(lock, computername)) {
+    if (holder.isEmpty() || !lock_is_held(lock) || lock_is_stale(lock, computername) || lock_beat_stopped(lock)) {
         timer_->stop();
         inform(kLockEndedNotice);
     }

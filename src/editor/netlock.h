@@ -5,6 +5,12 @@
 // where readers of the name never look, the holder's process id and start time are written: a
 // lock of this computer whose process no longer runs is stale and is taken over, even when a
 // descriptor it handed on still holds the flock.
+//
+// A share may keep the flock of a client that crashed (an NFS client that never comes back):
+// the holder therefore writes its field again every kBeatSeconds, and the force gesture takes a
+// lock only when it went unwritten for kGoneAfterSeconds by the share's own clock (a file made
+// in the net folder tells the share's time). A holder that finds its lock file replaced on its
+// next beat or save turns read-only and says so; it never writes into the new file.
 #pragma once
 
 #include <QString>
@@ -30,6 +36,9 @@ inline const QString kLockEndedNotice = QStringLiteral(
     "を開き直してください。");
 
 constexpr int kLockFieldBytes = 1000;
+// A holder writes its field again this often; a lock left unwritten this long has no live holder.
+constexpr int kBeatSeconds = 60;
+constexpr int kGoneAfterSeconds = 10 * 60;
 
 // The user's answer when another computer holds the document.
 enum class LockedChoice { readOnly, readOnlyNotify, force, cancel };
@@ -68,12 +77,17 @@ bool read_lock_holder(const QString& lockpath, QString& holder);
 bool lock_is_held(const QString& lockpath);
 // The 1000-byte field of a name.
 QByteArray lock_field(const QString& name);
-// The same with the holding process (its id and start time) past the name.
+// The same with the holding process (its id and start time) past the name, and that it writes
+// the field again every kBeatSeconds.
 QByteArray lock_field(const QString& name, qint64 pid, qint64 started);
 // A running process's start time (clock ticks since boot); -1 when no such process runs.
 qint64 process_start_time(qint64 pid);
 // The lock was written by this computer (computername) for a process that no longer runs.
 bool lock_is_stale(const QString& lockpath, const QString& computername);
+// The lock was written by a holder that writes it again every kBeatSeconds, and it went
+// unwritten for kGoneAfterSeconds by the clock of the file system it lies on. False when that
+// cannot be learnt (an older holder, a folder where no file can be made).
+bool lock_beat_stopped(const QString& lockpath);
 
 // What the locks stood at before an open or a save that may still fail.
 struct NetLockState {
@@ -85,7 +99,9 @@ struct NetLockState {
 
 class NetLocks {
 public:
-    explicit NetLocks(NetLockHooks hooks = {}, std::unique_ptr<PollTimer> timer = {});
+    // timer runs the notice poll, beatTimer the holder's beat; both default to QTimers.
+    explicit NetLocks(NetLockHooks hooks = {}, std::unique_ptr<PollTimer> timer = {},
+                      std::unique_ptr<PollTimer> beatTimer = {});
     ~NetLocks();
     NetLocks(const NetLocks&) = delete;
     NetLocks& operator=(const NetLocks&) = delete;
@@ -113,6 +129,10 @@ public:
     // One tick of the notice poll: when the watched document's holder has let go, the poll
     // stops and the notice is shown (once). A holder that ended without letting go counts as gone.
     void closefindTimerTimer();
+    // The holder's beat: every held lock's field is written again. A lock whose file was replaced
+    // meanwhile (taken by force) is given up without a write; when it was the current document's,
+    // the user is told and the document is read-only from then on.
+    void beat();
 
     bool holds(const QString& document) const { return netfilelist.contains(document); }
     bool polling() const { return timer_->isActive(); }
@@ -121,6 +141,9 @@ public:
     bool flag_netreadonly = false;
     QString mode;
     QString computername;  // written into the locks taken; get_computer_name() by default
+    // The program's own folder: a document there (a shipped template) opens read-only and no
+    // lock file is written into it.
+    QString programfolder;
 
 private:
     static constexpr int kHeldElsewhere = -1, kCannotOpen = -2;
@@ -132,12 +155,19 @@ private:
     bool hold(const QString& document, int fd, const QString& newmode);
     // Writes the empty name into a held lock file and closes it.
     void letGo(int fd);
+    // Whether the held descriptor is still the lock file of its document (not replaced by force).
+    bool stillOurs(size_t i) const;
+    // Gives up the held lock i without writing into it.
+    void dropLost(size_t i);
+    // The user is told that the lock of document was taken from this program; read-only from then.
+    void lockLost(const QString& document);
     void startPoll(const QString& document);
     void setMode(const QString& m);
     void inform(const QString& text) const;
 
     NetLockHooks hooks_;
     std::unique_ptr<PollTimer> timer_;
+    std::unique_ptr<PollTimer> beat_;
     std::vector<int> netstreams;
     QString watched_;
     bool pollFailureShown_ = false;

@@ -1,5 +1,6 @@
 #include "elementdialogs/dialogframe.h"
 
+#include "platform/reducedcopy.h"
 #include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
 
@@ -40,6 +41,12 @@ QString DialogHost::placeholderImage() const { return QDir(program()).filePath(Q
 QString DialogHost::picture(const QString& name) const {
     if (picturePath) return picturePath(name);
     return QDir::isAbsolutePath(name) ? name : QString();
+}
+
+QString DialogHost::trouble(const QString& name) const {
+    if (pictureTrouble) return pictureTrouble(name);
+    const QString path = picture(name);
+    return path.isEmpty() ? QStringLiteral("画像の場所が決まりません。") : plat::unreadablePictureReason(path);
 }
 
 QColor to_qcolor(int colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }

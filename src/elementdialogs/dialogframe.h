@@ -47,6 +47,11 @@ struct DialogHost {
     // The file a picture name of the page names (a relative name taken in the drawing's folder);
     // empty when refused.
     std::function<QString(const QString& name)> picturePath;
+    // Why the picture of a name cannot be shown (refused, missing, unreadable), as one sentence;
+    // empty: the reason the picture file itself gives.
+    std::function<QString(const QString& name)> pictureTrouble;
+    // The user took this picture file in the image dialog (pages may show pictures from there).
+    std::function<void(const QString& file)> pictureChosen;
     // Placeholder picture of an image without a file.
     QString placeholderImage() const;
     QString program() const;
@@ -54,6 +59,8 @@ struct DialogHost {
     // The file of a picture name: through picturePath; without one an absolute name as it stands
     // and a relative name refused (empty), never taken in the working folder.
     QString picture(const QString& name) const;
+    // Why the picture of name cannot be shown: through pictureTrouble, else the reason of its file.
+    QString trouble(const QString& name) const;
 };
 
 // A panel whose colour is the value (Windows colour 0x00BBGGRR); -1 shows the button face, the

@@ -277,8 +277,15 @@ void TgazoutokuDlg::chooseFile() {
         pe::showMessage(QStringLiteral("拡張子が.jpgでも.bmpでも.tifでも.dxfでもない画像は読み込めません。"));
         return;
     }
+    // A picture that cannot serve is refused with one message saying why; the field keeps the
+    // file it named.
     double ratio = 0.75;
-    if (!make_reducedpixel_file(host, file, ratio, host.minpixelcount)) pe::showMessage(QStringLiteral("#68"));
+    QString refusal;
+    if (!make_reducedpixel_file(host, file, ratio, host.minpixelcount, &refusal)) {
+        pe::showMessage(refusal);
+        return;
+    }
+    if (host.pictureChosen) host.pictureChosen(file);
     gazoufilenameEdit->setText(file);
     g->ratio = ratio;
     g->rleft = g->rtop = g->rright = g->rbottom = -1;
@@ -384,10 +391,8 @@ void TgazoutokuDlg::displayy() {
         img = reader.read();
     }
     if (img.isNull()) {
-        if (!none) {
-            pe::showMessage(QStringLiteral("error #42184"));
-            pe::showMessage(QStringLiteral("error #8211"));
-        }
+        // One message, saying why.
+        if (!none) pe::showMessage(QStringLiteral("error #42184 error #8211\r") + name + QStringLiteral("\r") + host.trouble(name));
         W_ = H_ = 0;
         QPixmap blank(377, 377);
         blank.fill(Qt::white);

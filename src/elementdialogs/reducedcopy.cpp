@@ -32,40 +32,54 @@ QString get_reducedpixel_filename(const DialogHost& host, const QString& file) {
 
 namespace {
 
-bool unreadable(const QString& file) {
-    pe::showMessage(QStringLiteral("error #43\r下記のファイルは読み込めない画像形式ですので、アルバム作成を中断します。。\r   ") + file);
+// The picture cannot serve an image element: why, shown or handed back.
+bool refuse(const QString& number, const QString& why, const QString& file, QString* refusal) {
+    const QString text = number + QStringLiteral("\r下記のファイルは") + why + QStringLiteral("ので、画像として使えません。\r   ") + file;
+    if (refusal)
+        *refusal = text;
+    else
+        pe::showMessage(text);
     return false;
 }
 
+bool unreadable(const QString& file, QString* refusal) {
+    QString why = pe::is_dxf_file(file) ? QStringLiteral("図形を読み込めないDXFファイルです") : plat::unreadablePictureReason(file);
+    if (why.endsWith(QChar(u'。'))) why.chop(1);
+    return refuse(QStringLiteral("error #43"), why, file, refusal);
+}
+
 // A picture with more pixels than the memory its decoding may take.
-bool tooLarge(const QString& file, QSize size) {
-    pe::showMessage(QStringLiteral("error #43\r下記のファイルは画素数が多すぎて（%1×%2画素）、読み込むためのメモリが足りません"
-                                   "ので、アルバム作成を中断します。\r   ")
-                        .arg(size.width())
-                        .arg(size.height()) +
-                    file);
-    return false;
+bool tooLarge(const QString& file, QSize size, QString* refusal) {
+    return refuse(QStringLiteral("error #43"),
+                  QStringLiteral("画素数が多すぎて（%1×%2画素）、読み込むためのメモリが足りません").arg(size.width()).arg(size.height()),
+                  file, refusal);
+}
+
+// The picture serves, but its reduced copy could not be kept: the page reads the file itself.
+void copyNotWritten(const QString& number, const QString& target, const QString& error) {
+    pe::showMessage(number + QStringLiteral("\r縮小した画像を %1 に書き込めませんので、元の画像ファイルをそのまま使います。").arg(target) +
+                    (error.isEmpty() ? QString() : QStringLiteral("\r") + error));
 }
 
 }  // namespace
 
-bool make_reducedpixel_file(const DialogHost& host, const QString& file, double& ratio, int pixels10k) {
+bool make_reducedpixel_file(const DialogHost& host, const QString& file, double& ratio, int pixels10k, QString* refusal) {
     const QString target = reducedcopy_path(host, file);
     const double limit10k = std::max(pixels10k, 1);
     if (pe::is_dxf_file(file)) {
         dxf::DxfDrawing d;
-        if (!dxf::read_dxf(file, &d) || d.empty()) return unreadable(file);
+        if (!dxf::read_dxf(file, &d) || d.empty()) return unreadable(file, refusal);
         const QImage img = dxf::rasterise_dxf(d, limit10k * 10000.0);
-        if (img.isNull()) return unreadable(file);
+        if (img.isNull()) return unreadable(file, refusal);
         ratio = double(img.height()) / img.width();
-        if (!plat::storeReducedCopy(target, dxf::encode_tiff_g4(img))) pe::showMessage(QStringLiteral("error #5544"));
+        if (QString error; !plat::storeReducedCopy(target, dxf::encode_tiff_g4(img), &error)) copyNotWritten(QStringLiteral("error #5544"), target, error);
         return true;
     }
     QImageReader reader(plat::regularFileOnly(file));
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
     QSize size = reader.size();
-    if (format.isEmpty() || !size.isValid()) return unreadable(file);
+    if (format.isEmpty() || !size.isValid()) return unreadable(file, refusal);
     if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
     ratio = double(size.height()) / size.width();
     const bool tiff = format == "tiff";
@@ -76,14 +90,11 @@ bool make_reducedpixel_file(const DialogHost& host, const QString& file, double&
     }
     bool resizeFailed = false, memoryShort = false;
     const QImage img = plat::readShrunkPicture(reader, limit, &resizeFailed, &memoryShort);
-    if (memoryShort) return tooLarge(file, size);
-    if (resizeFailed) {
-        pe::showMessage(QStringLiteral("#4567"));
-        return false;
-    }
-    if (img.isNull()) return unreadable(file);
+    if (memoryShort) return tooLarge(file, size, refusal);
+    if (resizeFailed) return refuse(QStringLiteral("#4567"), QStringLiteral("縮小するためのメモリが足りません"), file, refusal);
+    if (img.isNull()) return unreadable(file, refusal);
     const plat::CopyEncoding encoding{format == "jpg" ? QByteArray("jpeg") : format, format == "jpeg" || format == "jpg" ? 75 : -1};
-    if (!plat::writeReducedCopy(img, target, encoding)) pe::showMessage(QStringLiteral("#4567"));
+    if (QString error; !plat::writeReducedCopy(img, target, encoding, &error)) copyNotWritten(QStringLiteral("#4567"), target, error);
     return true;
 }
 

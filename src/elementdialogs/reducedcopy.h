@@ -18,7 +18,9 @@ QString get_reducedpixel_filename(const DialogHost& host, const QString& file);
 // Reads the picture and gives its height ÷ width in pixels. A picture of more than the limit
 // (pixels10k × 10,000 pixels, three times that for TIFF) is shrunk to the limit and written as
 // its copy in its own format; a smaller one needs none (an old copy is removed). A DXF drawing
-// always gets a Group 4 TIFF copy. False, with the message shown, when the picture cannot be read.
-bool make_reducedpixel_file(const DialogHost& host, const QString& file, double& ratio, int pixels10k);
+// always gets a Group 4 TIFF copy. False when the picture cannot be read, with one message saying
+// why: shown, or put in *refusal when given.
+bool make_reducedpixel_file(const DialogHost& host, const QString& file, double& ratio, int pixels10k,
+                            QString* refusal = nullptr);
 
 }  // namespace edlg

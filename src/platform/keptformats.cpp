@@ -112,6 +112,11 @@ std::vector<KeptFormat> makeTable() {
         f.cp932 = false;
         f.outside = Outside::none;
     }
+    {
+        KeptFormat& f = row(Kept::pictureFolders, u"画像のフォルダの一覧", {}, {QStringLiteral("src/viewer/pictures.cpp")});
+        f.cp932 = false;
+        f.outside = Outside::refuse;
+    }
     return t;
 }
 

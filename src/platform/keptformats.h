@@ -40,6 +40,7 @@ enum class Kept : std::uint8_t {
     pictures,            // photo and drawing copies, reduced copies, TIFF pages: no typed value
     photoChecks,         // the verdict store: paths and stamps the program makes
     viewerCopy,          // the viewer copied onto a medium: paths the program makes
+    pictureFolders,      // the folders the editor's image dialog took pictures from, a path a line
 };
 
 // How a value from outside (a delivery being viewed, a folder name, a third-party file) is made

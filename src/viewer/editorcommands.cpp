@@ -42,11 +42,12 @@ QString drawingFolder(const EditorFileUi& ui) {
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
+// The program's folder or one inside it: the programs write nothing there.
 bool insideProgramFolder(const QString& path, const QString& programfolder) {
     if (programfolder.isEmpty()) return false;
     const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
     const QString prog = QDir::cleanPath(QFileInfo(programfolder).absoluteFilePath());
-    return folder == prog;
+    return folder == prog || folder.startsWith(prog + QLatin1Char('/')) || plat::liesInside(folder, prog);
 }
 
 }  // namespace

@@ -76,12 +76,16 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     doc.connect_engine();
     locks = std::make_unique<ed::NetLocks>(
         editor_netlock_hooks(programfolder, this, [this](const QString&) { show_mainform_caption(); }));
+    locks->programfolder = programfolder;
 
     byougaForm = new TbyougaForm(engine, this);
     // Picture names of a drawing are taken in the drawing's folder, never the working folder.
     byougaForm->print.images = drawing_pictures([this] { return drawingFolder(); }, programfolder);
     byougaForm->page->renderHooks = pe::standard_render_hooks(byougaForm->print.images);
-    engine.hooks.pictureExists = drawing_picture_exists([this] { return drawingFolder(); }, programfolder);
+    engine.hooks.pictureExists = drawing_picture_exists([this] { return drawingFolder(); });
+    byougaForm->pictureTrouble = [this](const QString& name) {
+        return drawing_picture_trouble(name, drawingFolder(), programfolder_);
+    };
     input = attach_page_editor(byougaForm->page, engine);
     ed::PageEditor& editor = input->editor;
     editor.settings = ed::read_editor_settings(&read_setting);
@@ -399,6 +403,13 @@ edlg::DialogHost TeditorForm::dialogHost() {
     host.picturePath = [this](const QString& name) {
         const QString folder = drawingFolder();
         return drawing_picture_path(name, folder, picture_roots(folder, programfolder_));
+    };
+    host.pictureTrouble = [this](const QString& name) { return drawing_picture_trouble(name, drawingFolder(), programfolder_); };
+    // A picture the user takes, the page shows: its folder is remembered.
+    host.pictureChosen = [](const QString& file) {
+        QString error;
+        if (!remember_picture_folder(file, &error))
+            t4::program_dialogs().information(QStringLiteral("画像のフォルダを記録できませんので、この画像はページに表示されません。\r") + error);
     };
     return host;
 }

@@ -408,15 +408,15 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
     auto openExisting = [&](const QString& path) {
         return open_through_lock(doc, locks, path, [&] { return readDrawing(path); }) == OpenThroughLock::opened;
     };
-    // newDocument: a template begins a drawing of its own, so the previous one's lock goes.
-    auto startFromLine = [&](const QString& path, bool newDocument) {
+    // A template begins a drawing of its own, so the previous one's lock goes.
+    auto startFromLine = [&](const QString& path) {
         try {
             doc.start_from_first_line(path);
         } catch (const std::exception& e) {
             t4::program_dialogs().information(plat::failureText(e));
             return false;
         }
-        if (newDocument) locks.release_for_new_document();
+        locks.release_for_new_document();
         shown();
         return true;
     };
@@ -436,11 +436,14 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
         bool askFile = false;
         if (dlg.RB1->isChecked()) {
             if (!previous.isEmpty() && QFileInfo::exists(previous)) {
-                // The previous drawing is read as a drawing; a previous template from its line.
-                const auto read = [&] {
-                    return ed::is_template_path(previous) ? startFromLine(previous, false) : readDrawing(previous);
-                };
-                if (open_through_lock(doc, locks, previous, read) == OpenThroughLock::opened)
+                // A previous template begins a new drawing from its line, as a template chosen in
+                // the list does: it is never written, so it takes no lock (a shipped one lies in
+                // the program's folder). The previous drawing is read through its lock.
+                if (ed::is_template_path(previous)) {
+                    if (startFromLine(previous)) return EditorStartResult::started;
+                    continue;
+                }
+                if (open_through_lock(doc, locks, previous, [&] { return readDrawing(previous); }) == OpenThroughLock::opened)
                     return EditorStartResult::started;
                 continue;
             }
@@ -457,7 +460,7 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
             const QString name = dlg.selectedTemplate();
             if (name.isEmpty()) continue;
             doc.chosentemplatename = name;
-            if (startFromLine(ed::template_file({templatefolder, how.usertemplatefolder}, name), true))
+            if (startFromLine(ed::template_file({templatefolder, how.usertemplatefolder}, name)))
                 return EditorStartResult::started;
             continue;
         } else if (dlg.RB4->isChecked()) {

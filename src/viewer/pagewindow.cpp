@@ -26,9 +26,8 @@ namespace viewer {
 namespace {
 
 // The load failure of a picture and why, in a plain box once the paint that met it is over.
-void tell_unreadable_picture(QObject* context, const QString& name) {
-    // A name taken in a drawing's folder is told as it stands.
-    const QString why = QFileInfo(name).isAbsolute() ? QStringLiteral("\r") + plat::unreadablePictureReason(name) : QString();
+void tell_unreadable_picture(QObject* context, const QString& name, const QString& reason) {
+    const QString why = reason.isEmpty() ? QString() : QStringLiteral("\r") + reason;
     QTimer::singleShot(0, context, [name, why] {
         t4::program_dialogs().plain(QStringLiteral("error #1235-5\r") + name + why);
     });
@@ -141,7 +140,12 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
     engine_.hooks.log = [](const QString& line) { append_log(line); };
     // The viewer reads a picture by its name; the editor takes names in the drawing's folder.
     engine_.hooks.pictureExists = [](const QString& name) { return QFileInfo(name).isFile(); };
-    engine_.hooks.pictureUnreadable = [this](const QString& name) { tell_unreadable_picture(this, name); };
+    engine_.hooks.pictureUnreadable = [this](const QString& name) {
+        tell_unreadable_picture(this, name,
+                                pictureTrouble                  ? pictureTrouble(name)
+                                : QFileInfo(name).isAbsolute() ? plat::unreadablePictureReason(name)
+                                                               : QString());
+    };
     // A redraw may show another page (an undo step makes the page of its snapshot current).
     engine_.hooks.redraw = [this, repaint = engine_.hooks.redraw] {
         if (repaint) repaint();

@@ -58,6 +58,9 @@ public:
     void setDetailMode(bool on);
     // What printing needs besides the engine.
     printcontext print;
+    // Why the picture of a name on the page cannot be shown, told with its name; empty: the
+    // reason its file gives (a name taken in a drawing's folder is told as it stands).
+    std::function<QString(const QString& name)> pictureTrouble;
     double zoomscrollpercent = 50;
     // The guide bar below this window, if the program has one: laying the page out whole hides
     // it, and it is 300 pixels wide while a page prints.

@@ -241,18 +241,34 @@ QString fakeViewer(const TempDir& tmp) {
     makeBlob(s + "/オペレーションガイド関係/デモ工事/テンプレートページ/k-k-k-sprash_aki.tpage", 10);
     makeBlob(s + "/autorun/AUTORUN.INF", 10);
     makeBlob(s + "/tessel4koutei", 100);
-    // The list of carried files, as the build writes it: a system library by its absolute path,
-    // a module beside the viewer folder by a relative one.
+    // The list of carried files, as the build writes it: the program and the shipped data by
+    // their place in the viewer folder, a system library by its absolute path, a module beside the
+    // viewer folder by a relative one.
     QDir().mkpath(tmp.file("system"));
     QDir().mkpath(tmp.file("exe/modules"));
     testsupport::writeBytes(tmp.file("system/libfake.so.1.2"), QByteArray(1000, 'l'));
     QFile::link(tmp.file("system/libfake.so.1.2"), tmp.file("system/libfake.so.1"));
     testsupport::writeBytes(tmp.file("exe/modules/libtessel_m.so"), QByteArray(200, 'm'));
+    QByteArray list;
+    for (const char* own : {"tessel4viewer", "BLANK.JPG", "テンプレート/a.dvrt", "テンプレート/b.dvrt", "テンプレート/c.dvrt",
+                            "オペレーションガイド関係/デモ工事/テンプレートページ/k-k-k-sprash_aki.tpage"})
+        list += QByteArray(own) + '\t' + own + '\n';
     testsupport::writeBytes(s + "/" + kCarriedFilesName,
-                            "lib/libfake.so.1\t" + tmp.file("system/libfake.so.1").toUtf8() +
+                            list + "lib/libfake.so.1\t" + tmp.file("system/libfake.so.1").toUtf8() +
                                 "\nlib/libtessel_m.so\t../modules/libtessel_m.so\n"
                                 "plugins/platforms/libqxcb.so\t" + tmp.file("system/libfake.so.1.2").toUtf8() + "\n");
     return s;
+}
+
+// The files under a folder with their bytes, by their place in it.
+std::map<QString, QByteArray> filesUnder(const QString& root) {
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        out[f.mid(root.size() + 1)] = testsupport::readBytes(f);
+    }
+    return out;
 }
 }  // namespace
 
@@ -288,6 +304,51 @@ TEST(ViewerCopy, ViewerAndItsDataGoToDisk1) {
     EXPECT_THROW(copy_viewer_to_media(tmp.file("nothing"), disk2, false), plat::Error);
 }
 
+// What a program wrote into the viewer folder at run time (an editor's lock file beside a shipped
+// template, a file of the user's) is not carried: the copy holds the listed files and qt.conf, and
+// a delivery made after such a write is the same, byte for byte, as the one before it.
+TEST(ViewerCopy, OnlyTheListedFilesAreCarried) {
+    TempDir tmp;
+    const QString s = fakeViewer(tmp);
+    const QString before = tmp.file("before/Disk1"), after = tmp.file("after/Disk1");
+    QDir().mkpath(before);
+    QDir().mkpath(after);
+    copy_viewer_to_media(s, before, false);
+    QDir().mkpath(s + "/テンプレート/net");
+    testsupport::writeBytes(s + "/テンプレート/net/a.net", QByteArray("p\0c\0", 4) + QByteArray(996, '\0'));
+    testsupport::writeBytes(s + "/memo.txt", "user's note");
+    testsupport::writeBytes(s + "/.hidden", "x");
+    copy_viewer_to_media(s, after, false);
+
+    const auto files = filesUnder(after + "/VIEWER/entity");
+    QStringList places;
+    for (const auto& [place, bytes] : files) places << place;
+    EXPECT_EQ(places, QStringList({"BLANK.JPG", "lib/libfake.so.1", "lib/libtessel_m.so", "plugins/platforms/libqxcb.so",
+                                   "qt.conf", "tessel4viewer", "オペレーションガイド関係/デモ工事/テンプレートページ/k-k-k-sprash_aki.tpage",
+                                   "テンプレート/a.dvrt", "テンプレート/b.dvrt", "テンプレート/c.dvrt"}));
+    EXPECT_EQ(filesUnder(after + "/VIEWER"), filesUnder(before + "/VIEWER"));
+    EXPECT_FALSE(QFileInfo::exists(after + "/VIEWER/entity/テンプレート/net"));
+    EXPECT_FALSE(QFileInfo::exists(after + "/VIEWER/entity/autorun"));
+}
+
+// The launcher is told the room its copy of the program folder takes from the bytes carried, not
+// from what a CD mount reports as the medium's blocks.
+TEST(ViewerCopy, TheLauncherKnowsTheRoomItsCopyTakes) {
+    TempDir tmp;
+    const QString s = fakeViewer(tmp);
+    const QString disk = tmp.file("Disk1");
+    QDir().mkpath(disk);
+    copy_viewer_to_media(s, disk, false);
+    const QString launcher = QString::fromUtf8(testsupport::readBytes(disk + "/VIEWER/VIEWER.sh"));
+    static const QRegularExpression need(QStringLiteral("\nneed=(\\d+)\n"));
+    const QRegularExpressionMatch m = need.match(launcher);
+    ASSERT_TRUE(m.hasMatch()) << launcher.toStdString();
+    // Nine files in whole 4 KiB blocks (the program's 300,000 bytes take 74), eight folders,
+    // qt.conf and the launcher's two small files.
+    EXPECT_EQ(m.captured(1).toInt(), (74 + 8 + 8 + 3) * 4);
+    EXPECT_FALSE(launcher.contains(QStringLiteral("du ")));
+}
+
 // A viewer folder whose list of carried files is missing, names a file that is gone, or a place
 // outside the copy is refused, naming the list or the file: a copy without them would not start.
 TEST(ViewerCopy, CarriedFilesMissingOrOutsideTheCopyAreRefused) {
@@ -297,7 +358,8 @@ TEST(ViewerCopy, CarriedFilesMissingOrOutsideTheCopyAreRefused) {
         const char* named;
     } cases[] = {
         {"no list", "", "medialibs.txt"},
-        {"a file gone", "lib/libgone.so.1\t/no/such/libgone.so.1\n", "/no/such/libgone.so.1"},
+        {"no program", "lib/libfake.so.1\t/bin/sh\n", "medialibs.txt に tessel4viewer がありません"},
+        {"a file gone", "tessel4viewer\ttessel4viewer\nlib/libgone.so.1\t/no/such/libgone.so.1\n", "/no/such/libgone.so.1"},
         {"a place above the copy", "../lib/libfake.so.1\t/bin/sh\n", "medialibs.txt の 1 行目"},
         {"an absolute place", "/tmp/libfake.so.1\t/bin/sh\n", "medialibs.txt の 1 行目"},
         {"no source", "lib/libfake.so.1\n", "medialibs.txt の 1 行目"},

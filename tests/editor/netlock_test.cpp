@@ -1,5 +1,6 @@
 #include "editor/netlock.h"
 #include "testsupport.h"
+#include "../support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,13 +98,15 @@ protected:
         testsupport::writeBytes(doc, "drawing");
         auto t = std::make_unique<ManualTimer>();
         timer = t.get();
+        auto b = std::make_unique<ManualTimer>();
+        beatTimer = b.get();
         ed::NetLockHooks h;
         h.askLocked = [this](const QString& holder) {
             asked << holder;
             return answer;
         };
         h.inform = [this](const QString& text) { told << text; };
-        locks = std::make_unique<ed::NetLocks>(h, std::move(t));
+        locks = std::make_unique<ed::NetLocks>(h, std::move(t), std::move(b));
         locks->computername = QStringLiteral("PC-HERE");
     }
     QString holderNow() {
@@ -114,6 +118,7 @@ protected:
     TempDir tmp;
     QString doc;
     ManualTimer* timer = nullptr;
+    ManualTimer* beatTimer = nullptr;
     std::unique_ptr<ed::NetLocks> locks;
     ed::LockedChoice answer = ed::LockedChoice::readOnly;
     QStringList asked, told;
@@ -433,4 +438,196 @@ TEST_F(NetLock, ALockOfThisComputerWhoseProgramEndedIsTakenOver) {
         locks->release_netfiles();
         ::close(held);
     }
+}
+
+namespace {
+
+// A lock file held the way a share keeps the lock of a computer that ended without letting go: the
+// flock stays, nobody writes the field. Written with field and dated age seconds back.
+class KeptLock {
+public:
+    KeptLock(const QString& lock, const QByteArray& field, qint64 age) {
+        fd_ = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0666);
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0 && pwrite(fd_, field.constData(), field.size(), 0) == field.size();
+        const timespec t[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+        held_ = held_ && futimens(fd_, t) == 0;
+    }
+    ~KeptLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool held() const { return held_; }
+    // Whether the lock file at path is still this one.
+    bool isTheFileAt(const QString& path) const {
+        struct stat a {}, b {};
+        return fstat(fd_, &a) == 0 && ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_ino == b.st_ino;
+    }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+// The field an older holder wrote: its process, but no beat.
+QByteArray fieldWithoutBeat(const QString& name) {
+    QByteArray f = ed::lock_field(name);
+    const QByteArray mark("tessel-owner 4242 1");
+    f.replace(900, mark.size(), mark);
+    return f;
+}
+
+}  // namespace
+
+// The force gesture takes a lock the share still keeps only when its holder's beat stopped long
+// ago: a live holder (its beat recent) and an older holder that writes no beat keep it.
+TEST_F(NetLock, ForceTakesALockWhoseHolderStoppedBeating) {
+    const struct {
+        const char* name;
+        QByteArray field;
+        qint64 age;  // seconds since the field was last written
+        bool taken;
+    } cases[] = {
+        {"beat stopped an hour ago", ed::lock_field(QStringLiteral("PC-OTHER"), 4242, 1), 3600, true},
+        {"beat stopped just past the bound", ed::lock_field(QStringLiteral("PC-OTHER"), 4242, 1), ed::kGoneAfterSeconds + 30, true},
+        {"beat a minute ago", ed::lock_field(QStringLiteral("PC-OTHER"), 4242, 1), ed::kBeatSeconds, false},
+        {"beat just inside the bound", ed::lock_field(QStringLiteral("PC-OTHER"), 4242, 1), ed::kGoneAfterSeconds - 30, false},
+        {"an older holder, no beat", fieldWithoutBeat(QStringLiteral("PC-OTHER")), 3600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString lock = ed::get_netfilename(doc);
+        QFile::remove(lock);
+        const KeptLock kept(lock, c.field, c.age);
+        ASSERT_TRUE(kept.held());
+        asked.clear();
+        told.clear();
+        answer = ed::LockedChoice::force;
+        ASSERT_TRUE(locks->open_netfile(doc));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("PC-OTHER")});
+        EXPECT_EQ(locks->flag_netreadonly, !c.taken);
+        if (c.taken) {
+            EXPECT_EQ(locks->mode, ed::kModeForced);
+            EXPECT_EQ(holderNow(), QStringLiteral("PC-HERE"));
+            EXPECT_FALSE(kept.isTheFileAt(lock));
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(locks->mode, ed::kModeReadOnly);
+            EXPECT_EQ(holderNow(), QStringLiteral("PC-OTHER"));
+            EXPECT_TRUE(kept.isTheFileAt(lock));
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].contains(QStringLiteral("PC-OTHER"))) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QStringLiteral("10分ほど後に"))) << told[0].toStdString();
+        }
+        locks->release_netfiles();
+    }
+    // Nothing is left in the lock folder but the lock files.
+    EXPECT_EQ(QDir(tmp.file(QStringLiteral("net"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("工程表A.net")});
+}
+
+// A holder beats while it holds a lock: a field left unwritten past the bound is written again at
+// the next beat, so a force elsewhere does not take it; once every lock is let go the beat stops.
+TEST_F(NetLock, AHolderKeepsItsLockAliveByItsBeat) {
+    ASSERT_TRUE(locks->open_netfile(doc));
+    EXPECT_TRUE(beatTimer->active);
+    EXPECT_EQ(beatTimer->interval, ed::kBeatSeconds * 1000);
+    const QString lock = ed::get_netfilename(doc);
+    {
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(futimens(fd, old), 0);
+        ::close(fd);
+    }
+    EXPECT_TRUE(ed::lock_beat_stopped(lock));
+    beatTimer->fire();
+    EXPECT_FALSE(ed::lock_beat_stopped(lock));
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-HERE"));
+
+    // A second program's force leaves the lock with this one.
+    ed::NetLockHooks h;
+    h.askLocked = [](const QString&) { return ed::LockedChoice::force; };
+    QStringList otherTold;
+    h.inform = [&](const QString& t) { otherTold << t; };
+    ed::NetLocks other(h, std::make_unique<ManualTimer>(), std::make_unique<ManualTimer>());
+    other.computername = QStringLiteral("PC-OTHER");
+    ASSERT_TRUE(other.open_netfile(doc));
+    EXPECT_TRUE(other.flag_netreadonly);
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-HERE"));
+
+    locks->release_netfiles();
+    EXPECT_FALSE(beatTimer->active);
+}
+
+// A holder whose lock file was replaced by a force elsewhere (its computer asleep past the bound)
+// finds it at its next beat or save: it says so, is read-only from then on, refuses to save over
+// the other's work and never writes into the other's lock file.
+TEST_F(NetLock, AHolderWhoseLockWasTakenByForceTurnsReadOnly) {
+    for (const bool atSave : {false, true}) {
+        SCOPED_TRACE(atSave ? "found at saving" : "found at the beat");
+        ASSERT_TRUE(locks->open_netfile(doc));
+        ASSERT_FALSE(locks->flag_netreadonly);
+        const QString lock = ed::get_netfilename(doc);
+        ASSERT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
+        auto forced = std::make_unique<KeptLock>(lock, ed::lock_field(QStringLiteral("PC-OTHER"), 4242, 1), 0);
+        ASSERT_TRUE(forced->held());
+        told.clear();
+        if (atSave)
+            EXPECT_FALSE(locks->check_netfile_for_save(doc));
+        else
+            beatTimer->fire();
+        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("のロックは他のパソコン（PC-OTHER）が強制的に取りました"))) << told[0].toStdString();
+        EXPECT_TRUE(locks->flag_netreadonly);
+        EXPECT_EQ(locks->mode, ed::kModeReadOnly);
+        EXPECT_TRUE(locks->netfilelist.isEmpty());
+        EXPECT_FALSE(beatTimer->active);
+        // Saving stays refused while the other holds it; letting go leaves its name.
+        told.clear();
+        EXPECT_FALSE(locks->check_netfile_for_save(doc));
+        EXPECT_EQ(told, QStringList{ed::kLockSaveRefused});
+        locks->release_netfiles();
+        EXPECT_EQ(holderNow(), QStringLiteral("PC-OTHER"));
+        forced.reset();
+        QFile::remove(lock);
+    }
+}
+
+// A document in the program's own folder (a shipped template) opens read-only, and no lock file
+// or folder is written there.
+TEST_F(NetLock, NothingIsWrittenIntoTheProgramFolder) {
+    const QString prog = tmp.file(QStringLiteral("prog"));
+    const QString shipped = prog + QStringLiteral("/テンプレート/A4横-hakusi.dvrt");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(shipped).path()));
+    ASSERT_TRUE(testsupport::writeBytes(shipped, "template"));
+    locks->programfolder = prog;
+    ASSERT_TRUE(locks->open_netfile(doc));
+    ASSERT_FALSE(locks->flag_netreadonly);
+    ASSERT_TRUE(locks->open_netfile(shipped));
+    EXPECT_TRUE(locks->flag_netreadonly);
+    EXPECT_EQ(locks->mode, ed::kModeReadOnly);
+    EXPECT_TRUE(locks->netfilelist.isEmpty());
+    EXPECT_EQ(holderNow(), QString());  // the drawing before is let go
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("/テンプレート/net")));
+}
+
+// A lock file opened but not written (a full disk) is told by the number of its step: the
+// drawing opens read-only, a save under that name is refused.
+TEST_F(NetLock, ALockThatCannotBeWrittenIsToldByItsNumber) {
+    testsupport::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
+    const QString opened = disk.path() + QStringLiteral("/工程表A.dvr"), saved = disk.path() + QStringLiteral("/工程表B.dvr");
+    testsupport::writeBytes(opened, "drawing");
+    // The lock files are there, empty: opening them takes no room, writing the field does.
+    for (const QString& d : {opened, saved}) ASSERT_TRUE(testsupport::writeBytes(ed::get_netfilename(d), QByteArray()));
+    disk.fill();
+    ASSERT_TRUE(locks->open_netfile(opened));
+    EXPECT_TRUE(locks->flag_netreadonly);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("error #9943\rロックファイル「"))) << told[0].toStdString();
+    told.clear();
+    EXPECT_FALSE(locks->check_netfile_for_save(saved));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("error #55403\rロックファイル「"))) << told[0].toStdString();
+    EXPECT_TRUE(locks->netfilelist.isEmpty());
 }

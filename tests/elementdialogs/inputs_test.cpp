@@ -12,6 +12,7 @@
 #include "pageengine/message.h"
 #include "platform/cp932.h"
 #include "platform/inifile.h"
+#include "platform/reducedcopy.h"
 #include "richtext/rtfruns.h"
 
 #include "testjpeg.h"
@@ -679,19 +680,96 @@ TEST_F(Images, CopyOfAnEarlierLargerPictureIsNotShownForASmallOne) {
     EXPECT_EQ(get_reducedpixel_filename(host, QStringLiteral("  ")), host.placeholderImage());
 }
 
-TEST_F(Images, UnreadablePictureReportedAndTheChoiceGoesOn) {
+// A large picture whose reduced copy cannot be written (a folder stands at its place) still
+// serves, read from its own file; the one message names the copy and why, no bare number.
+TEST_F(Images, AReducedCopyThatCannotBeWrittenIsToldSayingWhy) {
+    const QString path = picture(QStringLiteral("wide.jpg"), 600, 300);
+    const QString copy = reducedcopy_path(host, path);
+    ASSERT_TRUE(QDir().mkpath(copy));
+    double ratio = 0;
+    messages.clear();
+    EXPECT_TRUE(make_reducedpixel_file(host, path, ratio, 5));
+    EXPECT_DOUBLE_EQ(ratio, 0.5);
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("#4567\r縮小した画像を ") + copy + QStringLiteral(" に書き込めません")))
+        << messages[0].toStdString();
+    EXPECT_GT(messages[0].count(QLatin1Char('\r')), 1) << messages[0].toStdString();
+    EXPECT_EQ(get_reducedpixel_filename(host, path), path);
+}
+
+// A picture the element cannot use (not a picture, or one too large for memory) is refused with
+// one message saying why, never followed by bare numbered boxes; the element keeps its picture.
+TEST_F(Images, APictureThatCannotServeIsRefusedWithOneMessage) {
     ed::write_element_setting(QStringLiteral("ガイド"), QStringLiteral("画像ファイル読み込み"), QStringLiteral("否"));
-    pe::tgazou& g = image();
-    answer = data.file(QStringLiteral("broken.jpg"));
-    ASSERT_TRUE(testsupport::writeBytes(answer, "not a picture"));
+    const QString kept = picture(QStringLiteral("kept.jpg"), 80, 60);
+    const QString broken = data.file(QStringLiteral("broken.jpg"));
+    ASSERT_TRUE(testsupport::writeBytes(broken, "not a picture"));
+    const QString huge = data.file(QStringLiteral("huge.bmp"));
+    ASSERT_TRUE(testjpeg::writeBmpHeader(huge, 12000, 12000));  // its pixels not there
+    const struct {
+        QString file;
+        QString why;
+    } cases[] = {
+        {broken, QStringLiteral("error #43\r下記のファイルは画像のデータが壊れているか、読み込めない画像形式ですので、画像として使えません。\r   ")},
+        {huge, QStringLiteral("error #43\r下記のファイルは画素数が多すぎて（12000×12000画素）、読み込むためのメモリが足りませんので、"
+                              "画像として使えません。\r   ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        engine.reset();
+        pe::tgazou& g = image();
+        g.filename = kept;
+        answer = c.file;
+        QStringList chosen;
+        host.pictureChosen = [&](const QString& f) { chosen << f; };
+        messages.clear();
+        QString field;
+        withDialog([&](TgazoutokuDlg* d) {
+            d->chooseFile();
+            field = d->gazoufilenameEdit->text();
+        });
+        EXPECT_EQ(messages, QStringList{c.why + c.file});
+        EXPECT_EQ(field, kept);
+        EXPECT_EQ(engine.store.current()->gazou->nn(1)->filename, kept);
+        EXPECT_TRUE(chosen.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(reducedcopy_path(host, c.file)));
+    }
+    // A picture that serves is taken and told to the host.
+    answer = kept;
+    QStringList chosen;
+    host.pictureChosen = [&](const QString& f) { chosen << f; };
+    messages.clear();
     withDialog([](TgazoutokuDlg* d) { d->chooseFile(); });
-    ASSERT_GE(messages.size(), 2);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("error #43\r下記のファイルは読み込めない画像形式です"))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].endsWith(answer));
-    EXPECT_EQ(messages[1], QStringLiteral("#68"));
-    EXPECT_TRUE(messages.contains(QStringLiteral("error #42184")));
-    EXPECT_EQ(g.filename, answer);
-    EXPECT_FALSE(QFileInfo::exists(reducedcopy_path(host, answer)));
+    EXPECT_EQ(chosen, QStringList{kept});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    host.pictureChosen = nullptr;
+}
+
+// A picture of the element that cannot be shown is told once, with its name and why.
+TEST_F(Images, APictureThatCannotBeShownIsToldOnceSayingWhy) {
+    const struct {
+        const char* name;
+        QString file;
+        QString why;
+    } cases[] = {
+        {"missing", data.file(QStringLiteral("gone.jpg")), QStringLiteral("ファイルが見つかりません。")},
+        {"refused by the host", QStringLiteral("/srv/other.jpg"), QStringLiteral("このフォルダの画像は表示しません。")},
+    };
+    host.pictureTrouble = [&](const QString& name) {
+        return name.startsWith(QStringLiteral("/srv")) ? QStringLiteral("このフォルダの画像は表示しません。")
+                                                        : plat::unreadablePictureReason(name);
+    };
+    host.picturePath = [](const QString& name) { return name.startsWith(QStringLiteral("/srv")) ? QString() : name; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        image().filename = c.file;
+        messages.clear();
+        withDialog([](TgazoutokuDlg*) {});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("error #42184 error #8211\r") + c.file + QStringLiteral("\r") + c.why});
+    }
+    host.pictureTrouble = nullptr;
+    host.picturePath = nullptr;
 }
 
 // A picture past the memory a decode may take is told as too large, not as an unreadable kind;
@@ -751,7 +829,7 @@ TEST_F(Images, RelativeNamesTakenWhereTheHostSaysNotInTheWorkingFolder) {
             const QImage shown = d->VImageKit1->pixmap().toImage();
             centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
         });
-        EXPECT_EQ(!messages.contains(QStringLiteral("error #42184")), c.shown) << c.name << " " << c.resolver;
+        EXPECT_EQ(messages.filter(QStringLiteral("error #42184")).isEmpty(), c.shown) << c.name << " " << c.resolver;
         EXPECT_EQ(centre != QColor(Qt::white), c.shown) << c.name << " " << c.resolver;
     }
     QDir::setCurrent(oldCurrent);

@@ -22,6 +22,7 @@
 #include "viewer/pageeditorinput.h"
 #include "viewer/pagejumpdlg.h"
 #include "viewer/pagewindow.h"
+#include "viewer/pictures.h"
 #include "viewer/syasininsertdlg.h"
 #include "viewer/toolpanel.h"
 #include "viewer/viewersettings.h"
@@ -34,6 +35,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QRadioButton>
 #include <QFileInfo>
 #include <QImage>
@@ -602,6 +604,33 @@ TEST_F(EditorWired, TemplatesTheUserRegistersStayOutOfTheProgramFolder) {
     EXPECT_EQ(QDir(shipped).entryList(QDir::Files), QStringList{QStringLiteral("A4横-出荷.dvrt")});
 }
 
+// 「前回のファイルを開く」 on a shipped template begins a new drawing from it, as choosing it in
+// the list does: nothing is written into the program's folder (no lock file), and the drawing is
+// editable.
+TEST_F(EditorWired, APreviousShippedTemplateWritesNothingIntoTheProgramFolder) {
+    const QString prog = tmp_.file(QStringLiteral("prog"));
+    auto form = makeForm();
+    startNew(*form);
+    const QString shipped = prog + QStringLiteral("/テンプレート/A4横-hakusi.dvrt");
+    QDir().mkpath(QFileInfo(shipped).path());
+    ed::write_template_file(shipped, form->doc.current_template_line());
+    auto listing = [&] {
+        QStringList all;
+        QDirIterator it(prog, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) all << it.next();
+        all.sort();
+        return all;
+    };
+    const QStringList before = listing();
+    told.list.clear();
+    ASSERT_TRUE(startPrevious(*form, shipped)) << told.list.join('\n').toStdString();
+    EXPECT_EQ(listing(), before);
+    EXPECT_FALSE(form->locks->flag_netreadonly);
+    EXPECT_TRUE(form->locks->netfilelist.isEmpty());
+    EXPECT_EQ(form->doc.currentfilename, shipped);
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join('\n').toStdString();
+}
+
 TEST_F(EditorWired, RightClickOnARectangleActsThroughItsDialog) {
     struct Case {
         const char* name;
@@ -768,7 +797,7 @@ TEST_F(EditorWired, ImageDialogTakesRelativePictureNamesInTheDrawingsFolder) {
     EXPECT_EQ(answerer.unexpected, 0);
     EXPECT_TRUE(centre.isValid());
     EXPECT_NE(centre, QColor(Qt::white));
-    EXPECT_FALSE(told.list.contains(QStringLiteral("error #42184"))) << told.list.join('\n').toStdString();
+    EXPECT_TRUE(told.list.filter(QStringLiteral("error #42184")).isEmpty()) << told.list.join('\n').toStdString();
 }
 
 TEST_F(EditorWired, ChoosingAnotherToolKeepsTheLineJustDrawn) {
@@ -1457,6 +1486,74 @@ TEST_F(EditorWired, AMissingPictureIsToldAtEveryRedraw) {
     told.list.clear();
     form->engine.redraw();
     EXPECT_TRUE(told.list.isEmpty()) << told.list.join('\n').toStdString();
+}
+
+// A picture in a folder outside the user's own (/srv, /data: here a folder of the test) that a
+// drawing names is not read: the page says so, not that the file is missing. Once the user takes
+// it in the image dialog, the page shows it; a picture of another such folder stays refused.
+TEST_F(EditorWired, APictureTheImageDialogTakesIsShownOnThePage) {
+    const QString srv = tmp_.file(QStringLiteral("srv/現場")), other = tmp_.file(QStringLiteral("data"));
+    QImage red(120, 90, QImage::Format_RGB32);
+    red.fill(QColor(220, 0, 0));
+    QDir().mkpath(srv);
+    QDir().mkpath(other);
+    ASSERT_TRUE(red.save(srv + QStringLiteral("/写真.jpg"), "JPEG"));
+    ASSERT_TRUE(red.save(other + QStringLiteral("/別.jpg"), "JPEG"));
+    auto form = makeForm();
+    startNew(*form);
+    ed::write_element_setting(QStringLiteral("ガイド"), QStringLiteral("画像ファイル読み込み"), QStringLiteral("否"));
+    form->doc.currentfilename = docs_ + QStringLiteral("/図面.dvr");
+    QStringList plain;
+    told.boxes.onPlain = [&](const QString& t) { plain << t; };
+    pe::tgazou& g = *form->engine.store.current()->gazou->append();
+    g.leftmm = 20, g.topmm = 20, g.widthmm = 80, g.heightmm = 60, g.ratio = 0.75, g.active = true;
+    g.filename = srv + QStringLiteral("/写真.jpg");
+    const QPoint centre = px(*form, 60, 50);
+    auto shownColour = [&] {
+        form->byougaForm->page->paintPageNow();
+        settle();
+        return form->byougaForm->page->grab().toImage().pixelColor(centre);
+    };
+
+    told.list.clear();
+    form->engine.redraw();
+    EXPECT_NE(shownColour().red(), 220);
+    EXPECT_TRUE(told.list.filter(QStringLiteral("みつかりません")).isEmpty()) << told.list.join('\n').toStdString();
+    ASSERT_EQ(plain.size(), 1) << plain.join('\n').toStdString();
+    EXPECT_EQ(plain[0], QStringLiteral("error #1235-5\r") + g.filename + QStringLiteral("\r") + kPictureFolderRefused);
+
+    // Taken again in the image dialog, which says at opening why it shows no picture.
+    bool answered = false;
+    QStringList atOpening;
+    testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+        auto* d = qobject_cast<edlg::TgazoutokuDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        answered = true;
+        atOpening = told.list;
+        told.list.clear();
+        d->host.chooseImageFile = [&](QWidget*) { return srv + QStringLiteral("/写真.jpg"); };
+        d->chooseFile();
+        d->OKBtn->click();
+    }});
+    told.list.clear();
+    plain.clear();
+    form->input->editor.dialogs->editElement(form->engine, ed::kGazou, 0, form->engine.store.current()->gazou->nnsuu());
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(atOpening, QStringList{QStringLiteral("error #42184 error #8211\r") + g.filename + QStringLiteral("\r") +
+                                     kPictureFolderRefused});
+    form->engine.redraw();
+    const QColor shown = shownColour();
+    EXPECT_GT(shown.red(), 180);
+    EXPECT_LT(shown.green(), 60);
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join('\n').toStdString();
+    EXPECT_TRUE(plain.isEmpty()) << plain.join('\n').toStdString();
+    EXPECT_TRUE(chosen_picture_folders().contains(srv));
+
+    // A drawing naming a picture of a folder never chosen still cannot have it read.
+    EXPECT_EQ(drawing_picture_path(other + QStringLiteral("/別.jpg"), docs_, picture_roots(docs_, tmp_.file(QStringLiteral("prog")))),
+              QString());
+    EXPECT_EQ(drawing_picture_path(srv + QStringLiteral("/写真.jpg"), docs_, picture_roots(docs_, tmp_.file(QStringLiteral("prog")))),
+              srv + QStringLiteral("/写真.jpg"));
 }
 
 // Every way of turning the page keeps a snapshot of the page turned to: the first change there

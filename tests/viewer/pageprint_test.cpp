@@ -29,6 +29,9 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPrinter>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -300,6 +303,70 @@ TEST(Pictures, DrawingPictureNamesResolveInTheDrawingsFolderAndStayInTheUsersFol
         EXPECT_EQ(pefixture::colourAt(e, img, 70, 57), QColor(Qt::white));
     }
     QDir::setCurrent(before);
+}
+
+// A page's picture is decoded once and kept for the next redraw (a TIFF or BMP is decoded whole),
+// read again once its file changes; a print reads the file; the pictures kept are bounded.
+TEST(Pictures, APagesPictureIsDecodedOnceUntilItsFileChanges) {
+    testsupport::TempDir dir;
+    forget_page_pictures();
+    auto write = [](const QString& path, const QColor& c) {
+        QImage img(400, 300, QImage::Format_RGB32);
+        img.fill(c);
+        return img.save(path, "BMP");
+    };
+    // The file written again later: its time of change moves on.
+    auto later = [](const QString& path, int seconds) {
+        const QByteArray p = QFile::encodeName(path);
+        const timespec t[2] = {{time(nullptr) + seconds, 0}, {time(nullptr) + seconds, 0}};
+        return ::utimensat(AT_FDCWD, p.constData(), t, 0) == 0;
+    };
+    const QString path = dir.file(QStringLiteral("drawing.bmp"));
+    ASSERT_TRUE(write(path, Qt::red));
+    pe::PictureRequest r;
+    r.filename = path;
+    r.pixels = QSize(200, 150);
+    const QImage first = viewer_picture(r);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(viewer_picture(r).cacheKey(), first.cacheKey());
+
+    ASSERT_TRUE(write(path, Qt::blue));
+    ASSERT_TRUE(later(path, 10));
+    const QImage changed = viewer_picture(r);
+    EXPECT_NE(changed.cacheKey(), first.cacheKey());
+    EXPECT_EQ(changed.pixelColor(100, 75), QColor(Qt::blue));
+    EXPECT_EQ(viewer_picture(r).cacheKey(), changed.cacheKey());
+
+    pe::PictureRequest print = r;
+    print.forPrint = true;
+    EXPECT_NE(viewer_picture(print).cacheKey(), viewer_picture(print).cacheKey());
+
+    for (int k = 0; k < 60; ++k) {
+        pe::PictureRequest other = r;
+        other.filename = dir.file(QStringLiteral("other%1.bmp").arg(k));
+        ASSERT_TRUE(write(other.filename, Qt::green));
+        ASSERT_FALSE(viewer_picture(other).isNull());
+    }
+    EXPECT_NE(viewer_picture(r).cacheKey(), changed.cacheKey());
+    forget_page_pictures();
+}
+
+// The folders the image dialog took pictures from are kept a path a line, exactly as named (blanks
+// at either end kept); a folder whose name holds a line break is refused, naming why, and adds no
+// line that would name another folder.
+TEST(Pictures, TheFoldersOfChosenPicturesAreKeptExactly) {
+    testsupport::TempDir dir;
+    const QString before = folders().userdatafolder;
+    folders().userdatafolder = dir.file(QStringLiteral("data"));
+    const QString blanks = dir.file(QStringLiteral(" 現場 "));
+    EXPECT_TRUE(remember_picture_folder(blanks + QStringLiteral("/a.jpg")));
+    QString error;
+    EXPECT_FALSE(remember_picture_folder(dir.file(QStringLiteral("x\n/etc/b.jpg")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("画像のフォルダ"))) << error.toStdString();
+    EXPECT_EQ(chosen_picture_folders(), QStringList{blanks});
+    EXPECT_TRUE(remember_picture_folder(blanks + QStringLiteral("/c.jpg")));
+    EXPECT_EQ(chosen_picture_folders(), QStringList{blanks});
+    folders().userdatafolder = before;
 }
 
 TEST(Printing, CopiesArePrintedInOrder) {

@@ -179,26 +179,43 @@ TEST(ViewerOnMedium, DrawsADxfPictureWithTheCopysDxfReader) {
     expectLoadedFromTheCopy(loaded, entity, {"lib/libtessel_dxfreader.so", "lib/libdxflib.so.3"});
 }
 
+// The folder a search path of the ELF file names, $ORIGIN read as the file's own folder; empty
+// when the path is not relative to it.
+QString searchedFolder(const QString& file, const QString& path) {
+    for (const QString origin : {"$ORIGIN", "${ORIGIN}"})
+        if (path == origin || path.startsWith(origin + "/"))
+            return QDir::cleanPath(QFileInfo(file).path() + path.mid(origin.size()));
+    return QString();
+}
+
 // No shipped program, module or library, in the build's bin folder or in the copy on the medium,
 // names a folder to search for libraries other than one relative to its own ($ORIGIN): one named
-// by its absolute path is the build machine's.
-TEST(ViewerOnMedium, NoShippedFileSearchesALibraryFolderOfTheBuildMachine) {
+// by its absolute path is the build machine's. Those of the copy stay inside the copy's program
+// folder: run from a temporary folder, a path above it ($ORIGIN/..) is a folder anyone may write.
+TEST(ViewerOnMedium, NoShippedFileSearchesALibraryFolderOutsideItsOwn) {
     const Delivered& d = delivered();
     ASSERT_TRUE(d.result.ok);
     for (const QString& root : {binDir(), d.disk + "/VIEWER"}) {
+        const bool copy = root != binDir();
         QStringList elves, problems;
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
             if (QFileInfo(f).isSymLink() || !isElf(f)) continue;
             elves << f;
-            for (const QString& path : searchPaths(f))
-                if (!path.startsWith("$ORIGIN") && !path.startsWith("${ORIGIN}")) problems << f + ": " + path;
+            for (const QString& path : searchPaths(f)) {
+                const QString folder = searchedFolder(f, path);
+                if (folder.isEmpty() || (copy && folder != d.entity() && !folder.startsWith(d.entity() + "/")))
+                    problems << f + ": " + path;
+            }
         }
-        EXPECT_TRUE(elves.contains(root + (root == binDir() ? "/modules/libtessel_dxfreader.so" : "/entity/lib/libtessel_dxfreader.so")))
+        EXPECT_TRUE(elves.contains(root + (copy ? "/entity/lib/libtessel_dxfreader.so" : "/modules/libtessel_dxfreader.so")))
             << root.toStdString();
+        EXPECT_TRUE(elves.contains(root + (copy ? "/entity/tessel4viewer" : "/電子納品4ビューワ/tessel4viewer"))) << root.toStdString();
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     }
+    // The program on the medium searches its lib/ only.
+    EXPECT_EQ(searchPaths(d.entity() + "/tessel4viewer"), QStringList{"$ORIGIN/lib"});
 }
 
 // ldd of the copied program, and of each library, module and plugin of the copy with the copy's

@@ -225,3 +225,108 @@ TEST(ViewerLauncher, ACopyLeftByAKilledLauncherGoesAtTheNextStart) {
     EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
     EXPECT_TRUE(entries(places.tmp).isEmpty()) << entries(places.tmp).join(u' ').toStdString();
 }
+
+namespace {
+
+// The shared objects the loader opened, by their path as it gives them (LD_DEBUG=files written
+// to run/ld.*).
+QStringList loaderOpened(const TempDir& run) {
+    QStringList loaded;
+    static const QRegularExpression init(QStringLiteral("calling init: (\\S+)"));
+    for (const QString& f : QDir(run.path()).entryList({"ld.*"}, QDir::Files)) {
+        auto it = init.globalMatch(QString::fromLocal8Bit(testsupport::readBytes(run.file(f))));
+        while (it.hasNext()) loaded << it.next().captured(1);
+    }
+    return loaded;
+}
+
+}  // namespace
+
+// The copy runs from a folder anyone may write into (/tmp): libraries put there beside the copy,
+// where a search path above the copy's own folder would lead, are never loaded. An empty Qt there
+// does not stop the viewer, and the DXF picture is drawn by the copy's own DXF module.
+TEST(ViewerLauncher, LibrariesPlantedBesideTheCopyAreNotLoaded) {
+    const DxfDelivered& d = dxfDelivered();
+    ASSERT_TRUE(d.ok) << d.why.toStdString();
+    std::string why;
+    if (skipWithoutNamespaces(&why)) GTEST_SKIP() << "no mount namespace here (unshare -m needs CAP_SYS_ADMIN): " << why;
+    const struct {
+        const char* name;
+        const char* planted;  // under <temporary folder>/modules
+        bool realModule;      // a working copy of the DXF module, else an empty file
+    } cases[] = {
+        {"an empty Qt", "libQt6Core.so.6", false},
+        {"another DXF module", "libtessel_dxfreader.so", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir run;
+        const Places places(run);
+        QDir().mkpath(places.tmp + "/modules");
+        const QString planted = places.tmp + "/modules/" + c.planted;
+        if (c.realModule)
+            ASSERT_TRUE(QFile::copy(binDir() + "/modules/libtessel_dxfreader.so", planted));
+        else
+            ASSERT_TRUE(testsupport::writeBytes(planted, QByteArray()));
+        std::map<QString, QString> env = places.env();
+        env["LD_DEBUG"] = "files";
+        env["LD_DEBUG_OUTPUT"] = run.file("ld");
+        const ViewerRun r = runFromMedia(d.disk, run, noexecMedium(), env);
+        EXPECT_EQ(r.exitCode, 0) << r.log.toStdString();
+        EXPECT_TRUE(r.log.contains("programfolder=" + places.tmp + "/tessel4viewer.")) << r.log.toStdString();
+        EXPECT_TRUE(r.log.contains("drawing_page photo=1 drawing=1 shown=1 pictures=1/1")) << r.log.toStdString();
+        const QStringList loaded = loaderOpened(run);
+        EXPECT_FALSE(loaded.filter(places.tmp + "/modules/").size()) << loaded.join(' ').toStdString();
+        const QRegularExpression own(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(places.tmp) + "/tessel4viewer\\.[^/]{6}/lib/libtessel_dxfreader\\.so"));
+        EXPECT_FALSE(loaded.filter(own).isEmpty()) << loaded.join(' ').toStdString();
+    }
+}
+
+// A place so full that not even the launcher's own small file fits: the launcher says so among
+// its reasons, and no shell's own error (「echo: I/O error」) reaches the user.
+TEST(ViewerLauncher, AFullPlaceIsToldWithoutTheShellsError) {
+    const Delivered& d = delivered();
+    ASSERT_TRUE(d.result.ok);
+    std::string why;
+    if (skipWithoutNamespaces(&why)) GTEST_SKIP() << "no mount namespace here (unshare -m needs CAP_SYS_ADMIN): " << why;
+    TempDir run;
+    const Places places(run);
+    QString setup;
+    for (const QString& full : {places.tmp, places.runtime})
+        setup += mountOver(full, "size=64k") + QString("dd if=/dev/zero of='%1/fill' bs=4k 2>/dev/null || true; ").arg(full);
+    setup += mountOver(places.cache, "noexec");
+    const ViewerRun r = runFromMedia(d.disk, run, noexecMedium(setup), places.env());
+    EXPECT_EQ(r.exitCode, 1) << r.log.toStdString();
+    EXPECT_TRUE(r.output.contains("・" + places.tmp + "：書き込めません（空き容量がありません）")) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("・" + places.runtime + "：書き込めません（空き容量がありません）")) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("・" + places.cache + "：プログラムを実行できないフォルダです")) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("I/O error")) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("echo:")) << r.output.toStdString();
+}
+
+// A medium that lets programs run: the viewer runs from it, and a signal to its launcher ends the
+// viewer too.
+TEST(ViewerLauncher, ASignalToTheLauncherEndsTheViewerRunFromTheMedium) {
+    const Delivered& d = delivered();
+    ASSERT_TRUE(d.result.ok);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempDir run;
+        const QString disk = run.file("Disk1");
+        ASSERT_TRUE(copyTree(d.disk, disk));
+        QProcess launcher;
+        launcher.setProcessEnvironment(viewerEnvironment(run.file("home"), screenConfig(run), false));
+        launcher.setProcessChannelMode(QProcess::MergedChannels);
+        launcher.start("sh", {disk + "/VIEWER/VIEWER.sh"});
+        ASSERT_TRUE(launcher.waitForStarted());
+        const qint64 viewer = viewerRunningIn(disk + "/VIEWER/entity", 60000);
+        ASSERT_NE(viewer, 0) << QString::fromLocal8Bit(launcher.readAll()).toStdString();
+        ::kill(pid_t(launcher.processId()), signal);
+        EXPECT_TRUE(launcher.waitForFinished(30000));
+        EXPECT_EQ(launcher.exitCode(), 128 + signal);
+        const bool ended = gone(viewer, 10000);
+        if (!ended) ::kill(pid_t(viewer), SIGKILL);
+        EXPECT_TRUE(ended) << "the viewer still runs";
+    }
+}
