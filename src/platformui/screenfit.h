@@ -71,9 +71,11 @@ inline constexpr char kFreePosition[] = "freePosition";
 
 // A helper window (guide, help) opened while a modal dialog or a stay-on-top screen is in front
 // is made a transient of that window: it takes input at once, can be closed, and stays above it.
-// Call before showing the window (a shown window is shown again). Nothing when none is in front.
-// While windows are kept inside the screen, visible windows whose property kHelperWindow is true
-// are made usable over each modal window when it opens.
+// Call before showing the window; a window already shown takes input over it, and keeps the window
+// it stood over for the window manager (it is not shown again, which would have it framed anew).
+// Nothing when none is in front. While windows are kept inside the screen, visible windows whose
+// property kHelperWindow is true are made usable over each modal window when it opens, and over
+// the modal window then in front when it closes.
 void usable_over_front_window(QWidget* window);
 inline constexpr char kHelperWindow[] = "helperWindow";
 // A window that only reports (a progress bar): never the screen a helper speaks of.

@@ -94,6 +94,74 @@ TEST(ScreenFit, AWindowGrownForAMomentIsFittedAgain) {
     keep_windows_inside_screen(false);
 }
 
+// A helper made usable over a modal window takes its input without being hidden and shown again
+// (a window manager would frame it anew), and stays where it stands.
+TEST(ScreenFit, AHelperMadeUsableOverAModalWindowIsNotShownAgain) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget w(nullptr, Qt::Tool);
+    const QRect asked(area.topLeft() + QPoint(300, 200), QSize(200, 150));
+    w.setGeometry(asked);
+    w.show();
+    QApplication::processEvents();
+    QDialog modal;
+    modal.setModal(true);
+    int hides = 0;
+    struct Hides : QObject {
+        int* n;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) ++*n;
+            return false;
+        }
+    } countHides;
+    countHides.n = &hides;
+    w.installEventFilter(&countHides);
+    QTimer::singleShot(0, &modal, [&] {
+        usable_over_front_window(&w);
+        EXPECT_EQ(w.windowHandle()->transientParent(), modal.windowHandle());
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(hides, 0);
+    EXPECT_EQ(w.geometry(), asked);
+    keep_windows_inside_screen(false);
+}
+
+// A helper up over a box that closes takes input over the modal screen the box stood over.
+TEST(ScreenFit, AHelperUsableOverABoxIsUsableOverTheScreenBehindItWhenTheBoxCloses) {
+    keep_windows_inside_screen(true);
+    QWidget helper;
+    helper.setProperty(kHelperWindow, true);
+    auto* button = new QPushButton(QStringLiteral("閉じる"), &helper);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QDialog screen;
+    screen.setModal(true);
+    QTimer::singleShot(0, &screen, [&] {
+        helper.show();
+        usable_over_front_window(&helper);
+        {
+            QDialog box(&screen);
+            box.setModal(true);
+            // Once the helper has been made usable over the box.
+            QTimer::singleShot(0, &box, [&] {
+                QTimer::singleShot(0, &box, [&] {
+                    EXPECT_EQ(helper.windowHandle()->transientParent(), box.windowHandle());
+                    box.accept();
+                });
+            });
+            box.exec();
+        }
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(helper.windowHandle()->transientParent(), screen.windowHandle());
+        QTest::mouseClick(helper.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        screen.reject();
+    });
+    screen.exec();
+    keep_windows_inside_screen(false);
+    EXPECT_EQ(clicks, 1);
+}
+
 // A window opened while a modal dialog runs takes clicks only when made usable over it; a plain
 // one stays blocked until the dialog closes.
 TEST(ScreenFit, HelperWindowOpenedOverAModalDialogTakesInput) {
