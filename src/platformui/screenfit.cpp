@@ -173,7 +173,8 @@ QWidget* opener_of(const QWidget* dialog) {
 }
 
 QWidget* front_window(const QWidget* helper) {
-    if (QWidget* m = QApplication::activeModalWidget()) {
+    // A window that only reports (a progress window, modal or not) is never the screen spoken of.
+    if (QWidget* m = QApplication::activeModalWidget(); m && !m->window()->property(kStatusWindow).toBool()) {
         m = m->window();
         return m == helper ? nullptr : m;
     }

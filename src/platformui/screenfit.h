@@ -88,8 +88,9 @@ void stand_over_front_window(QWidget* status);
 
 // The window a helper window speaks of: the modal dialog in front, else the screen shown or
 // activated last that is still visible (with windows kept inside the screen), else the active
-// window, else the window the helper belongs to. Helper windows and windows shown without
-// activating (hints, notices) are never it. Null when there is none.
+// window, else the window the helper belongs to. Helper windows, windows shown without
+// activating (hints, notices) and windows that only report (kStatusWindow, modal or not) are never
+// it. Null when there is none.
 QWidget* front_window(const QWidget* helper);
 
 // The window a box or a progress window opened now stands over: the active window, unless that is

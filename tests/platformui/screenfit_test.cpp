@@ -669,6 +669,39 @@ TEST(ScreenFit, AProgressWindowStandsOverTheWindowInFront) {
     }
 }
 
+// A progress window up in front, modal or not, is not the screen a helper speaks of: the helper
+// keeps off the buttons of the screen the user works in.
+TEST(ScreenFit, AProgressWindowIsNeverTheScreenAHelperSpeaksOf) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget screen;
+    screen.setGeometry(QRect(area.topLeft() + QPoint(20, 40), QSize(600, 400)));
+    auto* button = new QPushButton(QStringLiteral("次へ"), &screen);
+    button->setGeometry(400, 300, 120, 40);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QApplication::processEvents();
+    const QRect pressed(button->mapToGlobal(QPoint(0, 0)), button->size());
+    QWidget helper(nullptr, Qt::Tool);
+    helper.setProperty(kHelperWindow, true);
+    helper.setGeometry(QRect(pressed.topLeft() - QPoint(20, 20), QSize(200, 150)));
+    helper.show();
+    for (const bool modal : {false, true}) {
+        QWidget progress(nullptr, Qt::Dialog);
+        progress.setProperty(kStatusWindow, true);
+        if (modal) progress.setWindowModality(Qt::ApplicationModal);
+        progress.setGeometry(QRect(area.bottomRight() - QPoint(320, 100), QSize(300, 80)));
+        progress.show();
+        QApplication::setActiveWindow(&progress);
+        QApplication::processEvents();
+        EXPECT_EQ(front_window(&helper), &screen) << (modal ? "modal" : "modeless");
+        helper.setGeometry(QRect(pressed.topLeft() - QPoint(20, 20), QSize(200, 150)));
+        move_off_front_buttons(&helper);
+        EXPECT_FALSE(framed(&helper).intersects(pressed)) << (modal ? "modal" : "modeless");
+    }
+    keep_windows_inside_screen(false);
+}
+
 // A helper keeps off what its text speaks of in words before the other fields.
 TEST(ScreenFit, HelperKeepsOffWhatItSpeaksOf) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
