@@ -49,19 +49,23 @@ bool TsyasintyouForm::findField(const QObject* c, int& s, int& k) const {
 }
 
 void TsyasintyouForm::shyasintyou_preparation_onshow() {
-    host_.svc->trace(QStringLiteral("currentform:=syasintyouformmmmm#1"));
-    FieldEngine& eng = engine();
-    if (engine_ && engine_->holdsEngine()) return;
-    // Another input screen holds the engine: it keeps it until it ends.
-    if (eng.binding()) return;
-    engine_.reset();
-    engine_ = std::make_unique<EngineScreen>(eng, 4, this);
-    for (int e = 1; e <= 30; ++e) engine_->attach(e, fieldEdit(e));
-    engine_->setPhotoSheet(this);
-    engine_->binding().doubleclick_response = [this](int e) { response_to_Edit_doubleclick(e); };
-    engine_->binding().value_problem = [](int e, const QString& t) { return photo_sheet_value_problem((e - 1) % 10 + 1, t); };
-    if (host_.hint) eng.hint = host_.hint;
-    engine_->begin();
+    plat::guarded(11247, [&] {
+        host_.svc->trace(QStringLiteral("currentform:=syasintyouformmmmm#1"));
+        FieldEngine& eng = engine();
+        if (engine_ && engine_->holdsEngine()) return;
+        // Another input screen holds the engine: it keeps it until it ends.
+        if (eng.binding()) return;
+        engine_.reset();
+        engine_ = std::make_unique<EngineScreen>(eng, 4, this);
+        for (int e = 1; e <= 30; ++e) engine_->attach(e, fieldEdit(e));
+        engine_->setPhotoSheet(this);
+        engine_->binding().doubleclick_response = [this](int e) { response_to_Edit_doubleclick(e); };
+        engine_->binding().value_problem = [](int e, const QString& t) {
+            return photo_sheet_value_problem((e - 1) % 10 + 1, t);
+        };
+        if (host_.hint) eng.hint = host_.hint;
+        engine_->begin();
+    });
 }
 
 bool TsyasintyouForm::photo_blank(int s) const { return !hasPhoto(recordOf(s)); }

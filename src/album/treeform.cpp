@@ -347,7 +347,8 @@ bool TtreeForm::enterEditMode(Qt::MouseButton button) {
     return true;
 }
 
-bool TtreeForm::leaveEditMode() {
+bool TtreeForm::leaveEditMode(bool* folderNameRefused) {
+    if (folderNameRefused) *folderNameRefused = false;
     if (!editMode()) return true;
     AlbumTree& tree = st().tree;
     const int tw = host_.templateTreeWidth ? host_.templateTreeWidth() : 0;
@@ -356,6 +357,8 @@ bool TtreeForm::leaveEditMode() {
         const int bad = first_bad_level_name(tree, *host_.svc);
         if (bad >= 0) {
             selectNode(tree.nodeAt(bad));
+            const OneAtATime one(dialog_kind<TtreemodoruDlg>());
+            if (one.another()) host_.svc->box(QStringLiteral("error #8543"));
             TtreemodoruDlg dlg(this);
             if (host_.program) host_.program->execDialog(dlg);
             else dlg.exec();
@@ -367,6 +370,7 @@ bool TtreeForm::leaveEditMode() {
     }
     if (!check_all_folder_names(tree, *host_.svc)) {
         selectNode(tree.selected);
+        if (folderNameRefused) *folderNameRefused = true;
         return false;
     }
     if (host_.savePhotoPage) host_.savePhotoPage();

@@ -120,8 +120,8 @@ public:
     void treehensyuubtnMouseDown(Qt::MouseButton button);
     // False when tree edit was on already or the right button's layout dialog was cancelled.
     bool enterEditMode(Qt::MouseButton button = Qt::LeftButton);
-    // False when tree edit stays on.
-    bool leaveEditMode();
+    // False when tree edit stays on; *folderNameRefused is set when a folder's name was refused.
+    bool leaveEditMode(bool* folderNameRefused = nullptr);
     void addSameLevel();
     void addLowerLevel();
     void renameSelected();

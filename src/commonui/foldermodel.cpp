@@ -202,12 +202,14 @@ FolderTreeModel* show_folders_in(QTreeView* tree) {
     tree->setModel(model);
     // A folder opened again shows what it holds now; a first opening reads it anyway.
     QObject::connect(tree, &QTreeView::expanded, model, [model](const QModelIndex& i) { model->refresh(i); });
-    // A closed folder chosen is read again too, so one read empty gets its arrow once it has
-    // folders; its rows are hidden, so none in sight moves.
-    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, model,
-                     [tree, model](const QModelIndex& i) {
-                         if (i.isValid() && !tree->isExpanded(i)) model->refresh(i);
-                     });
+    // A folder chosen or clicked is read again too when none of its rows is in sight (closed,
+    // or open with nothing in it): one read empty shows the folders made in it since, and no
+    // row in sight moves.
+    const auto readAgain = [tree, model](const QModelIndex& i) {
+        if (i.isValid() && (!tree->isExpanded(i) || model->rowCount(i) == 0)) model->refresh(i);
+    };
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, model, readAgain);
+    QObject::connect(tree, &QTreeView::clicked, model, readAgain);
     return model;
 }
 

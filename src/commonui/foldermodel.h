@@ -54,7 +54,7 @@ private:
 };
 
 // Gives the tree a folder model of its own; a folder is read again each time the user opens it,
-// or chooses it while it is closed.
+// or chooses or clicks it while none of its rows is in sight.
 FolderTreeModel* show_folders_in(QTreeView* tree);
 
 }  // namespace t4

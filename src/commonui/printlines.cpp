@@ -30,14 +30,14 @@ int toDots(double mm, double dotsPerMm) {
 }  // namespace
 
 std::vector<PrintJobLines> layout_printlines(const QStringList& alist, int starty,
-                                             double dotsPerMm) {
+                                             double dotsPerMm, int restartAt) {
     std::vector<PrintJobLines> jobs(1);
     int counter = 0;
     for (const QString& line : alist) {
         ++counter;
         if (counter > kPrintLinesPerJob) {
             jobs.emplace_back();
-            counter = 1;
+            counter = restartAt;
         }
         PrintedLine p;
         p.text = line;
@@ -59,10 +59,10 @@ QString printjob_filename(const QString& chosen, int job) {
     return fi.dir().filePath(name);
 }
 
-void print_lines_on(QPrinter& printer, const QStringList& alist, int starty) {
+void print_lines_on(QPrinter& printer, const QStringList& alist, int starty, int restartAt) {
     plat::guarded(10825, [&] {
         const double dotsPerMm = printer.logicalDpiX() / 25.4;
-        const auto jobs = layout_printlines(alist, starty, dotsPerMm);
+        const auto jobs = layout_printlines(alist, starty, dotsPerMm, restartAt);
         const QString chosen = printsupport::outputFileName(printer);
         const bool toFile = !chosen.isEmpty();
         for (size_t j = 0; j < jobs.size(); ++j) {

@@ -25,8 +25,10 @@ struct PrintedLine {
 using PrintJobLines = std::vector<PrintedLine>;
 
 // Splits the lines into print jobs and places them. An empty list gives one empty job.
+// restartAt: the line counter a new job's first line takes (1: each job's lines at 1 to 50; the
+// sorter's 0 puts a later job's first line at starty and 51 lines on it).
 std::vector<PrintJobLines> layout_printlines(const QStringList& alist, int starty,
-                                             double dotsPerMm);
+                                             double dotsPerMm, int restartAt = 1);
 
 // Output file of job `job` (0-based) when the printer writes a file: the first job writes the
 // chosen file, later jobs "name-2.pdf", "name-3.pdf" beside it, so no job overwrites another.
@@ -34,7 +36,7 @@ QString printjob_filename(const QString& chosen, int job);
 
 // Prints the lines on a printer that has been set up, one job after another.
 // A printer failure raises "Error #10825"; jobs already ended stay printed.
-void print_lines_on(QPrinter& printer, const QStringList& alist, int starty);
+void print_lines_on(QPrinter& printer, const QStringList& alist, int starty, int restartAt = 1);
 
 // Sets up the printer for a print; false cancels.
 using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
@@ -43,6 +45,6 @@ using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
 // cancelled choice prints nothing. The printer chosen is kept for the next call, as the print
 // dialog of a window would.
 void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr,
-                     const PrinterChooser& choose = {});
+                     const PrinterChooser& choose = {}, int restartAt = 1);
 
 }  // namespace t4

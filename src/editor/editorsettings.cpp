@@ -1,5 +1,7 @@
 #include "editor/editorsettings.h"
 
+#include "editor/elementdefaults.h"
+#include "editor/elementforms.h"
 #include "editor/gridsnap.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
@@ -15,7 +17,51 @@ double real_or(const QString& text, double def, double lo, double hi) {
     return v;
 }
 
+double number(const QString& text, double def) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : def;
+}
+
+double ranged(double v, double def, double lo, double hi) { return v >= lo && v <= hi ? v : def; }
+double ranged(const QString& text, double def, double lo, double hi) { return ranged(number(text, def), def, lo, hi); }
+
 }  // namespace
+
+ElementDefaults standard_element_defaults(const QString& blankimage) {
+    const hyoujuntiset& h = hyoujunti();
+    ElementDefaults d;
+    d.line.color = h.line.color;
+    d.line.width = ranged(h.line.width, 0.3, 0, kMaxLineWidthMm);
+    for (size_t i = 0; i < 3; ++i) {
+        d.line.jissen[i + 1] = ranged(h.line.jissen[i], 0, 0, kMaxLengthMm);
+        d.line.kuuhaku[i + 1] = ranged(h.line.kuuhaku[i], 0, 0, kMaxLengthMm);
+    }
+    if (d.line.jissen[1] <= 0) d.line.jissen[1] = 100;
+    d.line.flagyajirusi[1] = h.line.yajirusistart != 0;
+    d.line.flagyajirusi[2] = h.line.yajirusiend != 0;
+    d.line.yajirusino = h.line.yajirusino;
+    d.line.yalength = ranged(h.line.yalength, 3.0, 0, kMaxLengthMm);
+    d.line.yakakudo = ranged(h.line.yakakudo, 30, -360, 360);
+    auto box = [](const hyoujuntiset::box& b, auto& r) {
+        r.wakuwidthmm = ranged(b.wakuwidth, 0.1, 0, kMaxLineWidthMm);
+        r.linecolor = b.linecolor;
+        r.brushstyleno = b.brushstyle;
+        r.brushcolor = b.brushcolor;
+        r.hattisenhabamm = ranged(b.hatchwidth, 0.05, 0, kMaxLineWidthMm);
+        r.hattipitchmm = ranged(b.hatchpitch, 2.0, 0, kMaxLengthMm);
+    };
+    box(h.rectangle, d.rectangle);
+    d.rectangle.marumi = ranged(h.rectangle.marumi, 0, 0, kMaxLengthMm);
+    box(h.ellipse, d.ellipse);
+    d.gazouwaku = h.gazouhyou.waku;
+    d.gazoufilenamedisp = h.gazouhyou.filenamedisp;
+    d.gazoufilenameprint = h.gazouhyou.filenameprint;
+    d.gazouhizuke = h.gazouhyou.hizuke;
+    d.gazoubrightness = h.syasinmeian;
+    d.blankimage = blankimage;
+    return d;
+}
 
 EditorSettings read_editor_settings(const SettingReader& read) {
     EditorSettings s;

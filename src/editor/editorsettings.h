@@ -39,6 +39,10 @@ struct ElementDefaults {
     QString blankimage;  // the program folder's blank.jpg
 };
 
+// The standard values as the dialogs' standard buttons last stored them (hyoujunti()); a value
+// outside the range its dialog accepts gives the default.
+ElementDefaults standard_element_defaults(const QString& blankimage);
+
 // The line standard values; without arrows both arrow flags are false. Active afterwards.
 void apply_line_defaults(pe::tline& line, const ElementDefaults& d, bool withArrows);
 // Look of a rubber-band line before its end is set: black, 0.1 mm, solid, no arrows, inactive.

@@ -3,6 +3,7 @@
 
 #include "editor/pageeditorshared.h"
 #include "pageengine/engine.h"
+#include "pageengine/gazou.h"
 #include "pageengine/geometry.h"
 #include "pageengine/message.h"
 #include "pageengine/tagyoumoji.h"
@@ -206,7 +207,7 @@ bool PageEditor::panelClick(Panel p) {
             return false;
         }
         g->ratio = kImageRatio;
-        g->filename = defaults.blankimage;
+        g->filename = standard().blankimage;
         g->active = false;
     }
     bmainmode = s.bmainmode;
@@ -534,6 +535,11 @@ pe::Overlay PageEditor::overlay() const {
     const pe::Page* pg = page();
     if (!pg) return o;
     const int cl = engine.store.currentlayer;
+    // A picture with no file yet shows nothing of its own: the editor marks its box.
+    if (engine.settings.buildmode == 1 && (engine.store.flag_alllayers || cl == engine.store.gazou_frontlayer))
+        for (int n = 1; n <= pg->gazou->nnsuu(); ++n)
+            if (const pe::tgazou* g = pg->gazou->nn(n); g->active && pe::is_blank_picture(g->filename))
+                o.placeholders.emplace_back(g->leftmm, g->topmm, g->widthmm, g->heightmm);
     if (bmainmode >= mode::lineEnd && bmainmode <= mode::renzokuLineEnd && cl >= 1 && cl <= pe::kLayerCount) {
         const auto& layer = pg->line->ll(cl);
         if (const pe::tline* l = layer.at(layer.count()); l && l->endxmm > -10000)
@@ -599,7 +605,7 @@ pe::Overlay PageEditor::overlay() const {
         o.outlines.push_back(pe::outline_of_box(drag_.boxNow[0], drag_.boxNow[1], drag_.boxNow[2], drag_.boxNow[3]));
     if (snapmark) {
         o.snap = snapmark;
-        o.snapType = 2;
+        o.snapType = snaptype;
     }
     return o;
 }

@@ -61,7 +61,10 @@ public:
     pe::Engine& engine;
     EditorHost host;
     EditorSettings settings;
+    // Standard values of new elements: taken from standardValues at each new element when the
+    // program sets it (a standard button changes them at once), else these.
     ElementDefaults defaults;
+    std::function<ElementDefaults()> standardValues;
     ElementDialogs* dialogs = nullptr;
     CommandDialogs* commands = nullptr;
 
@@ -84,6 +87,7 @@ public:
 
     HoverState hoverstate;
     std::optional<QPointF> snapmark;
+    int snaptype = 0;  // of snapmark: 1 intersection, 2 line end, 3 on a line, 4 grid crossing
 
     // Texts taken by a Ctrl click, given to another text of the kind by a Shift click.
     struct PickedTexts {
@@ -127,6 +131,7 @@ public:
 
 private:
     qint64 now() const;
+    ElementDefaults standard() const { return standardValues ? standardValues() : defaults; }
     void freeze();
     // The whole page again: input frozen for a second, the pointer back at a kept tool's last
     // point, and a snapshot.

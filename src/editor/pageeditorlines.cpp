@@ -48,7 +48,10 @@ void PageEditor::findSnap(QPointF p, int excludeLayer, int excludeNo) {
         }
     }
     const SnapResult r = showsnappoint(engine.store, g, engine.view.bpixelpermm, q);
-    if (r.flagsnapped) snapmark = QPointF(r.x, r.y);
+    if (r.flagsnapped) {
+        snapmark = QPointF(r.x, r.y);
+        snaptype = r.snaptypeno;
+    }
 }
 
 // ---------------------------------------------------------------- lines
@@ -105,7 +108,7 @@ void PageEditor::lineEnd(QPointF p) {
     snapmark.reset();
     l->endxmm = e.x();
     l->endymm = e.y();
-    apply_line_defaults(*l, defaults, true);
+    apply_line_defaults(*l, standard(), true);
     l->active = true;
     lineDrawnAt_ = now();
     redraw();
@@ -196,12 +199,12 @@ void PageEditor::lineCommand(QPointF p) {
         break;
     }
     case mode::offset2:
-        if (make_offsetline(engine.store, kijun1, offsetdistancemm, p, defaults) > 0) pushUndo();
+        if (make_offsetline(engine.store, kijun1, offsetdistancemm, p, standard()) > 0) pushUndo();
         mainmode_mnone();
         redraw();
         break;
     case mode::offsetRenzoku: {
-        const int n = make_offsetline(engine.store, kijun1, offsetdistancemm, p, defaults);
+        const int n = make_offsetline(engine.store, kijun1, offsetdistancemm, p, standard());
         if (n > 0) {
             kijun1 = LineRef{engine.store.currentlayer, n, p};
             pushUndo();
@@ -245,7 +248,7 @@ void PageEditor::lineCommand(QPointF p) {
             first = false;
             int n = 0;
             if (!parse_division_count(text, n)) continue;
-            if (!toubunsen(engine.store, kijun1, kijun2, n, defaults)) continue;
+            if (!toubunsen(engine.store, kijun1, kijun2, n, standard())) continue;
             pushUndo();
             break;
         }

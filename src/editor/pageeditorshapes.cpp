@@ -106,9 +106,9 @@ void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
     };
     switch (kind) {
     case area::rectangle:
-        return addShape(*pg->rectangle, defaults.rectangle, QStringLiteral("矩形"));
+        return addShape(*pg->rectangle, standard().rectangle, QStringLiteral("矩形"));
     case area::ellipse:
-        return addShape(*pg->ellipse, defaults.ellipse, QStringLiteral("楕円"));
+        return addShape(*pg->ellipse, standard().ellipse, QStringLiteral("楕円"));
     case area::gazou: {
         pe::tgazou* g = pg->gazou->nn(pg->gazou->nnsuu());
         if (!g || g->active) {
@@ -125,18 +125,22 @@ void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
         g->topmm = y1;
         g->widthmm = x2 - x1;
         g->heightmm = y2 - y1;
-        g->filename = defaults.blankimage;
+        const ElementDefaults d = standard();
+        g->filename = d.blankimage;
         g->kaitenindex = 0;
-        g->flagwaku = defaults.gazouwaku;
-        g->flagfilename_disp = defaults.gazoufilenamedisp;
-        g->flagfilename_prnt = defaults.gazoufilenameprint;
-        g->flaghizuke = defaults.gazouhizuke;
-        g->brightness = defaults.gazoubrightness;
+        g->flagwaku = d.gazouwaku;
+        g->flagfilename_disp = d.gazoufilenamedisp;
+        g->flagfilename_prnt = d.gazoufilenameprint;
+        g->flaghizuke = d.gazouhizuke;
+        g->brightness = d.gazoubrightness;
         g->rleft = g->rtop = g->rright = g->rbottom = -1;
         g->active = true;
         mainmode_mnone();
         redraw();
         pushUndo();
+        // The box is placed; its picture is chosen at once in the picture's dialog, as a right
+        // click on it would.
+        editLoop(kGazou, 0, pg->gazou->nnsuu());
         return;
     }
     case area::tagyoumoji: {

@@ -26,7 +26,9 @@ bool PageEditor::zoomStep() {
     engine.store.kakudaiwindow = {windowstartxx, windowstartyy, windowendxx, windowendyy};
     if (engine.hooks.setZoomCancelEnabled) engine.hooks.setZoomCancelEnabled(true);
     mainmode_mnone();
-    if (keep != 0 && is_mode_keepable(keep)) {
+    // The tool running at the press goes on at the new scale, whatever it is; a drag ends with
+    // its button.
+    if (keep != 0 && !is_drag_mode(keep)) {
         bmainmode = keep;
         showguide(keepGuide);
         if (host.movePointer) host.movePointer(lastmouse_);

@@ -340,8 +340,8 @@ bool TsyamojitokuDlg::applyOne() {
         return false;
     }
     if (ed::check_and_change_syamoji(form(), *s)) return true;
-    // A refused text gives the field back the text it held.
-    if (ed::has_pagetext_separator(mojiretuEdit->text())) mojiretuEdit->setText(s->text);
+    // A refused text gives the field back the text it held; a new one keeps what was typed.
+    if (mode != kModeNew && ed::has_pagetext_separator(mojiretuEdit->text())) mojiretuEdit->setText(s->text);
     return false;
 }
 

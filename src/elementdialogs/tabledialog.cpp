@@ -250,16 +250,21 @@ bool ThyoutokuDlg::applyOne() {
 }
 
 void ThyoutokuDlg::restoreRefusedCells(const pe::thyou& h) {
-    // A refused cell gives the grid back the text the cell held.
+    // A refused cell of the table as it stands gets back the text it held; a cell the table did
+    // not have yet keeps what was typed. The first refused cell becomes the current one.
+    const bool existing = mode == kModeOne;
     const QStringList old = h.mojigun.split(QStringLiteral("$%#"));
     const int cols = sg->columnCount();
+    QTableWidgetItem* first = nullptr;
     for (int i = 0; i < sg->rowCount(); ++i)
         for (int j = 0; j < cols; ++j) {
             QTableWidgetItem* it = sg->item(i, j);
             if (!it || !ed::has_cell_separator(it->text())) continue;
+            if (!first) first = it;
             const qsizetype k = qsizetype(i) * h.retusuu + j;
-            it->setText(j < h.retusuu && k < old.size() ? old[k] : QString());
+            if (existing && i < h.gyousuu && j < h.retusuu && k < old.size()) it->setText(old[k]);
         }
+    if (first) sg->setCurrentItem(first);
 }
 
 bool ThyoutokuDlg::applyBulk() {

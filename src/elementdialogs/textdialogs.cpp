@@ -321,8 +321,8 @@ bool TmojitokuDlg::applyOne() {
     pe::tmoji* m = element();
     if (!m) return false;
     if (ed::check_and_change_pagemoji(form(), *m)) return true;
-    // A refused text gives the field back the text it held.
-    if (ed::has_pagetext_separator(mojiretuEdit->text())) mojiretuEdit->setText(m->text);
+    // A refused text gives the field back the text it held; a new one keeps what was typed.
+    if (mojitokumode == 2 && ed::has_pagetext_separator(mojiretuEdit->text())) mojiretuEdit->setText(m->text);
     return false;
 }
 

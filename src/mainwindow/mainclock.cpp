@@ -40,7 +40,7 @@ void TmainForm::blinkTick(TMakatiButton* b) {
 }
 
 void TmainForm::autobackupTimerTimer() {
-    if (closingflag) return;
+    if (closingflag || timer_work_paused) return;
     plat::guarded(10924, [this] { tick(); });
 }
 

@@ -102,6 +102,8 @@ public:
     bool closingflag = false;
     bool noclosepromptflag = false;
     bool subformflag = false;
+    // Set while a screen's long step runs (the CORINS import): the one-second tick does nothing.
+    bool timer_work_paused = false;
     bool programended = false;  // the start dialog ended the program
     // Width of the template tree window while it is shown; 0 while hidden.
     int templateTreeWidth = 0;

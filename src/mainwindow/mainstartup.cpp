@@ -19,6 +19,7 @@
 #include "mainwindow/startdlg.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/youkoso2dlg.h"
+#include "photoin/sourceform.h"
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
 
@@ -127,6 +128,9 @@ bool TmainForm::start_syori() {
     return plat::guarded(11244, [&]() -> bool {
         ensure_panels();
         fresh_ledger();
+        // The photo list and the reference-drawing list show nothing of the work before.
+        for (TsourceForm* list : {sourceForm, source2Form})
+            if (list) list->emptyList();
         show_youkoso_if_due(this, kVersionLabel, dialogs, runWelcome);
         return show_startdlg(1);
     });
@@ -163,6 +167,12 @@ bool TmainForm::startdlgLoop() {
         startdlg->hozonbasyolist = hozonbasyolist;
         startdlg->kizonmototyoufilename.clear();
         startdlg->backupfilename.clear();
+        // The photo-location substitutions and missing photos found for the work before stay
+        // with it: the next ledger is read, resolved and saved without them.
+        LedgerState& st = work.st();
+        st.missingphotolist.clear();
+        st.yomikae_oldlist.clear();
+        st.yomikae_newlist.clear();
         set_kousyulevel_fixed(work.st().tree, true, [this](const QString& line) { services.trace(line); });
         const int result = startdlg->exec();
         work.clearModified();

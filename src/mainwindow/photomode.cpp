@@ -235,10 +235,15 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
 
         const tgamenstyle& st = style_of(no);
         const auto places = place_subwindows(st, scale);
-        source_lists().sourcenx[1] = st.nnx[1];
-        source_lists().sourceny[1] = st.nny[1];
-        source_lists().sourcenx[2] = st.nnx[6];
-        source_lists().sourceny[2] = st.nny[6];
+        // Each list takes the grid of the style, also while out of sight.
+        if (sourceForm) {
+            sourceForm->list.sourcenx = st.nnx[1];
+            sourceForm->list.sourceny = st.nny[1];
+        }
+        if (source2Form) {
+            source2Form->list.sourcenx = st.nnx[6];
+            source2Form->list.sourceny = st.nny[6];
+        }
         layoutPhotoArea();
         for (int k = 1; k <= 6; ++k) {
             QMdiSubWindow* sub = subwindowtable[k];
@@ -253,11 +258,11 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
         for (int f : {1, 2}) {
             TsourceForm* list = f == 1 ? sourceForm : source2Form;
             if (!list || !subwindowtable[f == 1 ? kSourceSub : kSource2Sub]->isVisible()) continue;
-            list->createimages2sub(source_lists().sourcenx[f], source_lists().sourceny[f]);
-            if (source_lists().sourcenx[f] <= 0) continue;
+            list->createimages2sub(list->list.sourcenx, list->list.sourceny);
+            if (list->list.sourcenx <= 0) continue;
             const QString folder = work.st().sourcecurrentfilename[f - 1];
             if (!folder.isEmpty()) {
-                QStringList& files = source_lists().sourcefilelist[f];
+                QStringList& files = list->list.sourcefilelist;
                 files.clear();
                 get_zumenlistsub(f, folder, files);
                 sort_pathlist(files);
@@ -310,7 +315,10 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
         bool keepEditing = false;
         if (before == 1 && treeForm) {
             // Leaving tree edit: the tree window checks the first two levels and offers the choice.
-            keepEditing = !treeForm->leaveEditMode();
+            // A folder name it refuses ends the press there.
+            bool refused = false;
+            keepEditing = !treeForm->leaveEditMode(&refused);
+            if (refused) return;
         } else if (templateTreeWidth > 200 && work.st().tree.flagsinhousiki &&
                    first_bad_level_name(work.st().tree, services) >= 0) {
             keepEditing = not_tree_hensyuucancel();
@@ -342,7 +350,7 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
         save_currentpage(3);
         setphotobtn(7);
         change_gamenstyle(6, button, false);
-        if (source_lists().sourcefilelist[2].isEmpty()) guide::zshow_guide(21);
+        if (!source2Form || source2Form->list.sourcefilelist.isEmpty()) guide::zshow_guide(21);
         if (syasintyouForm) {
             syasintyouForm->disableModoru();
             syasintyouForm->start_itisyuusei();
@@ -416,7 +424,7 @@ void TmainForm::wheelEvent(QWheelEvent* e) {
 void TmainForm::photoModePrompts() {
     // The photo screen's guides wait while a dialog stands in front of it.
     if (QApplication::activeModalWidget()) return;
-    const bool hasPhotos = !source_lists().sourcefilelist[1].isEmpty();
+    const bool hasPhotos = sourceForm && !sourceForm->list.sourcefilelist.isEmpty();
     auto guideUp = [](int n) {
         return guide::zis_guideform_visible() && guide::guide_state().zguideno == n;
     };

@@ -186,6 +186,15 @@ void TsansyouDlg::OKBtnClick() {
                                "【フォルダ追加】ボタンをクリックし、フォルダを追加してから再度このボタンをクリック下さい。"));
         return;
     }
+    // The tree shows the folders as they were when it read them: one removed or renamed since
+    // is not taken.
+    const QString chosen = Edit2->text();
+    if (!chosen.isEmpty() && !QFileInfo(chosen).isDir()) {
+        dialogs_.information(QStringLiteral("選択したフォルダは、一覧を表示した後に削除されたか名前が変わったため、見つかりません。\r"
+                                            "別のフォルダを選択してください。\r   ") +
+                             chosen);
+        return;
+    }
     accept();
 }
 

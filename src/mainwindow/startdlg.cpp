@@ -34,6 +34,18 @@
 namespace t4 {
 
 namespace {
+// The last ledger in the label's room: the path shortened by its folders; where even its last
+// folder and file name do not fit, the file name alone, shortened in its middle, so that its
+// start and its end stay in sight.
+QString fitLastLedger(const QString& shown, int room, const QFontMetrics& fm) {
+    const QString fit = abbreviate_path(shown, room, fm);
+    if (!fit.isEmpty()) return fit;
+    const qsizetype cut = shown.lastIndexOf(QLatin1Char('/'));
+    const QString head = cut > 0 ? shown.left(shown.indexOf(QLatin1Char('/')) + 1) + QStringLiteral(" . . /") : QString();
+    const int left = std::max(1, room - fm.horizontalAdvance(head));
+    return head + fm.elidedText(shown.mid(cut + 1), Qt::ElideMiddle, left);
+}
+
 QRadioButton* radio(const QString& text, QWidget* parent, const char* name, int x, int y, int w) {
     auto* b = new QRadioButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -174,9 +186,11 @@ void TstartDlg::pairWithGuide(int tries) {
     });
 }
 
-void TstartDlg::closeEvent(QCloseEvent* e) {
+// Every way out (次へ, 終了, テッセル写真仕分け, an existing or backup ledger chosen, the close box,
+// Esc) closes the guide standing beside the dialog.
+void TstartDlg::done(int r) {
     guide::zclose_guide_on_enter(33);
-    QDialog::closeEvent(e);
+    QDialog::done(r);
 }
 
 void TstartDlg::FormShow() {
@@ -192,8 +206,7 @@ void TstartDlg::showLastLedger() {
         // The label spans the dialog's width: the path is shortened to what it shows.
         const int room = std::max(1, width() - currentmototyoufilenameLabel->x() - 8);
         currentmototyoufilenameLabel->resize(room, currentmototyoufilenameLabel->height());
-        QString fit = abbreviate_path(shown, room, fm);
-        currentmototyoufilenameLabel->setText(fit.isEmpty() ? shown : fit);
+        currentmototyoufilenameLabel->setText(fitLastLedger(shown, room, fm));
         currentmototyoufilenameLabel->setToolTip(shown);
         currentmototyoufilenameLabel->show();
         radiobutton1->setEnabled(true);

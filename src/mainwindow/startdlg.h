@@ -74,10 +74,11 @@ public:
     void guidelineMouseDown(QRadioButton* b);
     void oldGuidelineClick();
     void RadioButton4Click();
+    // Closes the guide beside the dialog (entry 33), however the dialog closes.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void showLastLedger();

@@ -38,6 +38,7 @@
 #include "inputassist/engine.h"
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
+#include "platform/errorchain.h"
 #include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
 #include "pageengine/message.h"
@@ -147,7 +148,8 @@ void make_album_screens(TmainForm& w) {
     host.photoin = &w.photoinHost;
     host.thumbPane = [&w] { return w.thumbForm; };
     host.engine = &w.engine;
-    w.syasintyouForm = new TsyasintyouForm(host);
+    // The photo input screen's set-up: its slots, fields and first records.
+    w.syasintyouForm = plat::guarded(11246, [&] { return new TsyasintyouForm(host); });
 
     TreeHost th;
     th.work = &w.work;
@@ -228,7 +230,7 @@ void wire_photoin_host(TmainForm& w) {
 void wire_index_screens(TmainForm& w) {
     EntryHost& h = w.entryHost;
     h.program = w.programServices.get();
-    h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
+    h.pauseTimer = [&w](bool paused) { w.timer_work_paused = paused; };
     h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.work.st().torikomifilesfolder, w.services); };
 
     w.fileSelectHost.drawing_attachments = [&w](QWidget* parent, QStringList& files, const QString& sxf) {

@@ -504,6 +504,11 @@ void paint_overlay(QPainter& p, const PageView& view, const Overlay& ov) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setBrush(Qt::NoBrush);
+    if (!ov.placeholders.empty()) {
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
+        for (const QRectF& r : ov.placeholders)
+            p.drawRect(QRect(view.mmToPixel(r.left(), r.top()), view.mmToPixel(r.right(), r.bottom())));
+    }
     p.setPen(QPen(wincolor(ov.color), 1));
     for (const QLineF& l : ov.lines) p.drawLine(view.mmToPixel(l.x1(), l.y1()), view.mmToPixel(l.x2(), l.y2()));
     for (const QPolygonF& poly : ov.outlines) {

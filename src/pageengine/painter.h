@@ -82,12 +82,13 @@ QImage render_page_image(Engine& engine, const RenderHooks& hooks = {});
 struct Overlay {
     std::vector<QLineF> lines;        // rubber bands, line highlights
     std::vector<QPolygonF> outlines;  // closed outlines of selected or dragged elements
+    std::vector<QRectF> placeholders; // boxes (mm) of pictures with no file yet: grey, dashed
     std::optional<QPointF> cross;     // red cross marker
     int crossColor = 0x0000FF;
     std::optional<QPointF> snap;      // snap marker
     int snapType = 0;                 // 1 intersection, 2 line end, 3 on a line, 4 grid
     int color = kClFuchsia;
-    bool empty() const { return lines.empty() && outlines.empty() && !cross && !snap; }
+    bool empty() const { return lines.empty() && outlines.empty() && placeholders.empty() && !cross && !snap; }
 };
 void paint_overlay(QPainter& p, const PageView& view, const Overlay& overlay);
 

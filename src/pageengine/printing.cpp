@@ -118,6 +118,13 @@ void printImages(QPainter& p, const DrawContext& dc, Page& pg, const ImageSource
     for (int n = 1; n <= g.nnsuu(); ++n) {
         const tgazou& im = *g.nn(n);
         if (!im.active || is_blank_picture(im.filename)) continue;
+        // A missing picture of the drawing itself is told and left out, the progress as it was;
+        // one of a delivery's medium is told by its printing and counted.
+        const auto& exists = dc.engine->hooks.pictureExists;
+        if (im.mediabangou == 0 && exists && !exists(im.filename)) {
+            showMessage(QStringLiteral("error #23423-1 ") + im.filename + QStringLiteral("の画像ファイルがみつかりません。"));
+            continue;
+        }
         try {
             print_gazou(p, dc, im, source, scale);
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "platform/delphi.h"
 #include "richtext/runlayout.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -113,6 +114,33 @@ void drawRunsLine(QPainter& p, const DrawContext& dc, const rtf::RunDocument& do
     }
 }
 
+// One line of display runs on the printer from the baseline (page mm) on, starting at x: each
+// run at its natural printed width in a font of the printed size, the next one where it ends.
+void printRunsLine(QPainter& p, const DrawContext& dc, const rtf::RunDocument& doc, const QVector<rtf::Run>& runs,
+                   int first, int last, double baselinemm, double xmm, const ttagyoumoji& t) {
+    const double scale = dc.scale();
+    if (!(scale > 0) || dc.ppi <= 0) return;
+    const double v = scale * 25.4 / dc.ppi;  // the print magnification
+    for (int i = first; i <= last; ++i) {
+        const rtf::Run& run = runs[i];
+        if (run.astring.isEmpty()) continue;
+        const int style = (run.italic ? 1 : 0) + (run.bold ? 2 : 0);
+        QFont font = make_element_font(doc.fontName(run.fontno, t.stdfontname.isEmpty() ? QStringLiteral("ＭＳ 明朝")
+                                                                                           : t.stdfontname),
+                                       double(round(run.sizeno * v / 2)), style, run.underline);
+        font.setStrikeOut(run.strikeout);
+        // The offset from the baseline is in printed millimetres; the text's top kept exact, as
+        // on the screen, so the text stands the same over its rule.
+        const double topmm = baselinemm - (run.sizeno * v * 25.4 / 72 / 2.2 + 0.4 + v * t.linewidthmm / 2) / v;
+        const QPoint at = dc.px(xmm, topmm);
+        const QFontMetricsF fm(font, p.device());
+        p.setFont(font);
+        p.setPen(doc.color(run.colorno));
+        p.drawText(QPointF(at.x(), at.y() + fm.ascent()), run.astring);
+        xmm += fm.horizontalAdvance(run.astring) / scale;
+    }
+}
+
 void drawRules(QPainter& p, const DrawContext& dc, const ttagyoumoji& t, bool hidden, bool print) {
     if (!t.flagunderline || !(t.spacemm > 0)) return;
     const int color = hidden ? dc.engine->settings.hiddenlayercolor : t.underlinecolor;
@@ -169,6 +197,12 @@ void draw_tagyoumoji(QPainter& p, const DrawContext& dc, const ttagyoumoji& t, b
     drawRules(p, dc, t, hidden, print);
 
     const double left = t.x1mm + t.spacemm2;
+    auto lineOut = [&](int from, int to, double baselinemm) {
+        if (print)
+            printRunsLine(p, dc, doc, runs, from, to, baselinemm, left, t);
+        else
+            drawRunsLine(p, dc, doc, runs, from, to, baselinemm, left, t, hidden);
+    };
     double baseline = t.y1mm + t.spacemm + t.spacemm2;
     int start = 0;
     const int n = int(runs.size());
@@ -179,7 +213,7 @@ void draw_tagyoumoji(QPainter& p, const DrawContext& dc, const ttagyoumoji& t, b
             done = true;
             break;
         }
-        drawRunsLine(p, dc, doc, runs, start, i - 1, baseline, left, t, hidden);
+        lineOut(start, i - 1, baseline);
         // Without a line pitch the lines would all fall on one baseline: the first one stands.
         if (!(t.spacemm > 0)) {
             done = true;
@@ -192,7 +226,7 @@ void draw_tagyoumoji(QPainter& p, const DrawContext& dc, const ttagyoumoji& t, b
         }
         start = i;
     }
-    if (!done) drawRunsLine(p, dc, doc, runs, start, n - 1, baseline, left, t, hidden);
+    if (!done) lineOut(start, n - 1, baseline);
     p.restore();
 }
 

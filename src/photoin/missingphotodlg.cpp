@@ -183,6 +183,8 @@ void Tsyasingazou_findnewDlg::sgEditButtonClick(int row) {
         const QString start = read_setting(QStringLiteral("環境"), key, QString());
         QString chosen;
         bool ok = false;
+        const OneAtATime one(dialog_kind<Tsansyou2Dlg>());
+        if (one.another()) host_.info(QStringLiteral("error #6633"));
         if (chooseFolder) {
             ok = chooseFolder(start, chosen);
         } else {

@@ -12,11 +12,6 @@
 
 namespace t4 {
 
-SourceLists& source_lists() {
-    static SourceLists lists;
-    return lists;
-}
-
 DragState& drag_state() {
     static DragState state;
     return state;

@@ -13,14 +13,19 @@ namespace t4 {
 
 struct LedgerState;
 
-// Per-list state (index 1 or 2; index 0 unused).
-struct SourceLists {
-    std::array<QStringList, 3> sourcefilelist;
-    std::array<int, 3> sourcenx{0, 0, 0};
-    std::array<int, 3> sourceny{0, 0, 0};
-    std::array<int, 3> sourcecurrentpage{0, 1, 1};
+// One list's files, grid and page: each list window holds its own, and the start of a work
+// empties it (SourceList::clear).
+struct SourceList {
+    QStringList sourcefilelist;
+    int sourcenx = 0;
+    int sourceny = 0;
+    int sourcecurrentpage = 1;
+    // No files, page 1; the grid stays as the screen style made it.
+    void clear() {
+        sourcefilelist.clear();
+        sourcecurrentpage = 1;
+    }
 };
-SourceLists& source_lists();
 
 // Drag state shared by the lists, the drag window and the drop.
 struct DragState {

@@ -347,7 +347,7 @@ TsourceForm::TsourceForm(const PhotoinHost& host, int listno, QWidget* parent)
     connect(priorpagebtn, &QToolButton::clicked, this, &TsourceForm::priorpagebtnClick);
     connect(nextpagebtn, &QToolButton::clicked, this, &TsourceForm::nextpagebtnClick);
     connect(allpasteButton, &QPushButton::clicked, this, &TsourceForm::allpasteButtonClick);
-    connect(thumbprintSpeedButton, &QToolButton::clicked, this, [this] { executethumbprint(host_, this); });
+    connect(thumbprintSpeedButton, &QToolButton::clicked, this, [this] { executethumbprint(host_, files(), this); });
     connect(helpPanel, &QPushButton::clicked, this, [this] {
         host_.help(fnoo == 1 ? 13 : 20);
     });
@@ -361,8 +361,22 @@ TsourceForm::TsourceForm(const PhotoinHost& host, int listno, QWidget* parent)
 
 TsourceForm::~TsourceForm() = default;
 
-QStringList& TsourceForm::files() { return source_lists().sourcefilelist[fnoo]; }
-int& TsourceForm::page() { return source_lists().sourcecurrentpage[fnoo]; }
+QStringList& TsourceForm::files() { return list.sourcefilelist; }
+int& TsourceForm::page() { return list.sourcecurrentpage; }
+
+void TsourceForm::emptyList() {
+    list.clear();
+    // The cells are drawn again when the photo screens next take their layout.
+    for (QLabel* cell : sourceimages) cell->clear();
+    for (QLabel* caption : sourcelabels) {
+        caption->clear();
+        caption->setToolTip(QString());
+    }
+    pageEdit->setText(QString::asprintf("%3d", 1));
+    tpageEdit->setText(QString::asprintf("%3d", 1));
+    priorpagebtn->setEnabled(false);
+    nextpagebtn->setEnabled(false);
+}
 
 bool is_drawing_picture_kind(const QString& file) {
     const QString ext = QFileInfo(file).suffix().toLower();
@@ -448,8 +462,8 @@ void TsourceForm::createimages2sub(int nx, int ny) {
         for (QLabel* l : sourcelabels) delete l;
         sourceimages.clear();
         sourcelabels.clear();
-        source_lists().sourcenx[fnoo] = nx;
-        source_lists().sourceny[fnoo] = ny;
+        list.sourcenx = nx;
+        list.sourceny = ny;
         const int points = caption_point_size(currentsettings.albummojisize);
         const QScreen* screen = QGuiApplication::primaryScreen();
         const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
@@ -477,8 +491,7 @@ void TsourceForm::createimages2sub(int nx, int ny) {
 }
 
 void TsourceForm::showimages(bool flagshowfirstpage) {
-    SourceLists& sl = source_lists();
-    const int nx = sl.sourcenx[fnoo], ny = sl.sourceny[fnoo];
+    const int nx = list.sourcenx, ny = list.sourceny;
     if (width() <= 10 || nx == 0) return;
     const int count = int(files().size());
     if (flagshowfirstpage) {
@@ -575,11 +588,10 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
 
 void TsourceForm::changemojicolorstyle() {
     plat::guarded(13003, [&] {
-        SourceLists& sl = source_lists();
         if (width() < 10 || page() <= 0 || !host_.ledger()) return;
         const LedgerState& st = host_.st();
         for (size_t k = 0; k < sourcelabels.size(); ++k) {
-            const int f = file_of_cell(page(), int(k) + 1, sl.sourcenx[fnoo], sl.sourceny[fnoo]);
+            const int f = file_of_cell(page(), int(k) + 1, list.sourcenx, list.sourceny);
             if (f > files().size()) continue;
             const bool used = is_used_file(fnoo, files()[f - 1], st);
             QLabel* l = sourcelabels[k];
@@ -683,9 +695,8 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
         const PhotoinHost& h = host_;
         h.hidePhrasePanel();
         if (page() <= 0 || cell < 1 || cell > int(sourceimages.size())) return;
-        SourceLists& sl = source_lists();
         DragState& ds = drag_state();
-        const int f = file_of_cell(page(), cell, sl.sourcenx[fnoo], sl.sourceny[fnoo]);
+        const int f = file_of_cell(page(), cell, list.sourcenx, list.sourceny);
         ds.movingfilename = f <= files().size() ? files()[f - 1] : QString();
         ds.flagzoomview = false;
         QLabel* view = sourceimages[cell - 1];

@@ -3,6 +3,8 @@
 // Also the folder dialog shared by the lists and the import, and the paste-all options.
 #pragma once
 
+#include "photoin/photolist.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QLayout>
@@ -113,6 +115,8 @@ public:
     ~TsourceForm() override;
 
     const int fnoo;
+    // The files this list shows, its grid and its page.
+    SourceList list;
     QWidget* topPanel;
     QToolButton* albumopen2btn;
     QToolButton* priorpagebtn;
@@ -130,6 +134,8 @@ public:
     // Runs the paste-all options; Accepted or Rejected. Unset: exec().
     std::function<int(TallpasteDlg&)> execAllpaste;
 
+    // The start of a work: the list emptied, page 1, the cells blank.
+    void emptyList();
     void directopen(int flagfnoo, bool flagshowdialog);
     // directopen2: the same with every file of the chosen folder (the reference-drawing list's
     // own button).

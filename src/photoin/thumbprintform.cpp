@@ -162,8 +162,9 @@ void TprintthumbmodeForm::siyougazoucbChange() {
                                   "を選択することを薦めます。"));
 }
 
-void executethumbprint(const PhotoinHost& host, QWidget* parent, const ThumbPrintAsk& ask) {
-    const QStringList files = source_lists().sourcefilelist[1];
+void executethumbprint(const PhotoinHost& host, const QStringList& listed, QWidget* parent, const ThumbPrintAsk& ask) {
+    // The run keeps the files it started with, whatever the list shows meanwhile.
+    const QStringList files = listed;
     if (files.isEmpty()) {
         host.box(QStringLiteral("サムネール印刷すべき写真が未だなにもありません"));
         return;

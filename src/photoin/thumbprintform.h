@@ -4,6 +4,7 @@
 #include "ledger/thumbprint.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -59,7 +60,8 @@ struct ThumbPrintAsk {
     std::function<bool(TprintthumbmodeForm& dialog)> mode;
 };
 
-// The whole run from the photo list's button.
-void executethumbprint(const PhotoinHost& host, QWidget* parent, const ThumbPrintAsk& ask = {});
+// The whole run from the photo list's button, over the files the list shows.
+void executethumbprint(const PhotoinHost& host, const QStringList& files, QWidget* parent,
+                       const ThumbPrintAsk& ask = {});
 
 }  // namespace t4

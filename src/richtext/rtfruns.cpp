@@ -48,7 +48,8 @@ QByteArray plainBytes(QChar c) {
 
 class BodyReader {
 public:
-    BodyReader(RunDocument& doc, Dialect dialect) : doc_(doc), dialect_(dialect) {}
+    // numbered: the steps carry the numbers of the template-page reader in a failure.
+    BodyReader(RunDocument& doc, Dialect dialect, bool numbered = false) : doc_(doc), dialect_(dialect), numbered_(numbered) {}
 
     // Reads one line; false when a control word outside the subset dropped the rest of it.
     bool readLine(const QString& line, bool& body, bool& ended) {
@@ -150,7 +151,14 @@ public:
     }
 
 private:
+    template <class F>
+    auto step(int n, F&& body) {
+        return numbered_ ? plat::guarded(n, std::forward<F>(body)) : body();
+    }
     int number(const QString& line, int& pos) {
+        return step(10116, [&] { return readNumber(line, pos); });
+    }
+    int readNumber(const QString& line, int& pos) {
         const int start = pos;
         while (pos < line.size() && line[pos].isDigit() && line[pos].unicode() < 0x80 && pos - start < kMaxSteps) ++pos;
         if (dialect_ == Dialect::Drawing && pos - start >= kMaxSteps && pos < line.size() && line[pos].isDigit())
@@ -159,10 +167,12 @@ private:
         return line.mid(start, pos - start).toInt();
     }
     void addRun() {
-        doc_.runs.append(Run{});
-        bytes_.append(QByteArray());
-        fresh_ = true;
-        started_ = false;
+        step(10115, [&] {
+            doc_.runs.append(Run{});
+            bytes_.append(QByteArray());
+            fresh_ = true;
+            started_ = false;
+        });
     }
     void ensureRun() {
         if (doc_.runs.isEmpty()) addRun();
@@ -189,6 +199,7 @@ private:
 
     RunDocument& doc_;
     Dialect dialect_;
+    bool numbered_;
     Attributes cur_;
     QVector<QByteArray> bytes_;
     bool fresh_ = false;
@@ -348,7 +359,8 @@ bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringLis
 RunDocument readRuns(const QString& stored, Dialect dialect) {
     RunDocument doc;
     // Template-page texts give the guard messages of the drawing pages.
-    BodyReader reader(doc, dialect == Dialect::TemplatePage ? Dialect::Drawing : dialect);
+    const bool templatePage = dialect == Dialect::TemplatePage;
+    BodyReader reader(doc, templatePage ? Dialect::Drawing : dialect, templatePage);
     bool fontsRead = false, colorsRead = false, body = false, ended = false;
     int from = 0;
     for (int count = 0; from <= stored.size(); ++count) {
@@ -379,16 +391,20 @@ RunDocument readRuns(const QString& stored, Dialect dialect) {
             // tables gives both.
             const bool fontLine = line.contains(QLatin1String("fonttbl"));
             if (fontLine)
-                readFontTable(undoubleBackslashes(line).replace(QStringLiteral(";\\}\\}"), QStringLiteral(";}}")), &doc.fonts,
-                              &doc.messages, Dialect::Drawing);
+                plat::guarded(10112, [&] {
+                    readFontTable(undoubleBackslashes(line).replace(QStringLiteral(";\\}\\}"), QStringLiteral(";}}")), &doc.fonts,
+                                  &doc.messages, Dialect::Drawing);
+                });
             if (line.contains(QLatin1String("colortbl"))) {
-                readColorTable(undoubleBackslashes(line).replace(QStringLiteral(";\\}"), QStringLiteral(";}")), &doc.colors,
-                               &doc.messages, Dialect::Drawing);
+                plat::guarded(10111, [&] {
+                    readColorTable(undoubleBackslashes(line).replace(QStringLiteral(";\\}"), QStringLiteral(";}")), &doc.colors,
+                                   &doc.messages, Dialect::Drawing);
+                });
                 continue;
             }
             if (fontLine) continue;
             line.remove(QStringLiteral("\\\\par "));
-            if (reader.readLine(undoubleBackslashes(line), body, ended) && ended) break;
+            if (plat::guarded(10110, [&] { return reader.readLine(undoubleBackslashes(line), body, ended); }) && ended) break;
         }
     }
     reader.finish();

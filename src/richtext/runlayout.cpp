@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/errorchain.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -96,7 +97,7 @@ std::vector<Piece> pieces(const Run& run, const Measure& measure) {
 
 }  // namespace
 
-QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measure) {
+QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measure, int copyStep) {
     QVector<Run> out;
     double x = 0;
     for (const Run& raw : runs) {
@@ -105,13 +106,16 @@ QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measu
         const size_t count = parts.size();
         size_t first = 0;  // the first piece not yet laid out
         bool breakBefore = false;
-        auto append = [&](size_t end) {
+        auto copy = [&](size_t end) {
             Run r = raw;
             const qsizetype from = first == 0 ? 0 : parts[first - 1].end;
             r.astring = raw.astring.mid(from, (end == 0 ? 0 : parts[end - 1].end) - from);
             if (breakBefore) r.cr = true;
-            out.append(r);
-            return r.cr;
+            return r;
+        };
+        auto append = [&](size_t end) {
+            out.append(copyStep ? plat::guarded(copyStep, [&] { return copy(end); }) : copy(end));
+            return out.last().cr;
         };
         for (;;) {
             // The longest run of pieces that fits, its width summed from the piece widths.

@@ -26,7 +26,9 @@ int boxWidthPixels(double widthMm, double dpi);
 // A run that begins a line after a break gets cr. A box narrower than one character still takes
 // one character a line. Each character (grapheme: a surrogate pair or a base with its combining
 // marks, never cut) is measured once, and a line's width is the sum of its characters' widths.
-QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measure);
+// Every character of a run is kept, however long the run. copyStep: the number a failure while a
+// display run is made from its raw run carries (0: none).
+QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measure, int copyStep = 0);
 
 // Printing of a guide text; lengths in tenths of a millimetre on the page.
 struct PrintLayout {

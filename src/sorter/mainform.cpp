@@ -68,6 +68,14 @@ const Blank& blank() {
 const QImage& blankImage() { return blank().image; }
 bool blankImageIsWhite() { return blank().white; }
 
+// A failure while painting is shown once the painting is over, once for each text.
+void reportPaintFailure(QWidget* w, const std::exception& e, QString& told) {
+    const QString text = plat::failureText(e);
+    if (text == told) return;
+    told = text;
+    QTimer::singleShot(0, w, [text] { plat::reportTopLevel(plat::Error(text)); });
+}
+
 // The mount point holding the path is a removable medium.
 bool isRemovable(const QString& path) {
     const QStorageInfo si(path);
@@ -92,6 +100,7 @@ TitleBar::TitleBar(const QString& label, QWidget* parent) : QWidget(parent), lab
     moji_.fontsizemm = 14;
     moji_.styleno = 2;
     moji_.leftmm = 2;
+    moji_.color = 255;
 }
 
 void TitleBar::setCaption(const QString& text, const QColor& color) {
@@ -115,9 +124,13 @@ void TitleBar::paintEvent(QPaintEvent*) {
     p.drawText(QRect(4, 0, width() - 8, height() / 2), Qt::AlignLeft | Qt::AlignVCenter, label_);
     moji_.topmm = height() / 2 + (height() / 2 - moji_.fontsizemm) / 2;
     moji_.widthmm = plat::delphi::round(width() * 0.97);
-    if (displaymoji(p, moji_, Qt::blue, color_) && cutTold_ != moji_.text) {
-        cutTold_ = moji_.text;
-        emit textCut();
+    try {
+        if (displaymoji(p, moji_, Qt::blue, color_) && cutTold_ != moji_.text) {
+            cutTold_ = moji_.text;
+            emit textCut();
+        }
+    } catch (const std::exception& e) {
+        reportPaintFailure(this, e, paintFailureTold_);
     }
 }
 
@@ -195,11 +208,15 @@ void ThumbPane::paintEvent(QPaintEvent*) {
             cutTold_ << m.text;
             emit textCut();
         };
-        if (!c.name.isEmpty() && displaymoji(p, m, palette().color(QPalette::Button), c.nameColor)) tellCut();
-        if (pane_ == 1 && !c.folder.isEmpty()) {
-            m.topmm = t.folderLabel.top();
-            m.text = c.folder;
-            if (displaymoji(p, m, palette().color(QPalette::Button), windowsColor(10027161))) tellCut();
+        try {
+            if (!c.name.isEmpty() && displaymoji(p, m, palette().color(QPalette::Button), c.nameColor)) tellCut();
+            if (pane_ == 1 && !c.folder.isEmpty()) {
+                m.topmm = t.folderLabel.top();
+                m.text = c.folder;
+                if (displaymoji(p, m, palette().color(QPalette::Button), windowsColor(10027161))) tellCut();
+            }
+        } catch (const std::exception& e) {
+            reportPaintFailure(this, e, paintFailureTold_);
         }
     }
 }
@@ -452,15 +469,6 @@ TmainForm::~TmainForm() {
     close_guides();
 }
 
-template <class F>
-void TmainForm::handler(const QString& name, F&& body) {
-    try {
-        guardedText(QStringLiteral("Error on siwakeForm.") + name, body);
-    } catch (const std::exception& e) {
-        plat::reportTopLevel(e);
-    }
-}
-
 void TmainForm::buildUi() {
     auto* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル"));
     fileMenu->addAction(QStringLiteral("終了"), this, &QWidget::close);
@@ -541,6 +549,8 @@ void TmainForm::buildUi() {
 
     QWidget* p1 = makePaneBox(1, Panel01, pane1, pageEdit1, tpageEdit1, retuComboBox1);
     p1->setObjectName(QStringLiteral("Panel1"));
+    pane1->setObjectName(QStringLiteral("pane1"));
+    pageEdit1->setObjectName(QStringLiteral("pageEdit1"));
     connect(pane1, &ThumbPane::cellPressed, this, [this](int c) { handler(QStringLiteral("_thumbIkDispMouseDown_entity"), [&] { thumbPressed(c); }); });
 
     auto* center = new QWidget(central);
@@ -585,6 +595,8 @@ void TmainForm::buildUi() {
 
     QWidget* p2 = makePaneBox(2, Panel02, pane2, pageedit2, tpageedit2, retuComboBox2);
     p2->setObjectName(QStringLiteral("Panel2"));
+    pane2->setObjectName(QStringLiteral("pane2"));
+    pageedit2->setObjectName(QStringLiteral("pageedit2"));
     // A text cut short while painting is told once the painting is over.
     for (TitleBar* bar : {Panel01, Panel02, treetopPanel, zentaikakudaitopPanel})
         connect(bar, &TitleBar::textCut, this, [this] { dialogs_.information(QStringLiteral("error #se1212")); }, Qt::QueuedConnection);
@@ -602,46 +614,6 @@ void TmainForm::buildUi() {
     h->addWidget(p1);
     h->addWidget(center, 1);
     h->addWidget(p2);
-}
-
-QTreeWidget* TmainForm::ensureTree() {
-    if (TV) return TV;
-    QWidget* holder = treeStandIn_->parentWidget();
-    TV = new QTreeWidget(holder);
-    TV->setHeaderHidden(true);
-    TV->setIndentation(19);
-    delete holder->layout()->replaceWidget(treeStandIn_, TV);
-    delete treeStandIn_;
-    treeStandIn_ = nullptr;
-    QWidget::setTabOrder(beforeTree_, TV);
-    if (holder->isVisible()) TV->show();
-    connect(TV, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) {
-        handler(QStringLiteral("TVMouseDown"), [&] {
-            SortNode* n = nodeOf_.value(item);
-            if (!n) return;
-            s.tree.selected = n;
-            append_log(QStringLiteral("TVMouseDownnnnnn ") + n->rec.fullpath);
-            if (QApplication::mouseButtons() & Qt::RightButton) {
-                QMenu menu;
-                menu.addAction(QStringLiteral("フォルダ新規作成"));
-                menu.addAction(QStringLiteral("フォルダ削除"));
-                menu.exec(QCursor::pos());
-                return;
-            }
-            selectNode(n);
-        });
-    });
-    // A folder chosen with the keys is the folder the photos go to, as one pressed is.
-    connect(TV, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (fillingTree_ || !item || QApplication::mouseButtons() != Qt::NoButton) return;
-        handler(QStringLiteral("TVMouseDown"), [&] {
-            SortNode* n = nodeOf_.value(item);
-            if (!n || n == s.tree.selected) return;
-            append_log(QStringLiteral("TVMouseDownnnnnn ") + n->rec.fullpath);
-            selectNode(n);
-        });
-    });
-    return TV;
 }
 
 bool TmainForm::FormCreate() {
@@ -695,7 +667,7 @@ bool TmainForm::showTimerTimer() {
         QStringList gone;
         QStringList list = read_destinationlist(env().sortdatafolder, &listUnreadable, &gone);
         if (listUnreadable) dialogs_.plain(unreadable_destinationlist_message(env().sortdatafolder));
-        TstartForm start(dialogs_, list, this);
+        TstartForm start(dialogs_, list, gone, this);
         const int r = start.exec();
         QString dest;
         if (r == 1) {
@@ -715,12 +687,14 @@ bool TmainForm::showTimerTimer() {
         if (!listUnreadable) write_destinationlist(env().sortdatafolder, with_gone_destinations(list, gone, dest, dialogs_));
         treetopPanel->setCaption(dest);
         if (!s.loadDataFile()) {
-            dialogs_.plain(tree_changed_message(dest));
+            dialogs_.plain(tree_changed_message(dest, s.treeDifference));
             return false;
         }
         // The first folder names are asked for when a tree of the root alone was found on disk.
         if (s.treeFromDisk && s.tree.count() <= 1) firstFolders();
         s.tree.updateDisplay();
+        // From here the data file follows every change; one that cannot be written is told now.
+        s.saveChange();
         refreshTree();
         s.showSelectedFolder();
         page2 = 1;
@@ -756,56 +730,21 @@ void TmainForm::firstFolders() {
 
 void TmainForm::closeEvent(QCloseEvent* e) {
     if (!closing_) {
+        // Only a finished start has a session to keep; the data file holds it unless a save
+        // failed. One that still cannot be written keeps the window open unless the user says to
+        // end without it.
+        if (started_ && s.unsaved && !s.saveChange(false) &&
+            dialogs_.question(unsaved_close_question(s.dataFilePath(), s.saveFailure), QStringLiteral("mbyes,mbno")) !=
+                t4::kAnswerYes) {
+            e->ignore();
+            return;
+        }
         closing_ = true;
         close_guides();
         elapsedtimeTimer.stop();
-        try {
-            // Only a finished start has a tree worth writing back.
-            if (started_) s.writeDataFile();
-        } catch (const std::exception& ex) {
-            plat::reportTopLevel(ex);
-        }
     }
     t4::close_help_window();
     e->accept();
-}
-
-void TmainForm::refreshTree() {
-    // The items made and the current one set here are no choice of the user's.
-    fillingTree_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{fillingTree_};
-    ensureTree()->clear();
-    nodeOf_.clear();
-    if (s.tree.empty()) return;
-    static std::vector<QIcon> icons;
-    if (icons.empty())
-        for (int i = 0; i < 12; ++i)
-            icons.emplace_back(env().sortprogramfolder + QStringLiteral("/treeicons/%1.png").arg(i, 2, 10, QLatin1Char('0')));
-    QHash<SortNode*, QTreeWidgetItem*> itemOf;
-    QTreeWidgetItem* selectedItem = nullptr;
-    for (SortNode* n : s.tree.nodes()) {
-        auto* item = n->parent ? new QTreeWidgetItem(itemOf.value(n->parent)) : new QTreeWidgetItem(TV);
-        item->setText(0, n->text);
-        if (n->imageindex >= 0 && n->imageindex < int(icons.size())) item->setIcon(0, icons[n->imageindex]);
-        itemOf.insert(n, item);
-        nodeOf_.insert(item, n);
-        if (n == s.tree.selected) selectedItem = item;
-    }
-    TV->expandAll();
-    if (selectedItem) TV->setCurrentItem(selectedItem);
-}
-
-void TmainForm::selectNode(SortNode* n) {
-    s.tree.selected = n;
-    s.showSelectedFolder();
-    page2 = 1;
-    showNow(2);
-    if (!s.tree.empty() && s.tree.selected)
-        write_setting(QStringLiteral("前回"), QStringLiteral("selected"), s.tree.selected->rec.fullpath);
-    Panel02->setCaption(n->rec.fullpath);
 }
 
 void TmainForm::showNow(int pane) {
@@ -861,16 +800,20 @@ void TmainForm::showikdisps(int pane) {
             if (thumbUndecodable) dialogs_.information(QStringLiteral("error #8889-1"));
             if (c.image.isNull()) {
                 QString file = usable_cached_copy(photo);
+                QString why;
                 if (file.isEmpty()) {
                     // A copy must be made: from here on the user sees how far the page is.
                     if (!progress.isOpen()) {
                         progress.open();
                         ui().progressOpen(page_progress_caption());
                     }
-                    file = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth);
+                    file = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth, &why);
                 }
                 if (!file.isEmpty()) c.image = read_cell_file(file);
-                if (c.image.isNull()) dialogs_.information(QStringLiteral("error #6235"));
+                if (c.image.isNull())
+                    tellPicture(photo, !why.isEmpty() ? why
+                                                      : QStringLiteral("error #6235\r下記の写真は表示できません。\r   ") + photo +
+                                                            QLatin1Char('\r') + plat::unreadablePictureReason(file.isEmpty() ? photo : file));
             }
             c.blank = c.image.isNull();
             progress.cellDone();
@@ -886,6 +829,17 @@ bool TmainForm::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && (o == pageEdit1 || o == pageedit2)) {
         pageJump(o == pageEdit1 ? 1 : 2);
         return true;
+    }
+    if (e->type() == QEvent::MouseButtonPress && TV && o == TV->viewport()) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (QTreeWidgetItem* item = TV->itemAt(me->position().toPoint())) {
+            const QRect r = TV->visualItemRect(item);
+            const int width = TV->iconSize().width() + 8 + TV->fontMetrics().horizontalAdvance(item->text(0));
+            if (tree_hit(me->position().toPoint().x(), r.left(), width, TV->indentation(), item->childCount() > 0) !=
+                TreeHit::nowhere)
+                TVMouseDown(item, me->button());
+        }
+        return false;
     }
     return QMainWindow::eventFilter(o, e);
 }
@@ -973,38 +927,20 @@ void TmainForm::show_a_gazou(int pane, int index) {
         zentaikakudaitopPanel->setCaption(file.contains(QStringLiteral("blank")) ? QString() : file);
         const QImage img = load_photo(file, VImageKit1->size());
         if (img.isNull()) {
-            show_messageform(QStringLiteral("error #6235-5\r") + file + QStringLiteral("\r") +
-                             plat::unreadablePictureReason(file));
+            // The photo shown before does not stay under this one's name.
+            VImageKit1->setImage(QImage(), false);
+            tellPicture(file, QStringLiteral("error #6235-5\r下記の写真は表示できません。\r   ") + file + QStringLiteral("\r") +
+                                  plat::unreadablePictureReason(file));
             return;
         }
         VImageKit1->setImage(img, is_blank_picture(file));
     });
 }
 
-void TmainForm::addButtonClick() {
-    if (s.tree.empty()) {
-        show_messageform(QStringLiteral("ツリー表示場所指定が未指定です。\r【ツリー表示場所指定】ボタンをクリックして、先ずを指定してください。"));
-        return;
-    }
-    SortNode* sel = s.tree.selected;
-    if (!sel) return;
-    QString name, parent;
-    getlastfoldername(sel->rec.fullpath, &name, &parent);
-    TnodenameinputDlg d(dialogs_, name, this);
-    if (d.exec() != QDialog::Accepted) return;
-    if (SortNode* n = s.addFolder(sel, d.edit1->text())) {
-        refreshTree();
-        selectNode(n);
-    }
-}
-
-void TmainForm::deleteButtonClick() {
-    if (s.deleteSelectedFolder()) {
-        refreshTree();
-        page2 = 1;
-        showNow(2);
-        showNow(1);
-    }
+void TmainForm::tellPicture(const QString& path, const QString& message) {
+    if (toldPictures_.contains(path)) return;
+    toldPictures_.insert(path);
+    dialogs_.information(message);
 }
 
 void TmainForm::allpasteButtonClick() {
@@ -1049,7 +985,7 @@ bool TmainForm::open_photofolder() {
         QStringList entries;
         if (!get_zumenlist(folder, entries)) return false;
         s.sourcephotolist = entries;
-        s.sourcefolder = folder;
+        s.setSourceFolder(folder);
         Panel01->setCaption(folder, Qt::white);
         page1 = 1;
         showNow(1);
@@ -1078,13 +1014,13 @@ void TmainForm::siwaketaisyousyasinButtonClick() {
         dialogs_.plain(QStringLiteral("下記のフォルダに全写真のコピーして保存しました。\r    ") + f);
         write_setting(kEnv, QStringLiteral("sansyou2Dlgpath"), f);
         if (ask(QStringLiteral("今コピーして保存した写真を、直ちに仕分け対象写真の所に表示ますか？"))) {
-            s.sourcefolder = f;
+            s.setSourceFolder(f);
             if (!s.list_photofolder(f)) dialogs_.plain(QStringLiteral("error#88453"));
             page1 = 1;
             showNow(1);
             Panel01->setCaption(f);
         } else {
-            s.sourcefolder.clear();
+            s.setSourceFolder(QString());
             s.sourcephotolist.clear();
             showNow(1);
             Panel01->setCaption(QString());

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/userdialogs.h"
+#include "platform/errorchain.h"
 #include "sorterdata/guidedata.h"
 #include "sorter/mojidraw.h"
 #include "sorter/sortsession.h"
@@ -13,9 +14,11 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 class QComboBox;
@@ -34,8 +37,10 @@ class TitleBar : public QWidget {
     Q_OBJECT
 public:
     TitleBar(const QString& label, QWidget* parent);
-    void setCaption(const QString& text, const QColor& color = Qt::white);
+    // The captions are drawn in colour 255 (red) unless a caller says otherwise.
+    void setCaption(const QString& text, const QColor& color = windowsColor(255));
     QString caption() const { return moji_.text; }
+    QColor captionColor() const { return color_; }
     QString label() const { return label_; }
     static QFont labelFont();
 
@@ -49,8 +54,9 @@ protected:
 private:
     QString label_;
     tmoji moji_;
-    QColor color_ = Qt::white;
+    QColor color_ = windowsColor(255);
     QString cutTold_;  // the caption textCut was last sent for
+    QString paintFailureTold_;
 };
 
 // A grid of thumbnail cells with a name label above and a folder label below each.
@@ -92,6 +98,7 @@ private:
     PaneLayout layout_;
     QImage blankCell_;  // the blank picture at the cells' size
     QStringList cutTold_;  // labels textCut was sent for
+    QString paintFailureTold_;
 };
 
 class ImageView : public QWidget {
@@ -99,6 +106,7 @@ class ImageView : public QWidget {
 public:
     using QWidget::QWidget;
     void setImage(const QImage& img, bool stretch);
+    const QImage& image() const { return image_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -231,7 +239,12 @@ public:
     void mychangemojicolorstyle_sub(int pane, int index, int cell);
     void refreshTree();
     void selectNode(SortNode* node);
+    // A press on a folder of the tree or on its expand button: the folder is chosen (a right
+    // press opens the folder menu).
+    void TVMouseDown(QTreeWidgetItem* item, Qt::MouseButton button);
     void show_a_gazou(int pane, int index);
+    // Tells why a picture cannot be shown: once a picture for the run, whichever view meets it.
+    void tellPicture(const QString& path, const QString& message);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -245,6 +258,8 @@ private:
     void make_thumbpage(int pane, int columns);
     // Makes the folder tree in the stand-in's place.
     QTreeWidget* ensureTree();
+    // The tree's picture of an image index (empty past the pictures shipped).
+    static const QIcon& treeIcon(int index);
     EmptyTreeFrame* treeStandIn_ = nullptr;
     QWidget* beforeTree_ = nullptr;  // the tree follows it in the tab order
     void retuChange(int pane, int index);
@@ -268,6 +283,7 @@ private:
     void handler(const QString& name, F&& body);
 
     QHash<QTreeWidgetItem*, SortNode*> nodeOf_;
+    QSet<QString> toldPictures_;
     GuideData guides_;
     QPointer<TguideForm> guideForm_;
     bool photoListAsked_ = false;
@@ -278,5 +294,15 @@ private:
     bool started_ = false;
     bool fillingTree_ = false;
 };
+
+// Runs a handler of the window; a failure leaving it is shown with the handler's name in front.
+template <class F>
+void TmainForm::handler(const QString& name, F&& body) {
+    try {
+        guardedText(QStringLiteral("Error on siwakeForm.") + name, body);
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
+}
 
 }  // namespace sorter

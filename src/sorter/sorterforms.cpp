@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QPointer>
 #include <QUrl>
@@ -124,7 +125,8 @@ void open_help_contents() {
 }
 
 void printstringlist(const QStringList& alist, int starty, QWidget* parent, const t4::PrinterChooser& choose) {
-    plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent, choose); });
+    // After 50 lines a new job begins with the counter at 0: its first line stands at starty.
+    plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent, choose, 0); });
 }
 
 t4::MessageBoxHost message_box_host(const t4::PrinterChooser& choose) {
@@ -181,7 +183,7 @@ void WidgetSortUi::progressClose() {
 
 // ---- start dialog
 
-TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWidget* parent)
+TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, const QStringList& gone, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("スタート　     Ver") + kVersionText.left(4));
     resize(636, 360);
@@ -190,16 +192,37 @@ TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWi
     sinkiButton->setMinimumHeight(40);
     v->addWidget(sinkiButton);
     v->addWidget(new QLabel(QStringLiteral("既に仕分けしたことのある所の仕分けを再開する"), this));
-    Memo1 = paleMemo(folders.isEmpty()
-                         ? QStringList{QStringLiteral("未だ本ソフトで仕分けたことがありません。"),
-                                       QStringLiteral("従って、上の【新規の仕分け先を指定して仕分けを開始する】ボタンをクリックして下さい。")}
-                         : QStringList{QStringLiteral("以下に過去に指定した仕分け先が表示されています。"),
-                                       QStringLiteral("そのいずれかをクリックすると、そこの仕分けを再開します。")},
-                     this);
-    Memo1->setMaximumHeight(50);
+    QStringList memo;
+    if (folders.isEmpty() && gone.isEmpty()) {
+        memo << QStringLiteral("未だ本ソフトで仕分けたことがありません。")
+             << QStringLiteral("従って、上の【新規の仕分け先を指定して仕分けを開始する】ボタンをクリックして下さい。");
+    } else if (folders.isEmpty()) {
+        // Sorted before, on a drive not there now: that is said, not "never sorted".
+        memo << QStringLiteral("以下の過去に指定した仕分け先は、どれも仕分け基フォルダが見つかりません"
+                               "（取り外したドライブやネットワーク上の場所かもしれません）。")
+             << QStringLiteral("そのドライブ（USBメモリなど）をつないでからクリックすると、そこの仕分けを再開します。");
+    } else {
+        memo << QStringLiteral("以下に過去に指定した仕分け先が表示されています。")
+             << QStringLiteral("そのいずれかをクリックすると、そこの仕分けを再開します。");
+        if (!gone.isEmpty())
+            memo << QStringLiteral("（見つかりません）の付いた仕分け先は、そのドライブ（USBメモリなど）をつないでからクリックしてください。");
+    }
+    Memo1 = paleMemo(memo, this);
+    // Every line in view, wrapped where the dialog is narrower.
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setMaximumHeight(Memo1->fontMetrics().lineSpacing() * (int(memo.size()) + 1) + 2 * Memo1->frameWidth() +
+                            int(2 * Memo1->document()->documentMargin()));
     v->addWidget(Memo1);
     ListBox1 = new QListWidget(this);
-    ListBox1->addItems(folders);
+    for (const QString& f : folders) {
+        auto* item = new QListWidgetItem(f, ListBox1);
+        item->setData(Qt::UserRole, f);
+    }
+    for (const QString& f : gone) {
+        auto* item = new QListWidgetItem(f + QStringLiteral("　（見つかりません）"), ListBox1);
+        item->setData(Qt::UserRole, f);
+        item->setForeground(QColor(0x80, 0x80, 0x80));
+    }
     v->addWidget(ListBox1);
     auto* cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
     v->addWidget(cancelButton, 0, Qt::AlignRight);
@@ -211,9 +234,15 @@ TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWi
     plat::centre_inside_screen(this);
 }
 
+QString TstartForm::folderOf(const QListWidgetItem* item) {
+    const QVariant v = item->data(Qt::UserRole);
+    return v.isValid() ? v.toString() : item->text();
+}
+
 void TstartForm::choose(QListWidgetItem* item) {
-    if (QFileInfo(item->text()).isDir()) {
-        chosen_ = item->text();
+    const QString folder = folderOf(item);
+    if (QFileInfo(folder).isDir()) {
+        chosen_ = folder;
         done(1);
     } else {
         dialogs_.plain(QStringLiteral("無効な所をクリックしました。"));
@@ -378,6 +407,10 @@ void TsansyoutreeDlg::tuikaButtonClick() {
         dialogs_.information(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
+    if (const QString why = sorter_path_problem(QStringLiteral("追加フォルダ名"), name); !why.isEmpty()) {
+        dialogs_.information(why);
+        return;
+    }
     if (folder().isEmpty() || !QFileInfo(folder()).isDir()) {
         dialogs_.information(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
         return;
@@ -403,6 +436,15 @@ void TsansyoutreeDlg::OKBtnClick() {
         return;
     }
     if (!folder().isEmpty() && QFileInfo(folder()).isDir()) {
+        // The sorter keeps the folder in its lists: one they cannot hold is refused here, before
+        // anything is made in it.
+        if (const QString why = sorter_path_problem(whereLabel ? QStringLiteral("写真仕分け先として指定されたフォルダ")
+                                                              : QStringLiteral("選択されているフォルダ"),
+                                                    folder());
+            !why.isEmpty()) {
+            dialogs_.information(why);
+            return;
+        }
         accept();
         return;
     }
@@ -512,7 +554,16 @@ void ThozonsakisiteiForm::okbuttonClick() {
         dialogs_.plain(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
+    // The folder made here may become the folder of the photos to sort, which the sorter keeps.
+    if (const QString why = sorter_path_problem(QStringLiteral("今回の写真を保存するサブフォルダの名前"), name); !why.isEmpty()) {
+        dialogs_.plain(why);
+        return;
+    }
     const QString base = RadioButton1->isChecked() ? Edit3->text() : trim_spaces(Edit1->text());
+    if (const QString why = sorter_path_problem(QStringLiteral("保存基フォルダ"), base); !why.isEmpty()) {
+        dialogs_.plain(why);
+        return;
+    }
     bool present = QFileInfo::exists(base + QLatin1Char('/') + name);
     for (const QString& l : Memo2->toPlainText().split(QLatin1Char('\n')))
         present = present || trim_spaces(l).compare(name, Qt::CaseInsensitive) == 0;
@@ -561,6 +612,11 @@ Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(
     v->addWidget(box);
     connect(ok, &QPushButton::clicked, this, [this] {
         const QString chosen = foldernamee.isEmpty() ? model_->filePath(tree_->currentIndex()) : foldernamee;
+        // The folder of the photos to sort is kept in the sorter's files.
+        if (const QString why = sorter_path_problem(QStringLiteral("選択されているフォルダ"), chosen); !why.isEmpty()) {
+            dialogs_.information(why);
+            return;
+        }
         write_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"), chosen);
         accept();
     });
@@ -649,6 +705,9 @@ TnodenameinputDlg::TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& pa
                 dialogs_.plain(QStringLiteral("未入力です"));
             } else if (!t4::is_safe_name(name, true)) {
                 dialogs_.information(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+            } else if (const QString why = sorter_path_problem(QStringLiteral("フォルダ名"), name); !why.isEmpty()) {
+                // The name typed stays in the field to be put right.
+                dialogs_.information(why);
             } else {
                 edit1->setText(name);
                 accept();

@@ -43,7 +43,8 @@ QWidget* help_window();
 // The help window at the contents page of the sorter's help.
 void open_help_contents();
 
-// Prints the lines through the print dialog (or `choose`): 50 lines a job, "＜＜" lines larger.
+// Prints the lines through the print dialog (or `choose`): 50 lines on the first job and 51 on
+// each later one (its counter starts again at 0), "＜＜" lines larger.
 void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr,
                      const t4::PrinterChooser& choose = {});
 // What the sorter's information boxes need: printing from 10 lines on through printstringlist
@@ -94,7 +95,10 @@ private:
 class TstartForm : public QDialog {
     Q_OBJECT
 public:
-    TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWidget* parent = nullptr);
+    // gone: destinations of the list whose root folder is not found now (a drive taken out); they
+    // are listed after the others, told as such, and taken once their folder is there again.
+    TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, const QStringList& gone = {},
+               QWidget* parent = nullptr);
     QString chosen() const { return chosen_; }
     QListWidget* ListBox1;
     QPlainTextEdit* Memo1;
@@ -105,6 +109,8 @@ protected:
 private:
     // A destination of the list taken, or refused when its folder has gone.
     void choose(QListWidgetItem* item);
+    // The destination of a list entry.
+    static QString folderOf(const QListWidgetItem* item);
     t4::UserDialogs& dialogs_;
     QString chosen_;
 };

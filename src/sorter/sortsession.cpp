@@ -6,6 +6,7 @@
 #include "platform/userfile.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +129,10 @@ SortNode* SortSession::addFolder(SortNode* parent, const QString& name) {
             t4::program_dialogs().information(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
             return nullptr;
         }
+        if (const QString why = sorter_path_problem(QStringLiteral("仕分け先フォルダ名"), name); !why.isEmpty()) {
+            t4::program_dialogs().information(why);
+            return nullptr;
+        }
         for (auto& c : parent->children)
             if (eliminate_kakko(c->text).compare(name, Qt::CaseInsensitive) == 0) {
                 tree.selected = c.get();
@@ -143,6 +148,7 @@ SortNode* SortSession::addFolder(SortNode* parent, const QString& name) {
         SortNode* n = tree.addChild(parent, name, path, get_syasin_included(path));
         tree.selected = n;
         tree.updateDisplay();
+        saveChange();
         return n;
     });
 }
@@ -153,13 +159,15 @@ void SortSession::addFirstFolders(const QStringList& names) {
     tree.selected = root;
     for (const QString& n : names) {
         const QString path = rootfolder + QLatin1Char('/') + n;
-        if (!t4::is_safe_name(n, true) || (!QFileInfo(path).isDir() && !QDir().mkdir(path)))
+        if (!t4::is_safe_name(n, true) || !sorter_path_problem(QString(), n).isEmpty() ||
+            (!QFileInfo(path).isDir() && !QDir().mkdir(path)))
             plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(path));
         bool present = false;
         for (auto& c : root->children) present = present || c->rec.fullpath == path;
         if (!present) tree.addChild(root, n, path, get_syasin_included(path));
     }
     root->expanded = true;
+    saveChange();
 }
 
 bool SortSession::deleteSelectedFolder() {
@@ -191,8 +199,13 @@ bool SortSession::deleteSelectedFolder() {
         tree.selected = tree.root();
         tree.updateDisplay();
         showSelectedFolder();
+        saveChange();
         return true;
     });
+}
+
+QString SortSession::photoProblem(const QString& realpath) const {
+    return sorter_path_problem(QStringLiteral("写真「%1」のパス").arg(QFileInfo(realpath).fileName()), realpath);
 }
 
 bool SortSession::copyInto(const QString& realpath, SortNode* node) {
@@ -258,14 +271,23 @@ SortSession::ClickResult SortSession::clickPhoto(int index) {
                 dropFirst(folderphotolist);
                 dropFirst(node->rec.alist);
                 tree.updateDisplay();
+                saveChange();
                 return ClickResult::Removed;
             }
+        }
+        // A photo whose path the data file cannot hold is not copied: its record could not be kept.
+        if (const QString why = photoProblem(realpath); !why.isEmpty()) {
+            if (!isSorted(realpath)) entry.prepend(QLatin1Char('_'));
+            t4::program_dialogs().information(QStringLiteral("この写真は仕分けできません。\r") + why +
+                                              QStringLiteral("\rファイル名（またはフォルダ名）を変えてから仕分けてください。"));
+            return ClickResult::Refused;
         }
         if (!copyInto(realpath, node)) {
             if (!isSorted(realpath)) entry.prepend(QLatin1Char('_'));
             return ClickResult::Refused;
         }
         tree.updateDisplay();
+        saveChange();
         return ClickResult::Copied;
     });
 }
@@ -289,22 +311,59 @@ int SortSession::sortAll() {
     ui().progressOpen(QStringLiteral("　　　　　全写真を仕分け中"));
     ui().progressSet(0);
     int copied = 0;
+    QStringList refused;
+    QString firstWhy;
+    // The records are saved as the copies are made; with a large data file, no more often than
+    // keeps the saving to a tenth of the time.
+    QElapsedTimer sinceSave;
+    sinceSave.start();
+    qint64 saveCost = 0;
+    bool pending = false;
+    auto saveNow = [&] {
+        QElapsedTimer t;
+        t.start();
+        saveChange();
+        saveCost = t.elapsed();
+        sinceSave.restart();
+        pending = false;
+    };
     try {
         for (int i = 0; i < sourcephotolist.size(); ++i) {
             QString& entry = sourcephotolist[i];
             const QString realpath = get_realfilename(1, entry);
             if (entry.startsWith(QLatin1Char('_'))) entry.remove(0, 1);
-            if (!hasCopyIn(realpath, node->rec.fullpath) && copyInto(realpath, node)) ++copied;
+            if (!hasCopyIn(realpath, node->rec.fullpath)) {
+                if (const QString why = photoProblem(realpath); !why.isEmpty()) {
+                    if (refused.isEmpty()) firstWhy = why;
+                    refused << QFileInfo(realpath).fileName();
+                } else if (copyInto(realpath, node)) {
+                    ++copied;
+                    pending = true;
+                    if (sinceSave.elapsed() >= 10 * saveCost) saveNow();
+                }
+            }
             if (!isSorted(realpath)) entry.prepend(QLatin1Char('_'));
             ui().progressSet(int(plat::delphi::round(double(i + 1) / sourcephotolist.size() * 100)));
         }
     } catch (...) {
+        // What was copied before the failure stays, and so do its records.
+        if (pending) saveNow();
         ui().progressClose();
         tree.updateDisplay();
         throw;
     }
+    if (pending) saveNow();
     ui().progressClose();
     tree.updateDisplay();
+    if (!refused.isEmpty()) {
+        QString text = QStringLiteral("次の %1 枚の写真は、ファイル名（またはフォルダ名）に仕分けの記録に保存できない文字があるため、"
+                                      "仕分けませんでした。\r")
+                           .arg(refused.size());
+        for (int i = 0; i < refused.size() && i < 8; ++i) text += QStringLiteral("　　") + refused[i] + QLatin1Char('\r');
+        if (refused.size() > 8) text += QStringLiteral("　　…ほか %1 枚\r").arg(refused.size() - 8);
+        text += firstWhy + QStringLiteral("\rファイル名を変えてから、もう一度仕分けてください。");
+        t4::program_dialogs().information(text);
+    }
     return copied;
 }
 
@@ -313,6 +372,7 @@ QString SortSession::dataFilePath() const { return rootfolder + QLatin1Char('/')
 bool SortSession::loadDataFile() {
     sortrecords.clear();
     treeFromDisk = true;
+    treeDifference = TreeDifference();
     const QString path = dataFilePath();
     if (!QFileInfo::exists(path)) {
         build_tree_from_disk(tree, rootfolder);
@@ -332,12 +392,16 @@ bool SortSession::loadDataFile() {
         build_tree_from_disk(tree, rootfolder);
         return true;
     }
-    if (saved_tree_differs(rootfolder, c.nodepaths)) {
+    treeDifference = tree_difference(rootfolder, c.nodepaths);
+    if (treeDifference.differs()) {
         flagtreechanged = true;
         return false;
     }
     build_tree_from_saved(tree, rootfolder, c.nodepaths);
     treeFromDisk = false;
+    // Copies gone from the disk leave the records only when the user says so.
+    if (const QStringList gone = missing_copies(c.records); !gone.isEmpty() && ask(missing_copies_question(gone)))
+        drop_copies(c.records, gone);
     sortrecords = std::move(c.records);
     sourcefolder = c.sourcefolder;
     tree.updateDisplay();
@@ -345,19 +409,86 @@ bool SortSession::loadDataFile() {
 }
 
 void SortSession::writeDataFile() {
-    if (rootfolder.isEmpty() || !QFileInfo(rootfolder).isDir() || flagtreechanged) return;
+    if (rootfolder.isEmpty() || flagtreechanged) return;
+    if (!QFileInfo(rootfolder).isDir())
+        plat::fail(QStringLiteral("仕分け基フォルダ %1 が見つかりません。").arg(rootfolder));
     write_sortdatafile(dataFilePath(), rootfolder, tree.nodepaths(), sortrecords, sourcefolder);
 }
 
-QString tree_changed_message(const QString& d) {
-    return QStringList{QStringLiteral("只今"), QStringLiteral("   ") + d,
-                       QStringLiteral("の所の仕分けを再開しようとしましたが、ここの仕分けツリーフォルダ"),
-                       QStringLiteral("の構成が本ソフト以外で変更されています。"),
-                       QStringLiteral("従いまして、ここは仕分けを再開できません。"), QString(),
-                       QStringLiteral("なお、ここの仕分けを始めからやり直したい場合は"), QStringLiteral("　 ") + d,
-                       QStringLiteral("の中の\"仕分け基フォルダ\"と云う名のフォルダを削除した後、再度この"),
-                       QStringLiteral("ソフトを起動してください。"), QString(), QStringLiteral("本ソフトを終了します。")}
-        .join(QLatin1Char('\r'));
+bool SortSession::saveChange(bool tell) {
+    unsaved = true;
+    try {
+        writeDataFile();
+    } catch (const std::exception& e) {
+        saveFailure = plat::failureText(e);
+        if (tell && !saveFailureTold_) {
+            saveFailureTold_ = true;
+            t4::program_dialogs().information(save_failed_message(dataFilePath(), saveFailure));
+        }
+        return false;
+    }
+    unsaved = false;
+    saveFailure.clear();
+    saveFailureTold_ = false;
+    return true;
+}
+
+void SortSession::setSourceFolder(const QString& folder) {
+    sourcefolder = folder;
+    saveChange();
+}
+
+namespace {
+// Up to eight lines of a list, then how many more.
+void listLines(QStringList& lines, const QStringList& items, const QString& unit) {
+    for (int i = 0; i < items.size() && i < 8; ++i) lines << QStringLiteral("　　") + items[i];
+    if (items.size() > 8) lines << QStringLiteral("　　…ほか %1 %2").arg(items.size() - 8).arg(unit);
+}
+}  // namespace
+
+QString tree_changed_message(const QString& d, const TreeDifference& diff) {
+    QStringList lines{QStringLiteral("只今"), QStringLiteral("   ") + d,
+                      QStringLiteral("の所の仕分けを再開しようとしましたが、ここの仕分けツリーフォルダ"),
+                      QStringLiteral("の構成が本ソフト以外で変更されています。"),
+                      QStringLiteral("従いまして、ここは仕分けを再開できません。"), QString()};
+    if (!diff.savedRoot.isEmpty()) {
+        lines << QStringLiteral("この仕分け基フォルダの記録は、次の場所で仕分けたときのものです（フォルダごと移されたか、"
+                                "ドライブの場所が変わりました）。");
+        lines << QStringLiteral("　　") + diff.savedRoot;
+        lines << QStringLiteral("元の場所に戻してから、再度このソフトを起動してください。");
+    } else {
+        if (!diff.strays.isEmpty()) {
+            lines << QStringLiteral("次のフォルダは本ソフト以外で作られました。");
+            listLines(lines, diff.strays, QStringLiteral("個"));
+            lines << QStringLiteral("このフォルダを仕分け基フォルダの外へ移して（要らなければ削除して）から、"
+                                    "再度このソフトを起動してください。");
+        }
+        if (!diff.missing.isEmpty()) {
+            lines << QStringLiteral("次のフォルダが見つかりません（本ソフト以外で削除・移動・名前の変更がされました）。");
+            listLines(lines, diff.missing, QStringLiteral("個"));
+            lines << QStringLiteral("元の名前・場所に戻してから、再度このソフトを起動してください。");
+        }
+    }
+    lines << QString() << QStringLiteral("仕分け基フォルダそのものは削除しないでください。仕分けた写真がすべて入っています。");
+    lines << QString() << QStringLiteral("本ソフトを終了します。");
+    return lines.join(QLatin1Char('\r'));
+}
+
+QString save_failed_message(const QString& path, const QString& reason) {
+    return QStringLiteral("仕分けの記録を次のファイルに保存できません。\r   %1\r\r%2\r\r"
+                          "仕分けはこのまま続けられますが、記録は保存できるまでこの画面の中にだけあります。"
+                          "保存先に書き込めるようにしてください（USBメモリなどは差し込み直してください）。"
+                          "次に仕分けたとき、または終了するときに、もう一度保存します。")
+        .arg(path, reason);
+}
+
+QString unsaved_close_question(const QString& path, const QString& reason) {
+    return QStringLiteral("仕分けの記録を次のファイルに保存できません。\r   %1\r\r%2\r\r"
+                          "保存先に書き込めるようにしてから（USBメモリなどは差し込み直してから）、もう一度閉じてください。\r\r"
+                          "記録を保存せずに終了しますか？\r"
+                          "（はい：この回の仕分けの記録を残さずに終了します。コピーした写真はそのまま残ります。"
+                          "いいえ：画面を開いたままにします）")
+        .arg(path, reason);
 }
 
 }  // namespace sorter
@@ -375,6 +506,11 @@ bool check_multi_foldernames(const QStringList& lines, QStringList* names, QStri
         if (t.isEmpty()) continue;
         if (t == QLatin1String(".") || t == QLatin1String("..") || !t4::is_safe_name(t, true)) {
             *message = QStringLiteral("フォルダ名に使えない名前です。\r  ") + t;
+            *info = true;
+            return false;
+        }
+        if (const QString why = sorter_path_problem(QStringLiteral("フォルダ名「%1」").arg(t), t); !why.isEmpty()) {
+            *message = why;
             *info = true;
             return false;
         }

@@ -61,19 +61,43 @@ public:
 
     QString dataFilePath() const;
     // Reads the data file and checks the saved tree. False when the tree differs (the caller
-    // ends the program). A damaged file is kept aside, reported, and the tree is built from disk.
+    // ends the program; treeDifference says how). A damaged file is kept aside, reported, and the
+    // tree is built from disk. Copies whose files are gone are named and dropped only when the
+    // user says so.
     bool loadDataFile();
+    TreeDifference treeDifference;
     // Whether the last loadDataFile() built the tree from the folders on disk (no data file read).
     bool treeFromDisk = false;
+    // Writes the data file whole (by a swap). Raises when it cannot be written, the root folder
+    // gone included; writes nothing once the tree was found changed.
     void writeDataFile();
 
+    // The data file follows the session: after every change of the tree, the records or the
+    // source folder it is written again, so a program killed keeps what was sorted. A file that
+    // cannot be written is told once (until a save succeeds again) and the change is kept as
+    // unsaved for the close. True when the file holds the session. tell=false: nothing is shown.
+    bool saveChange(bool tell = true);
+    bool unsaved = false;
+    QString saveFailure;  // why the last save failed
+    // Sets the folder of the photos to sort and saves it.
+    void setSourceFolder(const QString& folder);
+
 private:
+    bool saveFailureTold_ = false;
     tdata* recordFor(const QString& realpath);
     bool hasCopyIn(const QString& realpath, const QString& folder) const;
+    // Why the data file could not hold the photo's path; empty when it can.
+    QString photoProblem(const QString& realpath) const;
     bool copyInto(const QString& realpath, SortNode* node);
 };
 
-QString tree_changed_message(const QString& destinationfolder);
+// The message of a tree changed outside the program: which folders are strays or missing, and
+// what to do with them.
+QString tree_changed_message(const QString& destinationfolder, const TreeDifference& difference);
+// Told when a change cannot be saved into the data file.
+QString save_failed_message(const QString& path, const QString& reason);
+// Asked when the window closes while the data file does not hold the session: yes ends without it.
+QString unsaved_close_question(const QString& path, const QString& reason);
 
 }  // namespace sorter
 

@@ -83,8 +83,7 @@ void SortTree::updateDisplay() {
         if (root_) {
             append_log(QStringLiteral("treeUpdatedisplay#2"));
             for (SortNode* n : nodes()) {
-                const int l = n->level();
-                n->imageindex = l == 0 ? 10 : (l % 5) * 2 + 2 + (n->expanded ? 1 : 0);
+                n->imageindex = node_imageindex(*n);
                 n->text = eliminate_kakko(n->text);
                 if (!n->rec.alist.isEmpty()) n->text += QStringLiteral("[%1]").arg(n->rec.alist.size());
             }
@@ -92,6 +91,17 @@ void SortTree::updateDisplay() {
         }
         append_log(QStringLiteral("treeUpdatedisplay#4"));
     });
+}
+
+int node_imageindex(const SortNode& n) {
+    const int l = n.level();
+    return l == 0 ? 10 : (l % 5) * 2 + 2 + (n.expanded && !n.children.empty() ? 1 : 0);
+}
+
+TreeHit tree_hit(int x, int itemLeft, int itemWidth, int indentation, bool hasChildren) {
+    if (x >= itemLeft && x < itemLeft + itemWidth) return TreeHit::onItem;
+    if (hasChildren && x >= itemLeft - indentation && x < itemLeft) return TreeHit::onButton;
+    return TreeHit::nowhere;
 }
 
 QString getfullpath(const SortNode* node, const QString& rootfolder) {
@@ -143,17 +153,29 @@ void build_tree_from_disk(SortTree& tree, const QString& rootfolder) {
     addPaths(tree, folders);
 }
 
-bool saved_tree_differs(const QString& rootfolder, const QStringList& nodepaths) {
+TreeDifference tree_difference(const QString& rootfolder, const QStringList& nodepaths) {
+    TreeDifference d;
+    if (!nodepaths.isEmpty() && nodepaths[0].compare(rootfolder, Qt::CaseInsensitive) != 0) d.savedRoot = nodepaths[0];
     QStringList folders;
     list_subfolders(rootfolder, folders);
     for (const QString& p : nodepaths) {
         int k = -1;
         for (int i = 0; i < folders.size() && k < 0; ++i)
             if (folders[i].compare(p, Qt::CaseInsensitive) == 0) k = i;
-        if (k < 0) return true;
-        folders.removeAt(k);
+        if (k < 0) d.missing << p;
+        else folders.removeAt(k);
     }
-    return !folders.isEmpty();
+    // A stray folder is named, not every folder below it.
+    for (const QString& f : folders) {
+        bool below = false;
+        for (const QString& s : d.strays) below = below || f.startsWith(s + QLatin1Char('/'), Qt::CaseInsensitive);
+        if (!below) d.strays << f;
+    }
+    return d;
+}
+
+bool saved_tree_differs(const QString& rootfolder, const QStringList& nodepaths) {
+    return tree_difference(rootfolder, nodepaths).differs();
 }
 
 void build_tree_from_saved(SortTree& tree, const QString& rootfolder, const QStringList& nodepaths) {

@@ -67,21 +67,23 @@ QImage blank_picture(const QString& path) {
     return white;
 }
 
-bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits) {
+bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits, QString* why) {
     return plat::guarded(12203, [&] {
-        auto unreadable = [&] {
-            t4::program_dialogs().information(QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + photo +
-                      QStringLiteral("\rなお、このエラーはファイル名やフォルダ名を変更すると解消する\r可能性があります。"));
+        auto tell = [&](const QString& message) {
+            if (why) *why = message;
+            else t4::program_dialogs().information(message);
             return false;
+        };
+        auto unreadable = [&] {
+            return tell(QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + photo +
+                        QStringLiteral("\rなお、このエラーはファイル名やフォルダ名を変更すると解消する\r可能性があります。"));
         };
         if (photo.toLower().endsWith(QLatin1String(".dxf"))) {
             // Drawings are rasterised at the wanted size and kept as one-bit Group 4 TIFF.
             DxfDrawing d;
             if (!read_dxf(photo, &d) || d.empty()) return unreadable();
-            if (!plat::storeReducedCopy(target, encode_tiff_g4(rasterise_dxf(d, sizeUnits * 10000.0)))) {
-                t4::program_dialogs().information(QStringLiteral("error #4438"));
-                return false;
-            }
+            if (!plat::storeReducedCopy(target, encode_tiff_g4(rasterise_dxf(d, sizeUnits * 10000.0))))
+                return tell(QStringLiteral("error #4438"));
             return true;
         }
         QImageReader r(plat::regularFileOnly(photo));
@@ -95,8 +97,9 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
         bool memoryShort = false;
         const QImage img = plat::readShrunkPicture(r, sizeUnits, &resizeFailed, &memoryShort);
         if (img.isNull() && (resizeFailed || memoryShort)) {
-            t4::program_dialogs().information(QStringLiteral("#4567"));
-            return false;
+            return tell(QStringLiteral("#4567\r下記の写真は表示できません。\r   ") + photo + QLatin1Char('\r') +
+                        (memoryShort ? plat::unreadablePictureReason(photo)
+                                     : QStringLiteral("縮小するためのメモリが足りません。")));
         }
         if (img.isNull()) return unreadable();
         const QString suffix = QFileInfo(photo).suffix().toLower();
@@ -106,7 +109,7 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
     });
 }
 
-QString get_reducedpixel_filename(const QString& photo, double pixelCount, double screenWidth) {
+QString get_reducedpixel_filename(const QString& photo, double pixelCount, double screenWidth, QString* why) {
     return plat::guarded(10409, [&] {
         QString p = photo;
         if (p.contains(QLatin1Char('?'))) {
@@ -120,7 +123,7 @@ QString get_reducedpixel_filename(const QString& photo, double pixelCount, doubl
         const QString copy = make_reducedpixel_name(p);
         if (!e.forcereduce && plat::isCurrentReducedCopy(copy, p)) return copy;
         if (p.contains(QStringLiteral("spath/"))) return p;
-        return make_reducedpixel_image(p, copy, reduced_size_units(0, screenWidth, pixelCount)) ? copy : QString();
+        return make_reducedpixel_image(p, copy, reduced_size_units(0, screenWidth, pixelCount), why) ? copy : QString();
     });
 }
 

@@ -12,13 +12,15 @@ namespace sorter {
 // cells without loading the image-format plug-ins; any other file is decoded.
 QImage blank_picture(const QString& path);
 // Writes a copy of about sizeUnits × 10000 pixels (smaller images keep their size). False when
-// the photo cannot be read. A picture of a kind outside the copy's formats (BMP, JPEG, GIF,
-// TIFF) is named in the "#9878-22" box and kept as a JPEG copy.
-bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits);
+// the photo cannot be read, with one message naming the photo and why ("error #4993-3", "#4567"
+// when the memory to read or shrink it cannot be had): put into *why when given, else shown. A
+// picture of a kind outside the copy's formats (BMP, JPEG, GIF, TIFF) is named in the "#9878-22"
+// box and kept as a JPEG copy.
+bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits, QString* why = nullptr);
 // The file to show: the cached copy (made when missing or when forcereduce is set), blank.jpg
 // for a blank name, the photo itself when its path holds "spath/" and no copy is kept. Empty when
-// the photo cannot be read.
-QString get_reducedpixel_filename(const QString& photo, double pixelCount, double screenWidth);
+// the photo cannot be read (the message as make_reducedpixel_image gives it).
+QString get_reducedpixel_filename(const QString& photo, double pixelCount, double screenWidth, QString* why = nullptr);
 // The photo's EXIF thumbnail when it has at least cellHeight² pixels, else null. undecodable
 // (when given) tells a thumbnail the photo carries that gives no picture.
 QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight, bool* undecodable = nullptr);

@@ -156,6 +156,14 @@ bool is_photo_file(const QString& filename) {
 
 void list_foldertree(const QString& folder, QStringList& folders, QStringList& files) {
     t4::list_foldertree_numbered(folder, folders, files, 10378, 10379);
+    // An entry named "program files" is shown, then listed like any other.
+    const auto programFiles = [](const QString& path) {
+        return QFileInfo(path).fileName().compare(QStringLiteral("program files"), Qt::CaseInsensitive) == 0;
+    };
+    for (int i = 1; i < folders.size(); ++i)
+        if (programFiles(folders[i])) t4::program_dialogs().plain(QStringLiteral("98092 ss=program files"));
+    for (const QString& f : files)
+        if (programFiles(f)) t4::program_dialogs().plain(QStringLiteral("98092 ss=program files"));
 }
 
 void list_subfolders(const QString& folder, QStringList& folders) {

@@ -9,6 +9,7 @@
 #include "sorterdata/sortcommon.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace sorter {
@@ -93,6 +94,10 @@ int countLine(plat::LineReader& in, const QString& what, int linesEach, int most
 
 }  // namespace
 
+QString sorter_path_problem(const QString& field, const QString& value) {
+    return plat::fieldProblem(field, value, {plat::Kept::sorterLists, plat::Kept::ini});
+}
+
 void write_destinationlist(const QString& sortdatafolder, const QStringList& list) {
     requireWritable(sortdatafolder + QLatin1Char('/') + kDestinationListName, list);
     writeLines(sortdatafolder + QLatin1Char('/') + kDestinationListName, list);
@@ -134,13 +139,38 @@ SortDataContent read_sortdatafile(const QString& path) {
         r.motofilename = in.next();
         const QStringList pieces = in.next().split(kCopySeparator);
         // The text after the last separator is no copy.
-        for (int p = 0; p + 1 < pieces.size(); ++p)
-            if (QFileInfo::exists(pieces[p])) r.filenamelist << pieces[p];
+        for (int p = 0; p + 1 < pieces.size(); ++p) r.filenamelist << pieces[p];
         c.records.push_back(std::move(r));
     }
     if (in.next() != QStringLiteral("写真元フォルダ")) t4::program_dialogs().plain(QStringLiteral("error#66432"));
     c.sourcefolder = in.next();
     return c;
+}
+
+QStringList missing_copies(const std::vector<tdata>& records) {
+    QStringList out;
+    for (const tdata& r : records)
+        for (const QString& c : r.filenamelist)
+            if (!QFileInfo::exists(c)) out << c;
+    return out;
+}
+
+QString missing_copies_question(const QStringList& missing) {
+    QString q = QStringLiteral("仕分けの記録にある写真のコピーのうち、次の %1 枚はファイルが見つかりません"
+                               "（本ソフト以外で削除・移動されたのかもしれません）。\r")
+                    .arg(missing.size());
+    // A long list is cut: the question must fit the screen.
+    for (int i = 0; i < missing.size() && i < 8; ++i) q += QStringLiteral("　　") + missing[i] + QLatin1Char('\r');
+    if (missing.size() > 8) q += QStringLiteral("　　…ほか %1 枚\r").arg(missing.size() - 8);
+    q += QStringLiteral("\rこれらを仕分けの記録から削除しますか？\r"
+                        "（はい：記録から削除し、その写真はもう一度仕分けられます。いいえ：記録に残します）");
+    return q;
+}
+
+void drop_copies(std::vector<tdata>& records, const QStringList& copies) {
+    QSet<QString> gone;
+    for (const QString& c : copies) gone.insert(c.toCaseFolded());
+    for (tdata& r : records) r.filenamelist.removeIf([&](const QString& c) { return gone.contains(c.toCaseFolded()); });
 }
 
 void write_sortdatafile(const QString& path, const QString& rootfolder, const QStringList& nodepaths,

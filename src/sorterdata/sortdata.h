@@ -39,6 +39,10 @@ QString unreadable_destinationlist_message(const QString& sortdatafolder);
 // break or a character without a CP932 form (nothing is written then).
 void write_destinationlist(const QString& sortdatafolder, const QStringList& list);
 
+// Empty when the sorter's files (the destination list, the sorting data file and the settings
+// file) can hold the folder or file path; else the refusal, naming the field and the character.
+QString sorter_path_problem(const QString& field, const QString& value);
+
 struct SortDataContent {
     QStringList nodepaths;
     std::vector<tdata> records;
@@ -50,8 +54,14 @@ constexpr int kMaxSortRecords = 1000000;
 
 // Header mismatches are reported as plain boxes and reading goes on. A count that is no number
 // or more than the file holds, and a file that ends early, raise naming the file, line and value.
-// Copies whose files are gone are dropped.
+// Copies whose files are gone are kept: missing_copies names them.
 SortDataContent read_sortdatafile(const QString& path);
+// The copies of the records whose files are not there now, in record order.
+QStringList missing_copies(const std::vector<tdata>& records);
+// The question before those copies leave the records: yes drops them, no keeps them.
+QString missing_copies_question(const QStringList& missing);
+// Removes the copies named (ignoring case) from every record; the records themselves stay.
+void drop_copies(std::vector<tdata>& records, const QStringList& copies);
 // Written whole and replaced atomically; raises as the destination list does.
 void write_sortdatafile(const QString& path, const QString& rootfolder, const QStringList& nodepaths,
                         const std::vector<tdata>& records, const QString& sourcefolder);

@@ -40,6 +40,61 @@ void turnPoint(double& x, double& y, double a, double s) {
 
 }  // namespace
 
+void copyMoji(const Moji& source, Moji& target) {
+    plat::guarded(10959, [&] {
+        const Moji kept = target;
+        target = source;
+        target.leftmmDirect = kept.leftmmDirect;
+        target.topmmDirect = kept.topmmDirect;
+        target.widthmmDirect = kept.widthmmDirect;
+        target.fontsizemmDirect = kept.fontsizemmDirect;
+    });
+}
+
+void copySyamoji(const Syamoji& source, Syamoji& target) {
+    plat::guarded(11223, [&] { target = source; });
+}
+
+void copyRectangle(const Rectangle& source, Rectangle& target) {
+    plat::guarded(11073, [&] { target = source; });
+}
+
+void copyPolygon(const Polygon& source, Polygon& target) {
+    plat::guarded(10997, [&] { target = source; });
+}
+
+void copyGazou(const Gazou& s, Gazou& t) {
+    plat::guarded(10344, [&] {
+        t.leftmm = s.leftmm;
+        t.topmm = s.topmm;
+        t.widthmm = s.widthmm;
+        t.heightmm = s.heightmm;
+        t.ratio = s.ratio;
+        t.kaitenindex = s.kaitenindex;
+        t.filename = s.filename;
+        t.flaghizuke = s.flaghizuke;
+        t.flagfilename_disp = s.flagfilename_disp;
+        t.flagfilename_prnt = s.flagfilename_prnt;
+        t.flagwaku = s.flagwaku;
+        t.flaggazouchanged = s.flaggazouchanged;
+        t.nomojino = s.nomojino;
+        t.titlemojino = s.titlemojino;
+        t.tagyoumojino = s.tagyoumojino;
+        t.rleft = s.rleft;
+        t.rtop = s.rtop;
+        t.rright = s.rright;
+        t.rbottom = s.rbottom;
+        t.flagellipse = s.flagellipse;
+        t.flagstretch = s.flagstretch;
+        t.brightness = s.brightness;
+        t.dxx = s.dxx;
+        t.dyy = s.dyy;
+        t.blockno2 = s.blockno2;
+        t.blockno_correct = s.blockno_correct;
+        t.active = s.active;
+    });
+}
+
 void copyTagyoumoji(const Tagyoumoji& source, Tagyoumoji& target) {
     plat::guarded(11311, [&] {
         const Tagyoumoji kept = target;
@@ -86,15 +141,15 @@ void CopyBuffer::copyPageObjects(const View& view) {
     plat::guarded(10214, [&] {
         freeObjects();
         cloneListed(lines, view.lines, lists_[kCopyLines]);
-        cloneListed(mojis, view.mojis, lists_[kCopyMojis]);
-        cloneListed(syamojis, view.syamojis, lists_[kCopySyamojis]);
+        cloneListed(mojis, view.mojis, lists_[kCopyMojis], copyMoji);
+        cloneListed(syamojis, view.syamojis, lists_[kCopySyamojis], copySyamoji);
         cloneListed(tagyoumojis, view.tagyoumojis, lists_[kCopyTagyoumojis], copyTagyoumoji);
-        cloneListed(rectangles, view.rectangles, lists_[kCopyRectangles]);
+        cloneListed(rectangles, view.rectangles, lists_[kCopyRectangles], copyRectangle);
         cloneListed(ellipses, view.ellipses, lists_[kCopyEllipses]);
         cloneListed(hyous, view.hyous, lists_[kCopyHyous], copyHyou);
         cloneListed(arcs, view.arcs, lists_[kCopyArcs]);
-        cloneListed(polygons, view.polygons, lists_[kCopyPolygons]);
-        cloneListed(gazous, view.gazous, lists_[kCopyGazous]);
+        cloneListed(polygons, view.polygons, lists_[kCopyPolygons], copyPolygon);
+        cloneListed(gazous, view.gazous, lists_[kCopyGazous], copyGazou);
         double minx = 999999, miny = 999999, maxx = -999999, maxy = -999999;
         plat::guarded(10216, [&] {
             auto add = [&](double x, double y) {

@@ -11,10 +11,19 @@ enum CopyKind {
     kCopyGazous, kCopyArcs, kCopyPolygons
 };
 
-// Copy routines of two kinds: every field of the source into the target, but the four Direct
-// values of a multi-line text, which the target keeps.
+// Copy routines: every field of the source into the target, but the four Direct values of a
+// one-line or multi-line text, which the target keeps.
+void copyMoji(const Moji& source, Moji& target);
+void copySyamoji(const Syamoji& source, Syamoji& target);
 void copyTagyoumoji(const Tagyoumoji& source, Tagyoumoji& target);
+void copyRectangle(const Rectangle& source, Rectangle& target);
 void copyHyou(const Hyou& source, Hyou& target);
+// An independent copy with every vertex.
+void copyPolygon(const Polygon& source, Polygon& target);
+// The position and size, ratio, turn, file, display flags, text numbers, cut-out, ellipse and
+// stretch flags, brightness, offsets, block numbers and active flag; the target keeps its
+// kousyuno, flagmotosyasin, haritukejun, flagdone and gazouno_in_the_block.
+void copyGazou(const Gazou& source, Gazou& target);
 
 class CopyBuffer {
 public:

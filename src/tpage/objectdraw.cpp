@@ -92,6 +92,8 @@ void drawFittedText(QPainter& p, int x, int y, int target, const QFont& font, co
         }
         p.setFont(f);
         const QFontMetricsF fm(f, p.device());
+        // The characters laid out over the target (10955).
+        plat::guarded(10955, [&] {
         const std::vector<pe::Cell> chars = pe::split_cells(text);
         int units = 0;
         for (const pe::Cell& c : chars) units += c.cells;
@@ -108,18 +110,21 @@ void drawFittedText(QPainter& p, int x, int y, int target, const QFont& font, co
                 position += chars[k].cells;
             }
         }
+        });
         p.restore();
     });
 }
 
 void drawMoji(QPainter& p, const View& v, const Moji& m, int textColor, int frameColor) {
-    plat::guarded(10939, [&] {
+    plat::guarded(10939, [&] { plat::guarded(10940, [&] {
         p.save();
         const QPoint p1 = v.mmToView(m.leftmm, m.topmm);
         if (frameColor >= 0 && !v.editmarksHidden) {
-            p.setPen(QPen(wincolor(frameColor), 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(boxOf(v, m.leftmm, m.topmm, m.leftmm + m.widthmm, m.topmm + m.fontsizemm));
+            plat::guarded(10938, [&] {
+                p.setPen(QPen(wincolor(frameColor), 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(boxOf(v, m.leftmm, m.topmm, m.leftmm + m.widthmm, m.topmm + m.fontsizemm));
+            });
         }
         const QFont font = viewFont(v, m.fontname, pointsOf(v, m.fontsizemm), m.styleno, m.flagunderline);
         const int boxw = int(trunc(m.widthmm * v.dotpermm + 0.49));
@@ -165,12 +170,12 @@ void drawMoji(QPainter& p, const View& v, const Moji& m, int textColor, int fram
         p.setPen(wincolor(textColor));
         drawFittedText(p, p1.x(), p1.y(), textw, font, text);
         p.restore();
-    });
+    }); });
 }
 
 void drawSyamoji(QPainter& p, const View& v, Syamoji& s, int frameColor, int textColor) {
     if (!s.active) return;
-    plat::guarded(11207, [&] {
+    plat::guarded(11207, [&] { plat::guarded(11208, [&] {
         const int n = int(s.text.size());
         if (n == 0 || v.dotpermm <= 0) return;
         p.save();
@@ -190,7 +195,7 @@ void drawSyamoji(QPainter& p, const View& v, Syamoji& s, int frameColor, int tex
         p.setPen(wincolor(textColor));
         p.drawText(QPointF(0, fm.ascent()), s.text);
         p.restore();
-        if (!v.editmarksHidden) {
+        if (!v.editmarksHidden) plat::guarded(11209, [&] {
             const QPointF o(s.leftmm, s.topmm);
             QPolygon frame;
             for (const QPointF& c : {o, QPointF(s.leftmm + s.widthmmhyouji, s.topmm),
@@ -202,9 +207,9 @@ void drawSyamoji(QPainter& p, const View& v, Syamoji& s, int frameColor, int tex
             p.setPen(QPen(wincolor(frameColor), 1));
             p.setBrush(Qt::NoBrush);
             p.drawPolygon(frame);
-        }
+        });
         p.restore();
-    });
+    }); });
 }
 
 QPolygonF calloutOutline(const Tagyoumoji& t) {
@@ -289,11 +294,11 @@ void drawRichLine(QPainter& p, const View& view, const rtf::RunDocument& doc, co
         const rtf::Run& run = runs[i];
         if (run.astring.isEmpty()) continue;
         const double w = measure(run, run.astring);
-        QFont font = rtf::runFont(doc, run);
+        QFont font = plat::guarded(10105, [&] { return rtf::runFont(doc, run); });
         const int points = int(trunc((run.sizeno / 2.0 * 25.4 / 72) * view.dotpermm / view.screendpi * 72 + 0.49));
         font.setPixelSize(std::max(1, roundi(points * view.screendpi / 72)));
         p.setFont(font);
-        p.setPen(doc.color(run.colorno));
+        p.setPen(plat::guarded(10106, [&] { return doc.color(run.colorno); }));
         const QPoint at = view.mmToView(x, y - run.sizeno * 25.4 / 72 / 2.2 - 0.4 - linewidthmm / 2);
         p.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font, p.device()).ascent()), run.astring);
         x += round(w * view.dotpermm / view.screendpi * 25.4) / view.dotpermm;
@@ -306,7 +311,7 @@ void drawRichText(QPainter& p, View& view, const Tagyoumoji& t) {
         view.messages << doc.messages;
         const rtf::Measure measure = rtf::fontMeasure(doc, view.screendpi);
         const QVector<rtf::Run> runs = plat::guarded(
-            10108, [&] { return rtf::breakRuns(doc.runs, rtf::boxWidthPixels(t.x2mm - t.x1mm, view.screendpi), measure); });
+            10108, [&] { return rtf::breakRuns(doc.runs, rtf::boxWidthPixels(t.x2mm - t.x1mm, view.screendpi), measure, 10113); });
         if (t.flagunderline) {
             // A pitch of 0 or less draws the first ruled line only.
             int count = 0;
@@ -365,7 +370,7 @@ void drawTagyoumoji(QPainter& p, View& view, const Tagyoumoji& t, bool highlight
 
 void drawRectangle(QPainter& p, const View& v, const Rectangle& r, bool highlight) {
     if (!r.active) return;
-    plat::guarded(11071, [&] {
+    plat::guarded(11071, [&] { plat::guarded(11072, [&] {
         p.save();
         setEditPen(p, highlight);
         const QRect box = boxOf(v, r.x1mm, r.y1mm, r.x2mm, r.y2mm);
@@ -377,12 +382,12 @@ void drawRectangle(QPainter& p, const View& v, const Rectangle& r, bool highligh
             p.drawRoundedRect(box.adjusted(0, 0, 0, 1), c / 2.0, c / 2.0);
         }
         p.restore();
-    });
+    }); });
 }
 
 void drawEllipse(QPainter& p, const View& v, const Ellipse& e, bool highlight) {
     if (!e.active) return;
-    plat::guarded(10251, [&] {
+    plat::guarded(10251, [&] { plat::guarded(10252, [&] {
         p.save();
         setEditPen(p, highlight);
         const QRect box = boxOf(v, e.x1mm, e.y1mm, e.x2mm, e.y2mm);
@@ -393,7 +398,7 @@ void drawEllipse(QPainter& p, const View& v, const Ellipse& e, bool highlight) {
             p.drawEllipse(box);
         }
         p.restore();
-    });
+    }); });
 }
 
 namespace {
@@ -529,7 +534,7 @@ void drawGazou(QPainter& p, View& v, size_t slot) {
 
 void drawPageBase(QPainter& p, View& view, bool splashShown) {
     plat::guarded(10134, [&] {
-        p.fillRect(QRect(0, 0, p.device()->width(), p.device()->height()), Qt::white);
+        plat::guarded(10135, [&] { p.fillRect(QRect(0, 0, p.device()->width(), p.device()->height()), Qt::white); });
         if (!splashShown)
             for (const Polygon& g : view.polygons)
                 if (g.iti == 0) drawPolygon(p, view, g, false);
@@ -575,6 +580,11 @@ void redrawView(QPainter& p, View& view, bool splashShown) {
         p.save();
         p.setClipRect(it->second.rect, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         paintGazouWindow(p, view.gazous[i], it->second);
+        struct OnWindow {
+            View& v;
+            ~OnWindow() { v.window = 0; }
+        } on{view};
+        view.window = int(i) + 1;
         drawObjects(p, view, splashShown, true);
         p.restore();
     }

@@ -131,7 +131,7 @@ void drawPolygonOn(QPainter& p, const View& view, const Polygon& g, bool highlig
 
 void drawPolygon(QPainter& p, const View& view, const Polygon& g, bool highlight) {
     if (!g.active && !highlight) return;
-    plat::guarded(10994, [&] { drawPolygonOn(p, view, g, highlight); });
+    plat::guarded(10994, [&] { plat::guarded(canvasStep(view, 10995, 10996), [&] { drawPolygonOn(p, view, g, highlight); }); });
 }
 
 namespace {

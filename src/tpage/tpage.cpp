@@ -262,7 +262,7 @@ bool circleThrough(QPointF a, QPointF b, QPointF c, QPointF& centre, double& rad
 void drawLine(QPainter& p, const View& view, const Line& line, bool highlight, int color) {
     const pe::tline& l = line.line;
     if (!l.active && !highlight) return;
-    plat::guarded(10738, [&] {
+    plat::guarded(10738, [&] { plat::guarded(canvasStep(view, 10739, 10740), [&] {
         if (!(l.jissen[1] > 0)) {
             view.messages << QStringLiteral("error 31333");
             return;
@@ -295,12 +295,12 @@ void drawLine(QPainter& p, const View& view, const Line& line, bool highlight, i
             }
         }
         p.restore();
-    });
+    }); });
 }
 
 void drawArc(QPainter& p, const View& view, const Arc& arc, bool highlight, int color, int markColor, bool marks) {
     if (!arc.active && !highlight) return;
-    plat::guarded(10012, [&] {
+    plat::guarded(10012, [&] { plat::guarded(canvasStep(view, 10013, 10014), [&] {
         p.save();
         const int w = view.penWidth(arc.widthmm);
         p.setPen(QPen(wincolor(color), w));
@@ -321,7 +321,7 @@ void drawArc(QPainter& p, const View& view, const Arc& arc, bool highlight, int 
             p.drawLine(m + off, m - off);
         }
         p.restore();
-    });
+    }); });
 }
 
 }  // namespace tp

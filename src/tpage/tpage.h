@@ -66,6 +66,7 @@ struct View {
     // a shipped page whose every character its face holds (the splash).
     bool ownFacesOnly = false;
     double screendpi = 96;  // text sizes are reckoned at this resolution
+    int window = 0;         // the canvas being drawn: 0 the page image, k image window k
     QString folder;         // relative picture names are looked up here
 
     // Fits the page into an image of the given pixel size, keeping its proportions, centred.
@@ -113,6 +114,9 @@ void arcBounds(double xc, double yc, double r, QPointF first, QPointF second, do
                double& maxy);
 // The circle through three points; false when they stay collinear after the nudges.
 bool circleThrough(QPointF a, QPointF b, QPointF c, QPointF& centre, double& radius);
+
+// The number of a drawing step on the current canvas: the page image's, or the image windows'.
+inline int canvasStep(const View& view, int pageImage, int imageWindow) { return view.window == 0 ? pageImage : imageWindow; }
 
 // Drawing onto the view's page image (window 0).
 void drawLine(QPainter& p, const View& view, const Line& line, bool highlight, int color);

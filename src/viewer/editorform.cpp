@@ -42,59 +42,6 @@
 
 namespace viewer {
 
-namespace {
-
-double number(const QString& text, double def) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : def;
-}
-
-// A stored standard value outside the range its dialog accepts gives the default.
-double ranged(double v, double def, double lo, double hi) {
-    return v >= lo && v <= hi ? v : def;
-}
-double ranged(const QString& text, double def, double lo, double hi) {
-    return ranged(number(text, def), def, lo, hi);
-}
-
-// The standard values of new elements from the settings.
-ed::ElementDefaults element_defaults(const QString& programfolder) {
-    const hyoujuntiset& h = hyoujunti();
-    ed::ElementDefaults d;
-    d.line.color = h.line.color;
-    d.line.width = ranged(h.line.width, 0.3, 0, ed::kMaxLineWidthMm);
-    for (int i = 0; i < 3; ++i) {
-        d.line.jissen[static_cast<size_t>(i + 1)] = ranged(h.line.jissen[static_cast<size_t>(i)], 0, 0, ed::kMaxLengthMm);
-        d.line.kuuhaku[static_cast<size_t>(i + 1)] = ranged(h.line.kuuhaku[static_cast<size_t>(i)], 0, 0, ed::kMaxLengthMm);
-    }
-    if (d.line.jissen[1] <= 0) d.line.jissen[1] = 100;
-    d.line.flagyajirusi[1] = h.line.yajirusistart != 0;
-    d.line.flagyajirusi[2] = h.line.yajirusiend != 0;
-    d.line.yajirusino = h.line.yajirusino;
-    d.line.yalength = ranged(h.line.yalength, 3.0, 0, ed::kMaxLengthMm);
-    d.line.yakakudo = ranged(h.line.yakakudo, 30, -360, 360);
-    auto box = [](const hyoujuntiset::box& b, auto& r) {
-        r.wakuwidthmm = ranged(b.wakuwidth, 0.1, 0, ed::kMaxLineWidthMm);
-        r.linecolor = b.linecolor;
-        r.brushstyleno = b.brushstyle;
-        r.brushcolor = b.brushcolor;
-        r.hattisenhabamm = ranged(b.hatchwidth, 0.05, 0, ed::kMaxLineWidthMm);
-        r.hattipitchmm = ranged(b.hatchpitch, 2.0, 0, ed::kMaxLengthMm);
-    };
-    box(h.rectangle, d.rectangle);
-    d.rectangle.marumi = ranged(h.rectangle.marumi, 0, 0, ed::kMaxLengthMm);
-    box(h.ellipse, d.ellipse);
-    d.gazouwaku = h.gazouhyou.waku;
-    d.gazoufilenamedisp = h.gazouhyou.filenamedisp;
-    d.gazoufilenameprint = h.gazouhyou.filenameprint;
-    d.gazouhizuke = h.gazouhyou.hizuke;
-    d.blankimage = programfolder + QStringLiteral("/blank.jpg");
-    return d;
-}
-
-}  // namespace
-
 TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     : QWidget(parent), doc(engine), programfolder_(programfolder) {
     setObjectName(QStringLiteral("editorForm"));
@@ -138,7 +85,9 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     input = attach_page_editor(byougaForm->page, engine);
     ed::PageEditor& editor = input->editor;
     editor.settings = ed::read_editor_settings(&read_setting);
-    editor.defaults = element_defaults(programfolder);
+    editor.standardValues = [blank = programfolder + QStringLiteral("/blank.jpg")] {
+        return ed::standard_element_defaults(blank);
+    };
     commands_ = std::make_unique<ViewerCommandDialogs>(this);
     editor.commands = commands_.get();
     // Dialogs installed by the program (or a test) win; otherwise the element dialogs.

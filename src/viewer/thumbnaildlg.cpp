@@ -359,7 +359,7 @@ bool TxmlthumbnailDlg::check_and_store() {
     }
     thumbbuild outcome;
     const bool built = prepare_thumbnail_grid(d_, engine_, layout, &outcome);
-    missingfile = outcome.missing > 0;
+    missingfile = !outcome.missing.isEmpty();
     return built;
 }
 
@@ -403,7 +403,7 @@ bool Txmlthumbnail2Dlg::check_and_store() {
     storeCommon(QStringLiteral("サムネール2"));
     thumbbuild outcome;
     const bool built = prepare_thumbnail_grid(d_, engine_, layout, &outcome);
-    missingfile = outcome.missing > 0;
+    missingfile = !outcome.missing.isEmpty();
     return built;
 }
 
@@ -411,33 +411,37 @@ bool Txmlthumbnail2Dlg::check_and_store() {
 
 namespace {
 
-bool runLoop(ThumbnailDlgBase& dlg) {
+bool runLoop(ThumbnailDlgBase& dlg, bool* filesmissing) {
+    if (filesmissing) *filesmissing = false;
     while (dlg.exec() == QDialog::Accepted) {
-        if (dlg.check_and_store()) return true;
-        if (dlg.missingfile) return false;  // told which file; back to the view menu
+        if (!dlg.check_and_store()) continue;
+        if (filesmissing) *filesmissing = dlg.missingfile;
+        return true;
     }
     return false;
 }
 
 }  // namespace
 
-bool run_photo_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent, const TemplateSaveChooser& chooser) {
+bool run_photo_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent, const TemplateSaveChooser& chooser,
+                                bool* filesmissing) {
     const t4::OneAtATime one(t4::dialog_kind<TxmlthumbnailDlg>());
     if (one.another()) t4::program_dialogs().information(QStringLiteral("#8843"));
     TxmlthumbnailDlg dlg(d, engine, parent);
     dlg.chooseTemplateFile = chooser;
-    const bool built = runLoop(dlg);
+    const bool built = runLoop(dlg, filesmissing);
     // Left without pages: the other views must see every photo again.
     if (!built) d.xmlphotofunc.restore_sdata();
     return built;
 }
 
-bool run_drawing_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent, const TemplateSaveChooser& chooser) {
+bool run_drawing_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent, const TemplateSaveChooser& chooser,
+                                  bool* filesmissing) {
     const t4::OneAtATime one(t4::dialog_kind<Txmlthumbnail2Dlg>());
     if (one.another()) t4::program_dialogs().information(QStringLiteral("#8843"));
     Txmlthumbnail2Dlg dlg(d, engine, parent);
     dlg.chooseTemplateFile = chooser;
-    return runLoop(dlg);
+    return runLoop(dlg, filesmissing);
 }
 
 }  // namespace viewer

@@ -27,10 +27,12 @@ using TemplateSaveChooser = std::function<QString(QWidget* parent, const QString
 
 // Shows the dialog until its settings are accepted and the pages built (true), or it is left
 // with キャンセル or after registering a template (false). chooser: where a template is saved.
+// *filesmissing: pictures were missing (named in a box, their cells left empty); the view menu
+// comes back once the pages are shown.
 bool run_photo_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent,
-                                const TemplateSaveChooser& chooser = {});
+                                const TemplateSaveChooser& chooser = {}, bool* filesmissing = nullptr);
 bool run_drawing_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent,
-                                  const TemplateSaveChooser& chooser = {});
+                                  const TemplateSaveChooser& chooser = {}, bool* filesmissing = nullptr);
 
 // What the two dialogs share: paper, margins, gaps, grid and the four buttons.
 class ThumbnailDlgBase : public QDialog {
@@ -61,7 +63,7 @@ public:
     thumblayout layout;
     // Where templateButtonClick saves; unset: the save-file dialog.
     TemplateSaveChooser chooseTemplateFile;
-    // The last build stopped at a picture whose file is missing (back to the view menu).
+    // The last build left the cells of missing pictures empty (the view menu comes back).
     bool missingfile = false;
 
 protected:

@@ -3,6 +3,7 @@
 #include "editor/pageeditor.h"
 #include "pageengine/engine.h"
 #include "viewer/edithelp.h"
+#include "viewer/formscale.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,13 +15,26 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <vector>
 #include <iterator>
 
 namespace viewer {
+
+namespace {
+
+// The panel's captions, laid out for a screen 1024 pixels wide.
+QFont small_font() {
+    QFont f;
+    f.setPixelSize(11);
+    return f;
+}
+
+}  // namespace
 
 TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     : QWidget(parent), programfolder(QCoreApplication::applicationDirPath()), editor_(editor) {
@@ -47,7 +61,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             auto* b = new QPushButton(caption, this);
             b->setObjectName(QString::fromLatin1(name));
             b->setFocusPolicy(Qt::NoFocus);
-            b->setStyleSheet(QStringLiteral("padding:2px 0px; font-size:11px;"));
+            b->setStyleSheet(QStringLiteral("padding:2px 0px;"));
+            b->setFont(small_font());
             b->setMinimumWidth(10);
             b->installEventFilter(this);
             return b;
@@ -57,7 +72,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         templatetourokuPanel = small("templatetourokuPanel", QStringLiteral("ﾃﾝﾌﾟ保存"));
         templateuwagakiPanel = small("templateuwagakiPanel", QStringLiteral("ﾃﾝﾌﾟ上書"));
         templatetourokuPanel2 = small("templatetourokuPanel2", QStringLiteral("ﾃﾝﾌﾟ保存"));
-        templatetourokuPanel2->setStyleSheet(QStringLiteral("padding:2px 8px; font-size:11px;"));
+        templatetourokuPanel2->setStyleSheet(QStringLiteral("padding:2px 8px;"));
         templatetourokuPanel2->setToolTip(QStringLiteral("この頁をテンプレートとして登録します"));
         templatetourokuPanel2->hide();
         savePanel = small("savePanel", QStringLiteral("保　存"));
@@ -111,7 +126,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             auto* b = new QPushButton(it.caption, this);
             b->setObjectName(QString::fromLatin1(it.name));
             b->setFocusPolicy(Qt::NoFocus);
-            b->setStyleSheet(QStringLiteral("padding:3px 1px; font-size:11px;"));
+            b->setStyleSheet(QStringLiteral("padding:3px 1px;"));
+            b->setFont(small_font());
             b->setMinimumWidth(10);
             b->installEventFilter(this);
             const ed::Panel p = it.panel;
@@ -141,7 +157,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             b->setObjectName(QString::fromLatin1(name));
             b->setToolTip(hint);
             b->setFocusPolicy(Qt::NoFocus);
-            b->setStyleSheet(QStringLiteral("padding:2px 0px; font-size:11px;"));
+            b->setStyleSheet(QStringLiteral("padding:2px 0px;"));
+            b->setFont(small_font());
             b->setMinimumWidth(10);
             b->installEventFilter(this);
             return b;
@@ -157,7 +174,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         pageLabel = new QLabel(this);
         pageLabel->setObjectName(QStringLiteral("pageLabel"));
         pageLabel->setAlignment(Qt::AlignCenter);
-        pageLabel->setStyleSheet(QStringLiteral("background:white; font-size:11px;"));
+        pageLabel->setStyleSheet(QStringLiteral("background:white;"));
+        pageLabel->setFont(small_font());
         pageLabel->setMinimumWidth(10);
         showPage(editor_.engine.store.currentpage, editor_.engine.store.pagecount);
         g->addWidget(firstpagePanel, 0, 0);
@@ -200,7 +218,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         currentlayerRadio->setObjectName(QStringLiteral("currentlayerRadio"));
         for (QRadioButton* r : {alllayersRadio, currentlayerRadio}) {
             r->setFocusPolicy(Qt::NoFocus);
-            r->setStyleSheet(QStringLiteral("font-size:11px;"));
+            r->setFont(small_font());
             mode->addWidget(r);
         }
         auto* rg = new QButtonGroup(this);
@@ -221,7 +239,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     kakudaikaijyoPanel = new QPushButton(QStringLiteral("拡大解除"), this);
     kakudaikaijyoPanel->setObjectName(QStringLiteral("kakudaikaijyoPanel"));
     kakudaikaijyoPanel->setFocusPolicy(Qt::NoFocus);
-    kakudaikaijyoPanel->setStyleSheet(QStringLiteral("padding:3px 1px; font-size:11px;"));
+    kakudaikaijyoPanel->setStyleSheet(QStringLiteral("padding:3px 1px;"));
+    kakudaikaijyoPanel->setFont(small_font());
     kakudaikaijyoPanel->setMinimumWidth(10);
     connect(kakudaikaijyoPanel, &QPushButton::clicked, this, [this] {
         editor_.zoomCancel();
@@ -230,9 +249,9 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     // 拡大解除 beside 拡大; the zoom in force below them on a row of its own, as wide as its
     // widest text.
     editGrid->addWidget(kakudaikaijyoPanel, int(std::size(edits)) / 2, int(std::size(edits)) % 2);
-    QFont zoomFont = kakudairituLabel->font();
-    zoomFont.setPixelSize(11);
-    kakudairituLabel->setMinimumWidth(QFontMetrics(zoomFont).horizontalAdvance(QStringLiteral(" 拡大率99999% max ")) + 4);
+    kakudairituLabel->setFont(small_font());
+    kakudairituLabel->setMinimumWidth(
+        QFontMetrics(kakudairituLabel->font()).horizontalAdvance(QStringLiteral(" 拡大率99999% max ")) + 4);
     l->addWidget(kakudairituLabel);
     syapanel = new QPushButton(editor_.settings.syacaption, this);
     syapanel->setObjectName(QStringLiteral("syapanel"));
@@ -244,9 +263,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     xyLabel->setObjectName(QStringLiteral("xyLabel"));
     xyLabel->setAlignment(Qt::AlignCenter);
     xyLabel->setAutoFillBackground(true);
-    QFont xyFont = xyLabel->font();
-    xyFont.setPixelSize(11);
-    xyLabel->setFont(xyFont);
+    xyLabel->setFont(small_font());
     xyLabel->setStyleSheet(QStringLiteral("background:white;"));
     // Wide enough for the widest position the paper sizes give, in its own font.
     xyLabel->setMinimumWidth(xyLabel->fontMetrics().horizontalAdvance(QStringLiteral("X:-0000.0mm Y:-0000.0mm")) + 8);
@@ -260,6 +277,66 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     l->addWidget(helpPanel);
     // 120 pixels, or what the captions need with the program's font: nothing is cut off.
     setFixedWidth(std::max(120, l->minimumSize().width()));
+}
+
+void TbmenuForm::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (scaledToScreen_) return;
+    scaledToScreen_ = true;
+    // On a screen wider than the 1024 pixels it was laid out for, the panel's controls grow with
+    // its room: 114 × 774 pixels at that size.
+    const QScreen* s = screen();
+    if (!s || s->geometry().width() <= 1030 || !layout()) return;
+    const double factorw = width() / 114.0, factorh = height() / 774.0;
+    // As laid out, to go back to when the scaled panel would not fit its room.
+    struct Laid {
+        QWidget* w;
+        QFont font;
+        bool ownFont;
+        QSize minimum, maximum;
+    };
+    std::vector<Laid> laid;
+    for (QWidget* w : findChildren<QWidget*>())
+        laid.push_back({w, w->font(), w->testAttribute(Qt::WA_SetFont), w->minimumSize(), w->maximumSize()});
+    const QSize ownMinimum = minimumSize(), ownMaximum = maximumSize();
+    const int ownSpacing = layout()->spacing();
+    scale_form_controls(this, factorw, factorh);
+    if (fitScaled()) return;
+    // Captions that grew more than their rows (a screen wider than it is tall for the panel):
+    // the panel stays as laid out rather than run past its room.
+    for (const Laid& l : laid) {
+        l.w->setMinimumSize(l.minimum);
+        l.w->setMaximumSize(l.maximum);
+        l.w->setFont(l.ownFont ? l.font : QFont());
+    }
+    setMinimumSize(ownMinimum);
+    setMaximumSize(ownMaximum);
+    layout()->setSpacing(ownSpacing);
+    layout()->activate();
+}
+
+bool TbmenuForm::fitScaled() {
+    const int room = height();
+    // The captions in their larger font still fit across.
+    setFixedWidth(std::max(width(), layout()->minimumSize().width()));
+    // And down: rows taller than their captions need give back what passes the panel's room.
+    auto need = [](const QWidget* w) { return std::max(w->sizeHint().height(), w->fontMetrics().height()); };
+    for (int pass = 0; pass < 8; ++pass) {
+        const int excess = layout()->totalMinimumSize().height() - room;
+        if (excess <= 0) return true;
+        std::vector<QWidget*> give;
+        for (QWidget* w : findChildren<QWidget*>())
+            if (w->minimumHeight() == w->maximumHeight() && w->maximumHeight() > need(w)) give.push_back(w);
+        if (give.empty()) {
+            // Last, the gaps between the groups close up.
+            if (layout()->spacing() <= 1) break;
+            layout()->setSpacing(1);
+        }
+        const int share = give.empty() ? 0 : (excess + int(give.size()) - 1) / int(give.size());
+        for (QWidget* w : give) w->setFixedHeight(std::max(need(w), w->maximumHeight() - share));
+        layout()->activate();
+    }
+    return layout()->totalMinimumSize().height() <= room;
 }
 
 void TbmenuForm::helpPanelClick() {
@@ -286,8 +363,7 @@ void TbmenuForm::showPage(int currentpage, int pagecount) {
 void TbmenuForm::showZoom(const QString& text, bool capped) {
     const QString shown = text.isEmpty() ? QStringLiteral(" 拡大率  100% ") : text;
     if (kakudairituLabel->text() != shown) kakudairituLabel->setText(shown);
-    const QString look = capped ? QStringLiteral("background:fuchsia; font-size:11px;")
-                                : QStringLiteral("background:lime; font-size:11px;");
+    const QString look = capped ? QStringLiteral("background:fuchsia;") : QStringLiteral("background:lime;");
     if (kakudairituLabel->styleSheet() != look) kakudairituLabel->setStyleSheet(look);
 }
 

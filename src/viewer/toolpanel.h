@@ -83,13 +83,19 @@ signals:
     void wheelTurned(int dy);
 
 protected:
+    // The first show scales the controls to the screen (scale_form_controls).
+    void showEvent(QShowEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void clearGuideWhenIdle();
+    // After the scaling: widens the panel for its captions and lowers rows taller than their
+    // captions until the panel fits its height; false when it cannot.
+    bool fitScaled();
     ed::PageEditor& editor_;
+    bool scaledToScreen_ = false;
 };
 
 }  // namespace viewer

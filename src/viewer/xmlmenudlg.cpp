@@ -254,8 +254,13 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
         request.labeltexts = read_setting(QStringLiteral("ラベル作成"),
                                           d.flag_indexd ? QStringLiteral("業務") : QStringLiteral("工事"), QString());
         d.detail.targetfilename.clear();
-        if (!build_view_pages(d, engine, *kind, request)) return menurun::again;
+        if (!build_view_pages(d, engine, *kind, request)) {
+            // The file-link list refused after its box: the page window shows the pages it had.
+            if (*kind != viewkind::filelinklist) return menurun::again;
+            if (st.pagecount < 1) st.pagecount = 1;
+        }
         finishPages(d, engine, item);
+        if (!st.prepared(st.currentpage)) st.prepare_1_page(st.currentpage);
         return menurun::shown;
     }
 
@@ -270,9 +275,10 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
             t4::program_dialogs().information(kNoPhotoForMenu);
             return menurun::again;
         }
-        if (!run_photo_thumbnail_dialog(d, engine, parent)) return menurun::again;
+        bool missing = false;
+        if (!run_photo_thumbnail_dialog(d, engine, parent, {}, &missing)) return menurun::again;
         finishPages(d, engine, item);
-        return menurun::shown;
+        return missing ? menurun::shownThenMenu : menurun::shown;
     }
 
     if (item == QString::fromUtf16(kMenuDrawingThumbnail)) {
@@ -280,10 +286,11 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
             t4::program_dialogs().information(kNoDrawingForMenu);
             return menurun::again;
         }
-        if (!run_drawing_thumbnail_dialog(d, engine, parent)) return menurun::again;
+        bool missing = false;
+        if (!run_drawing_thumbnail_dialog(d, engine, parent, {}, &missing)) return menurun::again;
         d.detail.targetfilename.clear();
         finishPages(d, engine, item);
-        return menurun::shown;
+        return missing ? menurun::shownThenMenu : menurun::shown;
     }
 
     // A user's thumbnail template.
@@ -293,18 +300,20 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
         return menurun::again;
     }
     const QString file = QFileInfo(path).fileName();
+    // A build stopped at a missing file keeps the pages so far: shown, then the menu again.
+    QString stoppedat;
     if (file.contains(QStringLiteral("写真画像"))) {
         if (!photosExist(d)) {
             t4::program_dialogs().information(kNoPhotoForMenu);
             return menurun::again;
         }
-        if (!prepare_thumbnail(d, engine, path)) return menurun::again;
+        if (!prepare_thumbnail(d, engine, path, &stoppedat) && stoppedat.isEmpty()) return menurun::again;
     } else if (file.contains(QStringLiteral("参考図"))) {
         if (d.sankouzulist.isEmpty()) {
             t4::program_dialogs().information(kNoDrawingForMenu);
             return menurun::again;
         }
-        if (!prepare_thumbnail2(d, engine, path)) return menurun::again;
+        if (!prepare_thumbnail2(d, engine, path, &stoppedat) && stoppedat.isEmpty()) return menurun::again;
         d.detail.targetfilename.clear();
     } else {
         // A file named like a heading: nothing is built from it, and the pages in the store are
@@ -314,7 +323,7 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
     }
     finishPages(d, engine, item);
     if (!st.prepared(st.currentpage)) st.prepare_1_page(st.currentpage);
-    return menurun::shown;
+    return stoppedat.isEmpty() ? menurun::shown : menurun::shownThenMenu;
 }
 
 }  // namespace viewer

@@ -160,7 +160,7 @@ bool prepare_filelinklist(pe::Engine& engine, const QString& templatefolder, con
     }
     const QStringList lines = plat::readCp932Lines(path);
     if (lines.isEmpty()) {
-        t4::program_dialogs().information(QStringLiteral("ファイルリンクリスト.csvは存在しますが、中に何もデータがありません。"));
+        t4::program_dialogs().plain(QStringLiteral("ファイルリンクリスト.csvは存在しますが、中に何もデータがありません。"));
         return false;
     }
     build_filelinklist_pages(engine, templatefolder, lines, projectname);

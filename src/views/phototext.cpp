@@ -51,14 +51,22 @@ QString get_text(const tsdata& asdata, const QString& s, bool showName) {
     return showName ? s + QStringLiteral("：") + value : value;
 }
 
+bool is_filelink_item(const QString& s) {
+    return s == QStringLiteral("元写真ファイル名（パスなし）") || s == QStringLiteral("元写真ファイル名（パス付き）");
+}
+
+QString get_text(const tsdata& asdata, const QString& s, bool showName, const filelinklists& lists) {
+    if (!is_filelink_item(s)) return get_text(asdata, s, showName);
+    const QString value = s == QStringLiteral("元写真ファイル名（パスなし）") ? get_motofilename(lists, asdata.syasinfilemei)
+                                                                           : get_motofilename_with_folder(lists, asdata.syasinfilemei);
+    return showName ? s + QStringLiteral("：") + value : value;
+}
+
 QString get_text(const tsdata& asdata, const QString& s, bool showName, const QString& deliveryfolder) {
-    const bool plain = s == QStringLiteral("元写真ファイル名（パスなし）");
-    if (!plain && s != QStringLiteral("元写真ファイル名（パス付き）")) return get_text(asdata, s, showName);
+    if (!is_filelink_item(s)) return get_text(asdata, s, showName);
     filelinklists lists;
     readfilelist(deliveryfolder, lists);
-    const QString value = plain ? get_motofilename(lists, asdata.syasinfilemei)
-                                : get_motofilename_with_folder(lists, asdata.syasinfilemei);
-    return showName ? s + QStringLiteral("：") + value : value;
+    return get_text(asdata, s, showName, lists);
 }
 
 bool readfilelist(const QString& deliveryfolder, filelinklists& lists) {

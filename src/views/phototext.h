@@ -28,6 +28,10 @@ struct filelinklists {
 // exist. An empty line ends the reading; a line with fewer than three commas shows
 // "error #9543" and adds nothing, so the three lists stay in step.
 bool readfilelist(const QString& deliveryfolder, filelinklists& lists);
+// get_text with the file-link list already read (a sheet of thumbnails reads it once).
+QString get_text(const tsdata& asdata, const QString& s, bool showName, const filelinklists& lists);
+// Whether the item's text comes from the file-link list.
+bool is_filelink_item(const QString& s);
 // Source file name of a delivered photo; empty without a list, "error #9843" when not listed.
 QString get_motofilename(const filelinklists& lists, const QString& photofile);
 // Last name of the source folder, "\" and the source file name; empty without a list,

@@ -128,10 +128,8 @@ void create_label_gazou(deliverystate& d, pe::Page& pg, const thumblayout& lay, 
     }
     QString full;
     if (!getfullpicdrafilemei(d, name, full)) {
-        ++result.missing;
-        result.firstmissing = name;
-        t4::program_dialogs().information((drawing ? QStringLiteral("error #333d filename=") : QStringLiteral("error #333e filename=")) + name);
-        return;  // the picture stays inactive; the build stops here
+        result.missing << name;
+        return;  // the cell stays empty: its picture inactive, no captions
     }
     fitPicture(*g, x, y, c, pictureRatio(full), drawing ? 0.5 : 0.0);
     g->filename = full;
@@ -144,7 +142,11 @@ void create_label_gazou(deliverystate& d, pe::Page& pg, const thumblayout& lay, 
     }
     for (int m = 0; m < n; ++m) {
         const QString& item = lay.items[m];
-        label(m, get_text(*photo, item, lay.itemnames), item == QStringLiteral("参考図数") ? 16711935 : 0);
+        if (is_filelink_item(item) && !result.linksread) {
+            readfilelist(d.deliveryfolder, result.links);
+            result.linksread = true;
+        }
+        label(m, get_text(*photo, item, lay.itemnames, result.links), item == QStringLiteral("参考図数") ? 16711935 : 0);
     }
 }
 
@@ -174,7 +176,8 @@ void emptyLayer5Texts(pe::Page& pg) {
 }
 
 // Photo and drawing sheets differ only in their captions and messages.
-bool prepareFromTemplate(deliverystate& d, pe::Engine& engine, const QString& templatepath, bool drawing) {
+bool prepareFromTemplate(deliverystate& d, pe::Engine& engine, const QString& templatepath, bool drawing, QString* stoppedat) {
+    if (stoppedat) stoppedat->clear();
     pe::PageStore& st = engine.store;
     st.clearbyougayouso();
     st.currentpage = 1;
@@ -246,6 +249,7 @@ bool prepareFromTemplate(deliverystate& d, pe::Engine& engine, const QString& te
         QString full;
         if (!getfullpicdrafilemei(d, name, full)) {
             t4::program_dialogs().information((drawing ? QStringLiteral("error #333b filename=") : QStringLiteral("error #333a filename=")) + name);
+            if (stoppedat) *stoppedat = name;
             ok = false;
             break;
         }
@@ -261,12 +265,12 @@ bool prepareFromTemplate(deliverystate& d, pe::Engine& engine, const QString& te
 
 }  // namespace
 
-bool prepare_thumbnail(deliverystate& d, pe::Engine& engine, const QString& templatepath) {
-    return prepareFromTemplate(d, engine, templatepath, false);
+bool prepare_thumbnail(deliverystate& d, pe::Engine& engine, const QString& templatepath, QString* stoppedat) {
+    return prepareFromTemplate(d, engine, templatepath, false, stoppedat);
 }
 
-bool prepare_thumbnail2(deliverystate& d, pe::Engine& engine, const QString& templatepath) {
-    return prepareFromTemplate(d, engine, templatepath, true);
+bool prepare_thumbnail2(deliverystate& d, pe::Engine& engine, const QString& templatepath, QString* stoppedat) {
+    return prepareFromTemplate(d, engine, templatepath, true, stoppedat);
 }
 
 // ---- Grid sheets ----
@@ -411,7 +415,6 @@ bool create_byougayouso_and_setdata(deliverystate& d, pe::Engine& engine, const 
             const int k = lay.cols * i + j + (page - 1) * perpage;  // from 0
             if (!flagyousiki && k >= count) continue;
             create_label_gazou(d, pg, lay, c, thumb_cell_x(lay, c, j), thumb_cell_y(lay, c, i), k, flagyousiki, result);
-            if (result.missing > 0) return false;
         }
     }
     addMarkerLine(pg, st.paperwidthmm, 0);
@@ -449,18 +452,19 @@ bool prepare_thumbnail_grid(deliverystate& d, pe::Engine& engine, const thumblay
     thumbbuild result;
     for (int p = 1; p <= pagecount; ++p) {
         if (!create_byougayouso_and_setdata(d, engine, lay, p, pagecount, false, result)) {
-            if (outcome) *outcome = result;
-            if (result.missing > 0) {
-                // No half-built sheet is left to show.
-                st.clearbyougayouso();
-                st.currentpage = st.pagecount = 1;
-                st.prepare_1_page(1);
-            }
+            if (outcome) *outcome = std::move(result);
             return false;
         }
         st.pagecount = p;
     }
-    if (outcome) *outcome = result;
+    if (!result.missing.isEmpty()) {
+        const QString failure = lay.kind == thumbkind::drawing ? QStringLiteral("error #333d filename=")
+                                                               : QStringLiteral("error #333e filename=");
+        QStringList lines;
+        for (const QString& name : result.missing) lines << failure + name;
+        t4::program_dialogs().information(lines.join(QLatin1Char('\r')));
+    }
+    if (outcome) *outcome = std::move(result);
     st.currentpage = 1;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "pageengine/engine.h"
 #include "views/deliverystate.h"
+#include "views/phototext.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,11 +14,12 @@
 namespace viewer {
 
 // Photo sheets from the template file templatepath (a name containing "写真画像"). False when
-// nothing could be built or the build stopped at a missing file (a message has said why; the
-// pages built so far stay).
-bool prepare_thumbnail(deliverystate& d, pe::Engine& engine, const QString& templatepath);
+// nothing could be built, or when the build stopped at a missing file ("error #333a filename=…",
+// drawings "error #333b filename=…"): the pages built so far stay, to be shown, and *stoppedat
+// names the file.
+bool prepare_thumbnail(deliverystate& d, pe::Engine& engine, const QString& templatepath, QString* stoppedat = nullptr);
 // Reference-drawing sheets (d.sankouzulist) from a template whose name contains "参考図".
-bool prepare_thumbnail2(deliverystate& d, pe::Engine& engine, const QString& templatepath);
+bool prepare_thumbnail2(deliverystate& d, pe::Engine& engine, const QString& templatepath, QString* stoppedat = nullptr);
 
 // ---- Grid sheets of the thumbnail dialogs ----
 
@@ -87,20 +89,24 @@ void narrow_to_daihyousyasin(txmlphotofunc& f);
 // (layer 9).
 void make_hyoudaibu(const deliverystate& d, pe::Engine& engine, const thumblayout& lay, int page, int pagecount);
 
+// What a build gathers as it goes: the file-link list, read once when a caption needs it, and
+// the pictures whose file was not found.
+struct thumbbuild {
+    filelinklists links;
+    bool linksread = false;
+    QStringList missing;  // file names, in page order
+};
 // One page of the grid. flagyousiki lays out the template page instead: every cell filled with
 // an empty picture box and the label lines of a template. False with the size refusal shown
-// when the cells would be too small. Missing files: see prepare_thumbnail_grid.
-struct thumbbuild {
-    int missing = 0;       // pictures whose file was not found (the build stops at the first)
-    QString firstmissing;  // the first of them
-};
+// when the cells would be too small. A cell whose picture file is missing is left empty (its
+// picture inactive, no captions) and named in result.missing.
 bool create_byougayouso_and_setdata(deliverystate& d, pe::Engine& engine, const thumblayout& lay, int page,
                                     int pagecount, bool flagyousiki, thumbbuild& result);
 
 // All pages of the photos (d.xmlphotofunc.xmlsdata as it stands) or of the reference drawings.
-// False when the layout was refused (its message shown) or at the first picture whose file is
-// missing ("error #333e filename=…", drawings "error #333d filename=…"): the build stops there,
-// the store is left with one empty page and `outcome` names the file.
+// False when the layout was refused (its message shown). Every picture whose file is missing is
+// named in one box, a line each ("error #333e filename=…", drawings "error #333d filename=…"),
+// its cell left empty and the pages built on; `outcome` lists them.
 bool prepare_thumbnail_grid(deliverystate& d, pe::Engine& engine, const thumblayout& lay, thumbbuild* outcome = nullptr);
 
 // ---- Template registration ----

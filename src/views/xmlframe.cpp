@@ -62,6 +62,9 @@ bool split_line(QStringView line, std::vector<QStringView>& out) {
         if (begins_with(line.sliced(lt), serialOpen)) {
             const qsizetype close = line.indexOf(serialClose, lt);
             if (close >= 0) {
+                // The opening tag of the group goes first: the serial number belongs inside it.
+                if (!pending.isEmpty()) out.push_back(pending);
+                pending = {};
                 out.push_back(line.mid(lt, close + serialClose.size() - lt));
                 i = close + serialClose.size();
                 continue;
@@ -154,7 +157,6 @@ bool cut_tag_text(QStringView line, QStringView tag, QStringView& text, QString&
         fault = QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag);
         return false;
     }
-    // The value is looked for in the first 10000 characters after the tag.
     const qsizetype start = at + tag.size();
     const qsizetype lt = find_char(line.first(std::min(line.size(), start + kTagValueLimit)), u'<', start);
     if (lt < 0) {

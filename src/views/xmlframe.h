@@ -23,8 +23,10 @@ void tell_no_records(const QString& path);
 // "<シリアル番号 ...>...</シリアル番号>" is kept whole. A "<" without ">" shows "error #8843 s=".
 void split_xml_lines(const QStringList& raw, QStringList& out);
 
-// Characters after a tag in which its value must end.
-inline constexpr qsizetype kTagValueLimit = 10000;
+// Characters after a tag in which its value must end: far beyond any value the main program
+// writes (a field holds at most 32,767 characters), and a bound on what one value of a file
+// from elsewhere may make the viewer copy.
+inline constexpr qsizetype kTagValueLimit = 1000000;
 
 // Text between the whole opening tag and the next "<", with XML entities decoded.
 // A missing tag shows "error #2211 ..." and no "<" within kTagValueLimit characters after it

@@ -173,3 +173,39 @@ TEST(FolderTree, ChoosingAFolderReadEmptyShowsTheFoldersMadeInItSince) {
     ASSERT_EQ(p.model->rowCount(photos), 1);
     EXPECT_EQ(p.model->index(0, 0, photos).data().toString(), QStringLiteral("1日目"));
 }
+
+// A folder opened while it held nothing, then given a folder by another program: a click on it,
+// whether another row was chosen in between or it is still the chosen one, reads it again and
+// shows the new folder under it.
+TEST(FolderTree, AFolderOpenedEmptyShowsTheFolderMadeInItOnTheNextClick) {
+    for (const bool otherRowFirst : {false, true}) {
+        SCOPED_TRACE(otherRowFirst ? "another row chosen in between" : "clicked again");
+        Site site;
+        Picker p(site);
+        const QString empty = site.folder(17) + QStringLiteral("/写真");
+        const QModelIndex photos = p.model->index(empty);
+        ASSERT_TRUE(photos.isValid());
+        p.tree.expand(p.model->index(site.folder(17)));
+        settle(50);
+        auto click = [&](const QModelIndex& i) {
+            ASSERT_TRUE(p.tree.viewport()->rect().contains(p.tree.visualRect(i).center()));
+            QTest::mouseClick(p.tree.viewport(), Qt::LeftButton, {}, p.tree.visualRect(i).center());
+            settle(50);
+        };
+        click(photos);
+        p.tree.expand(photos);
+        settle(50);
+        ASSERT_EQ(p.model->rowCount(photos), 0);
+
+        QDir().mkpath(empty + QStringLiteral("/1日目"));
+        if (otherRowFirst) click(p.model->index(site.folder(16)));
+        click(photos);
+        ASSERT_EQ(p.model->rowCount(photos), 1);
+        const QModelIndex day = p.model->index(0, 0, photos);
+        EXPECT_EQ(day.data().toString(), QStringLiteral("1日目"));
+        // In sight under its folder, open or opened by a click on its arrow.
+        if (!p.tree.isExpanded(photos)) p.tree.expand(photos);
+        settle(50);
+        EXPECT_TRUE(p.tree.viewport()->rect().contains(p.tree.visualRect(day).center()));
+    }
+}

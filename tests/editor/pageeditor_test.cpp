@@ -570,6 +570,34 @@ TEST_F(Editor, ZoomReleaseKeepsOrEndsTheToolAndTakesASnapshot) {
     }
 }
 
+// A double click zooms in whatever tool runs, and the tool goes on at the new scale with its
+// guide text: the refusal of 拡大 tells the user to zoom so while drawing.
+TEST_F(Editor, ADoubleClickZoomKeepsTheRunningTool) {
+    const struct {
+        Panel panel;
+        int mode;
+    } cases[] = {
+        {Panel::line, mode::lineStart},       {Panel::bulkCopy, mode::bulkCopy},   {Panel::bulkMove, mode::bulkMove},
+        {Panel::bulkDelete, mode::bulkDelete}, {Panel::bulkChange, mode::bulkChange}, {Panel::kadokeisei, mode::kado1},
+        {Panel::sinsyuku, mode::sinsyuku1},   {Panel::offset, mode::offset1},      {Panel::toubunsen, mode::toubun1},
+        {Panel::syamoji, mode::syamoji},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        engine.zoomcancelButtonClick_entity();
+        ASSERT_TRUE(ed->panelClick(c.panel));
+        const QString guide = ed->guide();
+        press(150, 150);
+        release(150, 150);
+        ed->doubleClick(ev(ToolEventKind::doubleclick, 150, 150));
+        EXPECT_EQ(engine.store.kakudaiflag, 1);
+        EXPECT_EQ(ed->bmainmode, c.mode);
+        EXPECT_EQ(ed->guide(), guide);
+        ed->mainmode_mnone();
+        clock += 2000;
+    }
+}
+
 TEST_F(Editor, ABothButtonBoxOfOneMillimetreDoesNotZoom) {
     auto both = [&](ToolEventKind k, double x, double y, bool left) {
         ToolEvent e = ev(k, x, y, left);
@@ -717,6 +745,60 @@ protected:
 
 }  // namespace
 
+// The picture tool: the dragged box is placed and its dialog opens for the picture at once.
+// Left without a picture, the box is marked on the screen; with one, the mark goes.
+TEST_F(ImageAndTextEditor, ThePictureToolOpensThePictureDialogAndMarksAnEmptyBox) {
+    engine.settings.buildmode = 1;
+    QString chosen;
+    dialogs.edit = [&](pe::Engine& e, int kind, int, int n) {
+        if (kind == kGazou && !chosen.isEmpty()) e.store.current()->gazou->nn(n)->filename = chosen;
+        return chosen.isEmpty() ? DialogResult::cancel : DialogResult::ok;
+    };
+    for (const QString& picture : {QString(), QStringLiteral("/data/site/p1.jpg")}) {
+        SCOPED_TRACE(picture.toStdString());
+        chosen = picture;
+        dialogs.asked.clear();
+        ASSERT_TRUE(ed->panelClick(Panel::gazou));
+        drag(20, 100, 60, 100);
+        const int n = pg()->gazou->nnsuu();
+        const pe::tgazou* g = pg()->gazou->nn(n);
+        ASSERT_TRUE(g->active);
+        EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("edit%1").arg(kGazou)});
+        EXPECT_EQ(ed->bmainmode, 0);
+        const pe::Overlay shown = ed->overlay();
+        if (picture.isEmpty()) {
+            ASSERT_EQ(shown.placeholders.size(), 1u);
+            EXPECT_EQ(shown.placeholders[0], QRectF(g->leftmm, g->topmm, g->widthmm, g->heightmm));
+        } else {
+            EXPECT_EQ(g->filename, picture);
+            EXPECT_TRUE(shown.placeholders.empty());
+        }
+        pg()->gazou->nn(n)->active = false;
+    }
+    // A new picture takes the standard values stored last: frame, names, date and brightness.
+    hyoujuntiset& h = hyoujunti();
+    const hyoujuntiset before = h;
+    h.gazouhyou.waku = h.gazouhyou.hizuke = true;
+    h.syasinmeian = 30;
+    ed->standardValues = [] { return standard_element_defaults(QStringLiteral("/prog/blank.jpg")); };
+    chosen.clear();
+    ASSERT_TRUE(ed->panelClick(Panel::gazou));
+    drag(20, 100, 60, 100);
+    const pe::tgazou* placed = pg()->gazou->nn(pg()->gazou->nnsuu());
+    EXPECT_TRUE(placed->flagwaku);
+    EXPECT_TRUE(placed->flaghizuke);
+    EXPECT_FALSE(placed->flagfilename_disp);
+    EXPECT_EQ(placed->brightness, 30);
+    EXPECT_EQ(placed->filename, QStringLiteral("/prog/blank.jpg"));
+    h = before;
+    pg()->gazou->nn(pg()->gazou->nnsuu())->active = false;
+
+    // The delivery viewer marks nothing.
+    engine.settings.buildmode = 0;
+    addImage(10, 10, 40, 30)->filename = QStringLiteral("blank.jpg");
+    EXPECT_TRUE(ed->overlay().placeholders.empty());
+}
+
 TEST_F(ImageAndTextEditor, ResizingAnImageByItsHandles) {
     pe::tgazou* g = addImage(20, 30, 40, 30);
     struct Row {
@@ -851,29 +933,39 @@ TEST_F(ImageAndTextEditor, SlantedAndMultiLineTextsHaveBuffersOfTheirOwn) {
     EXPECT_EQ(undos, 2);
 }
 
+// The marker over the point shows its kind: a square for a crossing of lines or of the grid, the
+// two diagonals for a line end, a circle for a point on a line.
 TEST_F(Editor, LineStartFollowsTheSnapKindsTheFlagsChoose) {
     struct Case {
         const char* flags;
         QPointF mouse, start;
+        int marker;  // 0: none
     };
-    // A line (10,10)-(100,10) lies on the page; the grid pitch is 10 mm from (0,0).
+    // Lines (10,10)-(100,10) and (70,0)-(70,40) lie on the page; the grid pitch is 10 mm from (0,0).
     const Case cases[] = {
-        {"1110111111", {100.3, 10.2}, {100, 10}},    // line end
-        {"0000000000", {100.3, 10.2}, {100.3, 10.2}},  // nothing chosen
-        {"0010111111", {50, 10.3}, {50, 10}},        // on the line
-        {"1110111111", {20.2, 30.2}, {20.2, 30.2}},  // grid crossings not chosen
-        {"0001111111", {20.2, 30.2}, {20, 30}},      // grid crossing
+        {"1110111111", {100.3, 10.2}, {100, 10}, 2},    // line end
+        {"0000000000", {100.3, 10.2}, {100.3, 10.2}, 0},  // nothing chosen
+        {"0010111111", {50, 10.3}, {50, 10}, 3},        // on the line
+        {"1000111111", {70.2, 10.3}, {70, 10}, 1},      // lines crossing
+        {"1110111111", {20.2, 30.2}, {20.2, 30.2}, 0},  // grid crossings not chosen
+        {"0001111111", {20.2, 30.2}, {20, 30}, 4},      // grid crossing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         engine.store.clearbyougayouso(1);
         engine.store.prepare_1_page(1);
         addLine(10, 10, 100, 10);
+        addLine(70, 0, 70, 40);
         ed->settings.snapflags = QString::fromLatin1(c.flags);
         ASSERT_TRUE(ed->panelClick(Panel::line));
         move(c.mouse.x(), c.mouse.y());
+        const pe::Overlay shown = ed->overlay();
+        EXPECT_EQ(shown.snap.has_value(), c.marker != 0);
+        if (shown.snap) {
+            EXPECT_EQ(shown.snapType, c.marker);
+        }
         click(c.mouse.x(), c.mouse.y());
-        const pe::tline* l = pg()->line->ll(1).at(2);
+        const pe::tline* l = pg()->line->ll(1).at(3);
         ASSERT_NE(l, nullptr);
         EXPECT_NEAR(l->startxmm, c.start.x(), 1e-9);
         EXPECT_NEAR(l->startymm, c.start.y(), 1e-9);

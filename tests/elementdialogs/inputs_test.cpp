@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -114,27 +115,95 @@ TEST_F(Inputs, SingleTextChangedToContinuousWhileOpen) {
 }
 
 // A text that would cut the page where it is kept ("単価$#" before the next field's "&$") is
-// refused naming the field, and the field gets back what it held; the dialog stays.
-TEST_F(Inputs, RefusedTextGivesTheFieldBackItsValue) {
-    pe::tmoji& m = newMoji();
-    QString before;
-    whenTop<TmojitokuDlg>([&](TmojitokuDlg* d) {
-        before = d->mojiretuEdit->text();
-        d->mojiretuEdit->setText(QStringLiteral("単価$#"));
-        d->setProperty("seen", false);  // shown again after the refusal
-        whenTop<TmojitokuDlg>([&](TmojitokuDlg* again) {
-            EXPECT_EQ(again->mojiretuEdit->text(), before);
-            EXPECT_FALSE(messages.isEmpty());
-            if (!messages.isEmpty())
-                EXPECT_TRUE(messages.last().contains(QStringLiteral("文字列「単価$#」"))) << messages.last().toStdString();
-            again->mojiretuEdit->setText(QStringLiteral("単価"));
-            again->OKBtn->click();
+// refused naming the field, and the dialog stays: a text on the page gets back what it held, a
+// new one keeps what was typed so that only the character named needs mending.
+TEST_F(Inputs, RefusedTextIsGivenBackOrKept) {
+    const struct {
+        const char* name;
+        bool existing;
+        QString expected;  // in the field when the dialog is shown again
+    } cases[] = {
+        {"new text", false, QStringLiteral("単価$#")},
+        {"text on the page", true, QStringLiteral("単価表")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        messages.clear();
+        pe::tmoji& m = newMoji();
+        if (c.existing) {
+            m.text = QStringLiteral("単価表");
+            m.fontsizemm = 3.5;
+            m.widthmm = 12;
+            m.fontname = QStringLiteral("ＭＳ 明朝");
+            m.active = true;
+        }
+        QString again;
+        whenTop<TmojitokuDlg>([&](TmojitokuDlg* d) {
+            d->mojiretuEdit->setText(QStringLiteral("単価$#"));
+            d->setProperty("seen", false);  // shown again after the refusal
+            whenTop<TmojitokuDlg>([&](TmojitokuDlg* shown) {
+                again = shown->mojiretuEdit->text();
+                shown->mojiretuEdit->setText(QStringLiteral("単価"));
+                shown->OKBtn->click();
+            });
+            d->OKBtn->click();
         });
+        if (c.existing) {
+            EXPECT_TRUE(open_element_dialog(engine.store, ElementKind::moji, 1, 1, kModeOne, host).changed);
+        } else {
+            EXPECT_EQ(open_new_moji_dialog(engine.store, 1, 1, 0, host).result, ed::DialogResult::ok);
+        }
+        EXPECT_EQ(again, c.expected);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.first().contains(QStringLiteral("文字列「単価$#」"))) << messages.first().toStdString();
+        EXPECT_EQ(m.text, QStringLiteral("単価"));
+    }
+}
+
+// A refused cell of a new table keeps what was typed and becomes the current cell; the other
+// cells keep theirs.
+TEST_F(Inputs, RefusedCellOfANewTableKeepsWhatWasTyped) {
+    pe::thyou& h = *engine.store.current()->hyou->ll(1).append();
+    h.x1mm = 10, h.y1mm = 10, h.x2mm = 100, h.y2mm = 50;
+    int shows = 0;
+    QString refused, other;
+    int row = -1, column = -1;
+    std::function<void(ThyoutokuDlg*)> step = [&](ThyoutokuDlg* d) {
+        if (++shows == 1) {
+            d->wakummEdit->setText(QStringLiteral("0.3"));
+            d->senmmEdit->setText(QStringLiteral("0.1"));
+            d->mojidakaedit->setText(QStringLiteral("3.5"));
+            d->fontnamecb->setCurrentIndex(0);
+            d->gyouEdit->setText(QStringLiteral("2"));
+            d->retuEdit->setText(QStringLiteral("2"));
+            d->sg->setItem(0, 0, new QTableWidgetItem(QStringLiteral("品名")));
+            d->sg->setItem(1, 0, new QTableWidgetItem(QStringLiteral("単価$%#")));
+            d->sg->setItem(1, 1, new QTableWidgetItem(QStringLiteral("円")));
+            d->sg->setCurrentCell(1, 1);
+            d->setProperty("seen", false);
+            whenTop<ThyoutokuDlg>(step);
+            d->OKBtn->click();
+            return;
+        }
+        other = d->sg->item(0, 0)->text();
+        refused = d->sg->item(1, 0)->text();
+        row = d->sg->currentRow();
+        column = d->sg->currentColumn();
+        d->sg->item(1, 0)->setText(QStringLiteral("単価"));
         d->OKBtn->click();
-    });
-    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 0, host);
-    EXPECT_EQ(o.result, ed::DialogResult::ok);
-    EXPECT_EQ(m.text, QStringLiteral("単価"));
+    };
+    whenTop<ThyoutokuDlg>(step);
+    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::hyou, 1, 1, kModeNew, host);
+    EXPECT_EQ(shows, 2);
+    EXPECT_TRUE(out.changed);
+    EXPECT_EQ(refused, QStringLiteral("単価$%#"));
+    EXPECT_EQ(other, QStringLiteral("品名"));
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 0);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("2行1列目"))) << messages.first().toStdString();
+    EXPECT_TRUE(h.mojigun.contains(QStringLiteral("単価$%#円"))) << h.mojigun.toStdString();
 }
 
 // The list changed while continuous input is on shows the note of the new mode at once.

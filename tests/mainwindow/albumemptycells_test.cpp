@@ -199,7 +199,7 @@ TEST_F(AlbumEmptyCellsTest, PastingASeventhPhotoMakesAPageWhoseOtherSlotsShowNoP
             return true;
         };
         w->photobtn1->click();
-        ASSERT_EQ(source_lists().sourcefilelist[1].size(), 7);
+        ASSERT_EQ(w->sourceForm->list.sourcefilelist.size(), 7);
         const PhotoArray& ph = w->work.st().photos;
         if (!all) {
             {

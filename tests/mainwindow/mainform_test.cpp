@@ -13,6 +13,8 @@
 #include "ledger/photochecks.h"
 #include "ledger/photorecord.h"
 #include "mainwindowfixture.h"
+#include "modalanswerer.h"
+#include "photoin/photoinhost.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -669,6 +671,77 @@ TEST_F(MainFormTest, WorkFolderDialogClosesItsGuideOnEveryClose) {
         EXPECT_EQ(logText().count(QStringLiteral("zopenillll enterno=27")), before + 1) << result;
         EXPECT_EQ(g.zcno, 0) << result;
     }
+}
+
+// The guide standing beside the start dialog closes (entry 33) once, whichever way the dialog
+// closes: its own buttons, a ledger chosen through 既存 or a backup, the close box or Esc.
+TEST_F(MainFormTest, StartDialogClosesItsGuideOnEveryWayOut) {
+    const QString backup = tmp_.file("成果元帳バックアップ/工事.moto");
+    testsupport::writeBytes(backup, "x");
+    const struct Case {
+        const char* way;
+        std::function<void(TstartDlg&)> close;
+    } cases[] = {
+        {"次へ", [](TstartDlg& d) { d.nextButton->click(); }},
+        {"終了", [](TstartDlg& d) { d.cancelButton->click(); }},
+        {"テッセル写真仕分け", [](TstartDlg& d) { d.siwake_directstartButton->click(); }},
+        {"既存: a ledger not listed", [](TstartDlg& d) {
+             testsupport::ModalAnswerer answer({[](QWidget* w) {
+                 if (auto* b = w->findChild<QAbstractButton*>(QStringLiteral("MakatiButton1"))) b->click();
+             }});
+             d.RadioButton2MouseDown();
+         }},
+        {"a backup chosen", [this, backup](TstartDlg& d) {
+             dialogs_.files = {backup};
+             d.RadioButton4Click();
+         }},
+        {"close box", [](TstartDlg& d) { d.close(); }},
+        {"Esc", [](TstartDlg& d) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&d, &esc);
+         }},
+    };
+    PhotoinHost photoin;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        guide::GuideState& g = guide::guide_state();
+        g.zcno = 1;
+        g.zguideno = 2;
+        TstartDlg d(dialogs_, photoin);
+        d.show();
+        const qsizetype before = logText().count(QStringLiteral("zopenillll enterno=33"));
+        c.close(d);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(logText().count(QStringLiteral("zopenillll enterno=33")), before + 1);
+        EXPECT_EQ(g.zcno, 0);
+    }
+}
+
+// While a screen pauses the one-second tick (the CORINS import of INDEX_C) the tick counts no
+// backup seconds; the pause's end leaves the mark of the open INDEX_C screen as it was.
+TEST_F(MainFormTest, PausedTickCountsNothingAndItsEndKeepsTheOpenScreensMark) {
+    Window w(*this);
+    wire_main_program(w);
+    ASSERT_TRUE(w.FormCreate());
+    w.autobackupTimer->stop();
+    ModalScript s;
+    newWorkScript(s, place(QStringLiteral("工事P")));
+    s.start();
+    w.show();
+    ASSERT_TRUE(w.start_syori());
+    w.autobackupTimerTimer();
+    const int counted = w.clock.backupcounter;
+    w.subformflag = true;  // as the INDEX_C button sets it while its screen is open
+    w.entryHost.pause(true);
+    for (int i = 0; i < 5; ++i) w.autobackupTimerTimer();
+    EXPECT_EQ(w.clock.backupcounter, counted);
+    w.entryHost.pause(false);
+    EXPECT_TRUE(w.subformflag);
+    w.autobackupTimerTimer();
+    EXPECT_EQ(w.clock.backupcounter, counted + 1);
+    w.subformflag = false;
+    answers_ = {kResultNo};
+    w.close();
 }
 
 // After a command leaves the ledger unnamed (paste-all), the title no longer names the old file,

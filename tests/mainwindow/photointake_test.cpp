@@ -140,7 +140,7 @@ TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughThe
     const QString a = jpeg(QStringLiteral("d1.jpg"));
     jpeg(QStringLiteral("d2.jpg"));
     listPhotos(*w, QFileInfo(a).path());
-    ASSERT_EQ(source_lists().sourcefilelist[1].size(), 2);
+    ASSERT_EQ(w->sourceForm->list.sourcefilelist.size(), 2);
     saveAs(*w, QStringLiteral("D"));
     ASSERT_FALSE(w->work.isModified());
     ASSERT_TRUE(w->work.st().photos.sdata(2) == nullptr || w->services.blank(w->work.st().photos.sdata(2)->filename));

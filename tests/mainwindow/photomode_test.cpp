@@ -24,6 +24,8 @@
 #include "inputassist/rulesfile.h"
 #include "ledger/photorecord.h"
 #include "mainwindowfixture.h"
+#include "common/oneatatime.h"
+#include "platform/cp932.h"
 #include "photoworkfixture.h"
 #include "photoin/photolist.h"
 #include "photoin/kousyuform.h"
@@ -76,7 +78,7 @@ TEST_F(PhotoModeTest, PhotoPanelButtonsOpenTheRealScreens) {
         return true;
     };
     w->photobtn1->click();
-    EXPECT_EQ(source_lists().sourcefilelist[1].size(), 2);
+    EXPECT_EQ(w->sourceForm->list.sourcefilelist.size(), 2);
     EXPECT_EQ(w->work.st().sourcecurrentfilename[0], tmp_.path() + QStringLiteral("/photos"));
 
     // 参考図関係ﾃﾞｰﾀ入力 and back.
@@ -254,6 +256,84 @@ TEST_F(PhotoModeTest, TreeEditLayoutAndNormalInputDiscardingABadEdit) {
     EXPECT_EQ(w->work.st().tree.nodeAt(0)->text, first);
     EXPECT_FALSE(shown(*w, 2));
     EXPECT_TRUE(shown(*w, 1));
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// The tree window's own end-of-edit choice asked for while one is open tells "error #8543" first,
+// as the main window's does, and is shown all the same.
+TEST_F(PhotoModeTest, TreeEditChoiceAskedWhileOneIsOpenIsToldAndShown) {
+    auto w = newWork(QStringLiteral("工事T"));
+    w->cbtn6->click();
+    w->treeForm->treehensyuubtn->click();
+    ASSERT_EQ(w->work.st().gamenstyleno, 1);
+    ASSERT_GT(w->templateTreeWidth, 200);
+    w->work.st().tree.nodeAt(0)->text = QStringLiteral("不明な分類");
+    int choices = 0;
+    w->execDialog = [&](QDialog* d) {
+        if (auto* m = qobject_cast<TtreemodoruDlg*>(d)) {
+            ++choices;
+            m->item0->setChecked(true);  // go on editing
+        }
+        return int(QDialog::Accepted);
+    };
+    plain_.clear();
+    {
+        const OneAtATime held(dialog_kind<TtreemodoruDlg>());
+        w->photobtn3->click();
+    }
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(plain_.count(QStringLiteral("error #8543")), 1);
+    plain_.clear();
+    w->photobtn3->click();
+    EXPECT_EQ(choices, 2);
+    EXPECT_FALSE(plain_.contains(QStringLiteral("error #8543")));
+    EXPECT_EQ(w->work.st().gamenstyleno, 1);
+    w->execDialog = [](QDialog* d) {
+        if (auto* m = qobject_cast<TtreemodoruDlg*>(d)) m->item1->setChecked(true);  // discard the edit
+        return int(QDialog::Accepted);
+    };
+    w->photobtn3->click();
+    EXPECT_EQ(w->work.st().gamenstyleno, 2);
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// 通常入力 leaving tree edit while a folder has no name: the name is refused and the press ends at
+// once, tree edit kept and the press's end not traced; with the name given it goes through.
+TEST_F(PhotoModeTest, LeavingTreeEditOnARefusedFolderNameEndsThePressAtOnce) {
+    const QString shipped = prog_;
+    prog_ = tmp_.path() + QStringLiteral("/_tessel4");  // a development copy traces the tree's steps
+    QDir().mkpath(prog_);
+    QFile::copy(shipped + QStringLiteral("/語句マスターoriginal.txt"), prog_ + QStringLiteral("/語句マスターoriginal.txt"));
+    exefolder = prog_;
+    auto w = newWork(QStringLiteral("工事N"));
+    w->cbtn6->click();
+    w->treeForm->treehensyuubtn->click();
+    ASSERT_EQ(w->work.st().gamenstyleno, 1);
+    // A folder below the two checked levels, without a name.
+    AlbumTree& tree = w->work.st().tree;
+    TreeNode* second = nullptr;
+    for (TreeNode* n : tree.preorder())
+        if (n->parent() && !second) second = n;
+    ASSERT_NE(second, nullptr);
+    TreeNode* deep = tree.add_tree_childnode(second, QString());
+    ASSERT_NE(deep, nullptr);
+    const QString name = QStringLiteral("1日目");
+    auto traced = [](const QString& step) { return plat::readCp932File(logfilename).count(step); };
+    const qsizetype started = traced(QStringLiteral("photobtn3MouseDown start"));
+    const qsizetype finished = traced(QStringLiteral("photobtn3MouseDown finished"));
+    infos_.clear();
+    w->photobtn3->click();
+    EXPECT_EQ(infos_, QStringList{QStringLiteral("フォルダーには必ず名前をつけて下さい。")});
+    EXPECT_EQ(w->work.st().gamenstyleno, 1);
+    EXPECT_EQ(traced(QStringLiteral("photobtn3MouseDown start")), started);
+    EXPECT_EQ(traced(QStringLiteral("photobtn3MouseDown finished")), finished);
+
+    deep->text = name;
+    w->photobtn3->click();
+    EXPECT_EQ(w->work.st().gamenstyleno, 2);
+    EXPECT_EQ(traced(QStringLiteral("photobtn3MouseDown finished")), finished + 1);
     answers_ = {kResultNo};
     w->close();
 }
@@ -781,7 +861,7 @@ TEST_F(PhotoModeTest, FirstPagePromptFollowsWhatTheFirstSlotShows) {
     auto w = newWork(QStringLiteral("工事G"));
     w->cbtn6->click();
     ASSERT_LE(w->templateTreeWidth, 20);
-    source_lists().sourcefilelist[1] = QStringList{jpeg(QStringLiteral("list.jpg"))};
+    w->sourceForm->list.sourcefilelist = QStringList{jpeg(QStringLiteral("list.jpg"))};
     AlbumTree& tree = w->work.st().tree;
     const int node = tree.absoluteIndex(tree.preorder().front());
     const struct Case {

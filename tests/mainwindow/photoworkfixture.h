@@ -36,7 +36,6 @@ protected:
         for (const QString& f : QDir(data + QStringLiteral("/テンプレートツリー")).entryList(QDir::Files))
             QFile::copy(data + QStringLiteral("/テンプレートツリー/") + f, prog_ + QStringLiteral("/テンプレートツリー/") + f);
         testjpeg::write(prog_ + QStringLiteral("/blank.jpg"), 8, 8);
-        source_lists() = {};
     }
     // The shipped rules (whose required fields the screens mark) in the program and data folders.
     void installShippedRules() {
@@ -54,7 +53,6 @@ protected:
     void TearDown() override {
         for (auto& st : gamenstyle_table) st.reset();
         rules_changed = false;
-        source_lists() = {};
         MainWindowFixture::TearDown();
     }
 

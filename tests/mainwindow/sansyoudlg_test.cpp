@@ -4,7 +4,9 @@
 #include "commonui/foldermodel.h"
 #include "commonui/foldertree.h"
 #include "deliveryui/creationcontext.h"
+#include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/sansyoudlg.h"
+#include "modalanswerer.h"
 #include "photoworkfixture.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
@@ -99,6 +101,40 @@ TEST_F(FolderPicker, AnyOtherWindowActivatedMeanwhileAlsoResetsTheChoice) {
     EXPECT_EQ(dlg.Edit2->text(), start());
 }
 
+// OK takes the chosen folder only while it is there: one removed or renamed since the tree
+// listed it is named in the refusal and the picker stays open.
+TEST_F(FolderPicker, AFolderGoneSinceTheTreeListedItIsRefusedByName) {
+    const QString site = other() + QStringLiteral("/現場A");
+    const struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool taken;
+    } cases[] = {
+        {"still there", [] {}, true},
+        {"removed", [&] { QDir(site).removeRecursively(); }, false},
+        {"renamed", [&] { QDir().rename(site, other() + QStringLiteral("/現場B")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(other()).removeRecursively();
+        QDir().mkpath(site);
+        testsupport::ScriptedDialogs boxes;
+        TsansyouDlg dlg(boxes, nullptr, start());
+        dlg.show();
+        ASSERT_TRUE(dlg.gotoFolder(site));
+        c.meanwhile();
+        dlg.OKBtnClick();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.taken);
+        EXPECT_EQ(dlg.isVisible(), !c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(boxes.infos.isEmpty());
+        } else {
+            ASSERT_EQ(boxes.infos.size(), 1);
+            EXPECT_TRUE(boxes.infos[0].endsWith(site)) << boxes.infos[0].toStdString();
+        }
+    }
+}
+
 // The start folder shows its sub-folders, as a desktop folder tree does, and no deeper.
 TEST_F(FolderPicker, StartFolderOpensOneLevel) {
     QDir().mkpath(start() + QStringLiteral("/工区1/写真"));
@@ -180,6 +216,36 @@ TEST_F(FolderPicker, SavePlaceModeMovesToTheStandardFolderOnlyWhenItExists) {
 // Through the window: once the design-work delivery dialog has opened its picker, the pickers the
 // screens open (the import's parent folder, say) start at the work's 電子成果 folder.
 class PickerRunTest : public PhotoWorkFixture {};
+
+// The work-name dialog's 参照 on a folder removed since it was listed: refused, so neither the
+// place nor the work's name comes from it.
+TEST_F(PickerRunTest, TheWorkNameDialogTakesNoNameFromAFolderGoneMeanwhile) {
+    const QString site = tmp_.path() + QStringLiteral("/写真/現場A");
+    QDir().mkpath(site);
+    testsupport::ScriptedDialogs boxes;
+    const FolderPickerStart pickerStart([this] { return prog_; }, nullptr);
+    ThozonbasyoDlg d(1, prog_, boxes, pickerStart);
+    d.show();
+    int pickers = 0;
+    testsupport::ModalAnswerer answer({[&](QWidget* w) {
+        auto* picker = qobject_cast<TsansyouDlg*>(w);
+        ASSERT_NE(picker, nullptr);
+        ++pickers;
+        // Chosen after the standard folder's move, then removed before OK.
+        QTimer::singleShot(400, picker, [&, picker] {
+            picker->gotoFolder(site);
+            QDir(site).removeRecursively();
+            picker->OKBtn->click();
+            picker->CancelBtn->click();
+        });
+    }});
+    d.sansyouButton1->click();
+    EXPECT_EQ(pickers, 1);
+    ASSERT_EQ(boxes.infos.size(), 1);
+    EXPECT_TRUE(boxes.infos[0].endsWith(site));
+    EXPECT_TRUE(d.koujimeiEdit->text().isEmpty());
+    EXPECT_FALSE(d.hozonbasyoEdit->text().contains(QStringLiteral("現場A"))) << d.hozonbasyoEdit->text().toStdString();
+}
 
 TEST_F(PickerRunTest, AfterTheDesignTargetEveryPickerStartsAtTheDeliveryFolder) {
     auto w = newWork(QStringLiteral("工事S"));

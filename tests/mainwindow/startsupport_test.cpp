@@ -60,12 +60,13 @@ TEST_F(StartSupportTest, StartDialogIsHiddenWhileSupportIsUpAndComesBack) {
 
 // The last ledger's path is shortened to the width its label shows: for paths of every length
 // around the dialog's width, the whole text stands inside the label and the label inside the
-// dialog.
+// dialog, and the file's name keeps its start and its end in sight, also a name longer than the
+// label.
 TEST_F(StartSupportTest, LastLedgerPathFitsItsLabel) {
     Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     QString name = QStringLiteral("R");
-    for (int n = 0; n < 40; ++n, name += (n % 3 ? QStringLiteral("o") : QStringLiteral("道"))) {
+    for (int n = 0; n < 90; ++n, name += (n % 3 ? QStringLiteral("o") : QStringLiteral("道"))) {
         SCOPED_TRACE(n);
         const QString folder = tmp_.path() + QStringLiteral("/保存場所/テッセル電子納品4データ/成果元帳");
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -79,6 +80,8 @@ TEST_F(StartSupportTest, LastLedgerPathFitsItsLabel) {
         EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
             << label->text().toStdString();
         EXPECT_LE(label->geometry().right(), start.width());
+        EXPECT_TRUE(label->text().endsWith(name.right(2) + QStringLiteral(".moto"))) << label->text().toStdString();
+        EXPECT_TRUE(label->text().contains(QStringLiteral("/R"))) << label->text().toStdString();
     }
     answers_ = {kResultNo};
 }

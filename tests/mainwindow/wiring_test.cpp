@@ -162,9 +162,9 @@ TEST_F(MainWiring, EntryHostServesTheEntryScreensFromTheWindow) {
     const EntryHost& h = w->entryHost;
     EXPECT_EQ(h.dialogs(), &w->dialogs);
     h.pause(true);
-    EXPECT_TRUE(w->subformflag);
+    EXPECT_TRUE(w->timer_work_paused);
     h.pause(false);
-    EXPECT_FALSE(w->subformflag);
+    EXPECT_FALSE(w->timer_work_paused);
 
     h.info(QStringLiteral("情報の箱"));
     h.plain(QStringLiteral("error #1224"));
@@ -324,7 +324,7 @@ TEST_F(MainWiring, PasteAllFromThePhotoListMarksTheWorkChanged) {
         return true;
     };
     w->photobtn1->click();
-    ASSERT_EQ(source_lists().sourcefilelist[1].size(), 1);
+    ASSERT_EQ(w->sourceForm->list.sourcefilelist.size(), 1);
     saveAs(*w, QStringLiteral("P"));
     ASSERT_FALSE(w->work.isModified());
     w->sourceForm->allpasteButtonClick();

@@ -254,6 +254,49 @@ TEST(PrintPage, TableCellTextsAreCentredAtTheirOwnWidth) {
     EXPECT_NEAR((cols.first + cols.second) / 2.0, 600, 6);
 }
 
+// Pictures on the printer: one missing from the drawing's own files is told and left out without
+// counting; one of a delivery's medium is told and counted; a blank one is neither.
+TEST(PrintPage, MissingPicturesAreToldAndOnlyThoseOfAMediumCounted) {
+    pefixture::MessageCatcher messages;
+    Engine e;
+    e.hooks.pictureExists = [](const QString& f) { return f == QStringLiteral("/site/here.jpg"); };
+    const struct {
+        const char* file;
+        int medium;
+    } pictures[] = {{"/site/gone.jpg", 0}, {"/site/here.jpg", 0}, {"/cd/gone.jpg", 2}, {"blank.jpg", 0}};
+    for (const auto& pic : pictures) {
+        tgazou* g = e.store.page(1)->gazou->append();
+        g->leftmm = 10, g->topmm = 10, g->widthmm = 40, g->heightmm = 30;
+        g->filename = QString::fromLatin1(pic.file);
+        g->mediabangou = pic.medium;
+        g->active = true;
+    }
+    PrintPageOptions o;
+    o.dpi = 100;
+    QImage img(900, 1200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    int progress = 0;
+    QStringList asked;
+    {
+        QPainter p(&img);
+        print_page(
+            p, e, 1, o,
+            [&](const PictureRequest& r) {
+                asked << r.filename;
+                if (r.filename != QStringLiteral("/site/here.jpg")) return QImage();
+                QImage pic(40, 30, QImage::Format_RGB32);
+                pic.fill(Qt::red);
+                return pic;
+            },
+            [&] { ++progress; });
+    }
+    EXPECT_EQ(progress, 2);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("/site/here.jpg"), QStringLiteral("/cd/gone.jpg")}));
+    EXPECT_EQ(messages.messages,
+              (QStringList{QStringLiteral("error #23423-1 /site/gone.jpgの画像ファイルがみつかりません。"),
+                           QStringLiteral("error #23423-2 /cd/gone.jpgの画像ファイルがみつかりません。")}));
+}
+
 // Zooming a zoomed page again (a double click, a drag) never goes past 最大拡大率 of the whole
 // page; moving the window at the cap keeps the scale.
 TEST(Zoom, ZoomingAgainStopsAtTheMaximumOfTheWholePage) {

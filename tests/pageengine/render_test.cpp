@@ -359,14 +359,58 @@ TEST(Overlay, MarksArePaintedOverThePageNotIntoIt) {
     ov.lines.push_back(QLineF(10, 10, 40, 10));
     ov.outlines.push_back(outline_of_box(5, 20, 30, 40));
     ov.cross = QPointF(25, 25);
+    ov.placeholders.push_back(QRectF(10, 30, 20, 15));  // pixels 40..120 × 120..180
     QImage shown = page;
     QPainter p(&shown);
     paint_overlay(p, e.view, ov);
     p.end();
+    int grey = 0, white = 0;  // dashed along its top edge
+    for (int x = 45; x < 115; ++x) (shown.pixelColor(x, 120) == QColor(0x80, 0x80, 0x80) ? grey : white) += 1;
+    EXPECT_GT(grey, 20);
+    EXPECT_GT(white, 10);
+    EXPECT_EQ(shown.pixelColor(80, 150), QColor(Qt::white));  // nothing inside it
     EXPECT_EQ(shown.pixelColor(100, 40), QColor(Qt::magenta));
     EXPECT_EQ(shown.pixelColor(60, 80), QColor(Qt::magenta));
     EXPECT_EQ(shown.pixelColor(104, 104), QColor(Qt::red));
     EXPECT_EQ(page.pixelColor(100, 40), QColor(Qt::white));  // the page itself is untouched
+}
+
+// The snap marker by its kind, 7 pixels round the point: a square for crossings (1, 4), the two
+// diagonals for a line end (2), a circle for a point on a line (3), nothing for another number.
+TEST(Overlay, SnapMarkerShapeFollowsItsKind) {
+    struct Probe {
+        QPoint offset;
+        const char* where;
+    };
+    const Probe corner{{-7, -7}, "corner"}, side{{-7, 0}, "side"}, inside{{2, 2}, "diagonal"};
+    const struct {
+        int type;
+        bool corner, side, inside;
+    } cases[] = {{1, true, true, false}, {4, true, true, false}, {2, true, false, true},
+                 {3, false, true, false}, {7, false, false, false}};
+    Engine e;
+    plainView(e, 200, 200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Overlay ov;
+        ov.snap = QPointF(25, 25);
+        ov.snapType = c.type;
+        QImage shown(200, 200, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        QPainter p(&shown);
+        paint_overlay(p, e.view, ov);
+        p.end();
+        const QPoint centre = e.view.mmToPixel(25, 25);
+        auto inked = [&](const Probe& pr) {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (shown.pixelColor(centre + pr.offset + QPoint(dx, dy)) == QColor(Qt::blue)) return true;
+            return false;
+        };
+        EXPECT_EQ(inked(corner), c.corner) << corner.where;
+        EXPECT_EQ(inked(side), c.side) << side.where;
+        EXPECT_EQ(inked(inside), c.inside) << inside.where;
+    }
 }
 
 TEST(LineSample, DashesAtFivePixelsAMillimetre) {

@@ -7,6 +7,7 @@
 #include "modalanswerer.h"
 #include "photoin/missingphotodlg.h"
 #include "photoinhostfixture.h"
+#include "photoin/sourceform.h"
 #include "testsupport.h"
 #include "scripteddialogs.h"
 
@@ -90,6 +91,26 @@ TEST(MissingPhotoDialog, CorrectedFolderAddsTheSubstitutionPair) {
     ASSERT_EQ(fx.infos.size(), 1);
     EXPECT_TRUE(fx.infos[0].startsWith("今入力したデータに基づき"));
     EXPECT_TRUE(fx.infos[0].endsWith("\r③本ソフトを一旦終了した後、再度起動し、この成果元帳を開き直します。"));
+}
+
+// The folder dialog of a row asked for while one is open tells "error #6633" first, as the photo
+// lists do for theirs, and is shown all the same.
+TEST(MissingPhotoDialog, FolderDialogAskedWhileOneIsOpenIsToldAndShown) {
+    MissingFixture fx;
+    Tsyasingazou_findnewDlg dlg(fx.pin.host, fx.st);
+    int asked = 0;
+    dlg.chooseFolder = [&](const QString&, QString&) { return ++asked, false; };
+    dlg.show();
+    {
+        const OneAtATime held(dialog_kind<Tsansyou2Dlg>());
+        dlg.sgEditButtonClick(0);
+    }
+    EXPECT_EQ(fx.infos, QStringList{"error #6633"});
+    EXPECT_EQ(asked, 1);
+    fx.infos.clear();
+    dlg.sgEditButtonClick(0);
+    EXPECT_TRUE(fx.infos.isEmpty());
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(MissingPhotoDialog, FolderWithoutThePhotoIsRefused) {

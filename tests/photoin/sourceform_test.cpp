@@ -64,7 +64,6 @@ struct ListFixture {
                             "2019:03:05 10:00:00", i == 1);
         testsupport::writeBytes(photos + "/note.png", "x");
         write_setting("環境", "写真直接読み取りフォルダ", photos);
-        source_lists() = SourceLists{};
     }
     ~ListFixture() {
         close_movingform();
@@ -98,7 +97,7 @@ TEST(PhotoListWindow, ShowsPagesWithUsedFilesMarked) {
     form.createimages2sub(3, 2);
     ASSERT_EQ(form.sourceimages.size(), 6u);
     form.directopen(1, false);
-    EXPECT_EQ(source_lists().sourcefilelist[1].size(), 7);
+    EXPECT_EQ(form.list.sourcefilelist.size(), 7);
     EXPECT_EQ(fx.st.sourcecurrentfilename[0], fx.photos);
     EXPECT_EQ(form.pageEdit->text(), QString("  1"));
     EXPECT_EQ(form.tpageEdit->text(), QString("  2"));
@@ -140,7 +139,7 @@ TEST(PhotoListWindow, FolderWithoutPhotosAsksAgainAndCancelKeepsTheList) {
     form.directopen(1, true);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(fx.infos, QStringList{"選択したフォルダには写真は存在しません。"});
-    EXPECT_EQ(source_lists().sourcefilelist[1].size(), 7);
+    EXPECT_EQ(form.list.sourcefilelist.size(), 7);
     EXPECT_EQ(read_setting("環境", "写真直接読み取りフォルダ", ""), fx.photos);
 }
 
@@ -513,7 +512,7 @@ TEST(PhotoListWindow, DrawingListTakesEveryFileAndDragsOtherKinds) {
     testjpeg::write(drawings + "/zu.jpg", 80, 60);
     TsourceForm form(fx.pin.host, 2);
     openDrawingList(form, drawings);
-    EXPECT_EQ(source_lists().sourcefilelist[2], QStringList({drawings + "/plan.pdf", drawings + "/zu.jpg"}));
+    EXPECT_EQ(form.list.sourcefilelist, QStringList({drawings + "/plan.pdf", drawings + "/zu.jpg"}));
     EXPECT_EQ(form.albumopen2btn->toolTip(), QString("参考図一覧表示"));
     EXPECT_FALSE(form.allpasteButton->isVisible());
     EXPECT_FALSE(form.thumbprintSpeedButton->isVisible());
@@ -532,7 +531,7 @@ TEST(PhotoListWindow, DrawingListTakesEveryFileAndDragsOtherKinds) {
             EXPECT_EQ(drag_state().movingkind, 2);
             EXPECT_TRUE(movingForm->filenamee.endsWith("/blank.jpg")) << movingForm->filenamee.toStdString();
         }
-        EXPECT_EQ(drag_state().movingfilename, source_lists().sourcefilelist[2][c.cell - 1]);
+        EXPECT_EQ(drag_state().movingfilename, form.list.sourcefilelist[c.cell - 1]);
     }
 }
 
@@ -590,7 +589,7 @@ TEST(PhotoListWindow, MissingBlankPictureIsToldOnceAPage) {
     testjpeg::write(drawings + "/c.jpg", 80, 60);
     TsourceForm form(fx.pin.host, 2);
     openDrawingList(form, drawings);
-    ASSERT_EQ(source_lists().sourcefilelist[2].size(), 3);
+    ASSERT_EQ(form.list.sourcefilelist.size(), 3);
     EXPECT_EQ(fx.infos.count("error #1235-2"), 1) << fx.infos.join("|").toStdString();
     EXPECT_EQ(fx.infos.count("error #1235-25"), 1) << fx.infos.join("|").toStdString();
     EXPECT_EQ(form.sourceimages[3]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::white));

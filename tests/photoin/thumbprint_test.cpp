@@ -73,7 +73,6 @@ protected:
     QStringList& plains_ = pin_.dialogs.plains;  // the run's boxes
     void SetUp() override {
         SettingsFixture::SetUp();
-        source_lists() = SourceLists{};
         write_setting(QStringLiteral("ガイド"), QStringLiteral("プリンター設定サムネール用"), QStringLiteral("否"));
         QDir().mkpath(tmp_.file("photos"));
         for (int n = 1; n <= 97; ++n) {
@@ -84,15 +83,10 @@ protected:
             files_ << f;
         }
     }
-    void TearDown() override {
-        source_lists() = SourceLists{};
-        SettingsFixture::TearDown();
-    }
 
     // Prints the list to pdf on paper of the given size; the dialog gets the options.
     void print(const QString& pdf, const QPageLayout& paper, int layout, int from, int to, int copies,
                const QString& x = QStringLiteral("0"), const QString& y = QStringLiteral("0")) {
-        source_lists().sourcefilelist[1] = files_;
         ThumbPrintAsk ask;
         ask.printer = [pdf, paper](QPrinter& printer, QWidget*) {
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -113,7 +107,7 @@ protected:
             d.titleEdit->setText(QStringLiteral("工事写真"));
             return true;
         };
-        executethumbprint(pin_.host, nullptr, ask);
+        executethumbprint(pin_.host, files_, nullptr, ask);
     }
 
     static QPageLayout a4(QPageLayout::Orientation o = QPageLayout::Portrait) {
@@ -250,13 +244,12 @@ TEST_F(ThumbPrintRun, SettingMistakesPrintNothing) {
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
     plains_.clear();
-    source_lists().sourcefilelist[1].clear();
     ThumbPrintAsk noDialog;
     noDialog.mode = [](TprintthumbmodeForm&) {
         ADD_FAILURE() << "no dialog for an empty list";
         return false;
     };
-    executethumbprint(pin_.host, nullptr, noDialog);
+    executethumbprint(pin_.host, QStringList(), nullptr, noDialog);
     EXPECT_EQ(plains_, QStringList{QStringLiteral("サムネール印刷すべき写真が未だなにもありません")});
 }
 
@@ -292,7 +285,6 @@ TEST_F(ThumbPrintRun, OriginalPicturesDrawADxfDrawingThroughTheRasteriser) {
 // The printer guide and the options dialog asked for while one of their kind is open tell their
 // box first and are shown all the same.
 TEST_F(ThumbPrintRun, SecondGuideOrOptionsDialogIsToldAndShown) {
-    source_lists().sourcefilelist[1] = files_;
     write_setting(QStringLiteral("ガイド"), QStringLiteral("プリンター設定サムネール用"), QStringLiteral("要"));
     int options = 0;
     ThumbPrintAsk ask;
@@ -315,7 +307,7 @@ TEST_F(ThumbPrintRun, SecondGuideOrOptionsDialogIsToldAndShown) {
         testsupport::ModalAnswerer guide({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
         {
             const OneAtATime held(c.kind);
-            executethumbprint(pin_.host, nullptr, ask);
+            executethumbprint(pin_.host, files_, nullptr, ask);
         }
         EXPECT_EQ(plains_, QStringList{c.box}) << c.name;
         EXPECT_EQ(guide.seen.size(), 1u) << c.name;  // the guide came up

@@ -83,15 +83,33 @@ TEST(ImportDialog, OpensWithStoredFoldersAndProposedNames) {
     EXPECT_EQ(dlg.motoEdit->toolTip(), fx.src);
 }
 
+// Without a stored parent folder the Pictures folder is the parent: made when missing, as the
+// desktop would, and "error #7744" only when it cannot be made.
 TEST(ImportDialog, MissingPicturesFolderIsMadeForTheFirstImport) {
     DialogFixture fx;
-    write_setting("取込み", "親", "");
+    testsupport::writeBytes(fx.d.file("plainfile"), "x");
+    const struct Case {
+        const char* what;
+        QString pictures;
+        bool made;
+    } cases[] = {
+        {"there", fx.d.file("home1/Pictures"), true},
+        {"missing", fx.d.file("home2/Pictures"), true},
+        {"cannot be made", fx.d.file("plainfile/Pictures"), false},
+    };
+    QDir().mkpath(cases[0].pictures);
     const QString saved = picturesfolder;
-    picturesfolder = fx.d.file("home/Pictures");
-    TtorikomiDlg dlg(fx.pin.host);
-    dlg.show();
-    EXPECT_TRUE(QFileInfo(picturesfolder).isDir());
-    EXPECT_TRUE(fx.infos.filter("error #7744").isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.infos.clear();
+        write_setting("取込み", "親", "");
+        picturesfolder = c.pictures;
+        TtorikomiDlg dlg(fx.pin.host);
+        dlg.show();
+        EXPECT_EQ(QFileInfo(c.pictures).isDir(), c.made);
+        EXPECT_EQ(fx.infos.filter("error #7744").size(), c.made ? 0 : 1);
+        EXPECT_EQ(dlg.parentFolder(), c.pictures);
+    }
     picturesfolder = saved;
 }
 

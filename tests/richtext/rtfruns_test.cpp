@@ -124,6 +124,34 @@ TEST(RtfBody, NumberWithoutDigitsFails) {
     EXPECT_THROW(rtf::readRuns(body(QStringLiteral("\\'zz"))), plat::Error);
 }
 
+// A failure reading a template-page text names the reader's steps it passed through; a guide
+// text's carries none of them.
+TEST(RtfBody, TemplatePageFailuresCarryTheStepsNumbers) {
+    const struct {
+        QString stored;
+        QString chain;
+    } cases[] = {
+        {QStringLiteral("\\pard\\fs x") + rtf::kLineJoint, QStringLiteral("Error #10110\rError #10116\r")},
+        {QStringLiteral("\\pard\\'zz") + rtf::kLineJoint, QStringLiteral("Error #10110\r'zz'")},
+        {QStringLiteral("{\\fonttbl{\\f0\\fnil \\'zz;}}") + rtf::kLineJoint, QStringLiteral("Error #10112\r'zz'")},
+    };
+    for (const auto& c : cases) {
+        QString message;
+        try {
+            rtf::readRuns(c.stored, rtf::Dialect::TemplatePage);
+        } catch (const plat::Error& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.startsWith(c.chain)) << message.toStdString();
+    }
+    try {
+        rtf::readRuns(body(QStringLiteral("\\fs x")));
+        ADD_FAILURE() << "a number without digits is read";
+    } catch (const plat::Error& e) {
+        EXPECT_FALSE(e.message().startsWith(QStringLiteral("Error #"))) << e.message().toStdString();
+    }
+}
+
 TEST(RtfBody, TemplatePageTextsHaveDoubledBackslashes) {
     const QString stored = QStringLiteral("{\\\\colortbl ;\\\\red0\\\\green0\\\\blue255;\\}") + rtf::kLineJoint
                            + QStringLiteral("\\\\pard\\\\cf1 blue\\\\par ") + rtf::kLineJoint + QStringLiteral("next\\\\") + rtf::kLineJoint;

@@ -2,6 +2,7 @@
 // first, ending with the first failure's own text.
 #include "../sorterdata/recordingui.h"
 #include "sorterdata/sortcommon.h"
+#include "sorter/mojidraw.h"
 #include "sorter/sorterforms.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ class FailingUi : public RecordingUi {
 public:
     void plain(const QString&) override { plat::fail(QStringLiteral("箱")); }
     void progressOpen(const QString&) override { plat::fail(QStringLiteral("箱")); }
+    void beep(int, int) override { plat::fail(QStringLiteral("音")); }
 };
 
 QString chainOf(const std::function<void()>& routine) {
@@ -51,6 +53,10 @@ TEST(SorterFailureChain, RoutinesPutTheirNumbersInFront) {
         QString chain;
     } cases[] = {
         {"copy_allphotos", [&] { copy_allphotos(photos, tmp.path() + "/to"); }, "Error #10402\r箱"},
+        // An empty text measures alike in both trial fonts: the step beeps.
+        {"getcharwidth2",
+         [&] { getcharwidth2(QFont(QStringLiteral("ＭＳ 明朝")), 20, QString(), 100); },
+         "Error on mojifunction2.getcharwidth2\r音"},
         {"deleteall_foldertree outside its roots", [&] { deleteall_foldertree(202, outside); }, "Error #10376\r箱"},
         {"read_setting without a settings file name",
          [&] {

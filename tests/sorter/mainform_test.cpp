@@ -104,10 +104,13 @@ TEST(MainWindow, DestinationsNotFoundLeaveTheListOnlyWhenTheUserSaysSo) {
         TmainForm w(boxes);
         w.resize(1280, 900);
         w.show();
-        QTimer::singleShot(50, [] {
+        QTimer::singleShot(50, [stick] {
             auto* start = qobject_cast<TstartForm*>(QApplication::activeModalWidget());
             ASSERT_NE(start, nullptr);
-            EXPECT_EQ(start->ListBox1->count(), 1);
+            // The one not found is offered after the other, told as not found.
+            ASSERT_EQ(start->ListBox1->count(), 2);
+            EXPECT_TRUE(start->ListBox1->item(1)->text().startsWith(stick));
+            EXPECT_TRUE(start->ListBox1->item(1)->text().contains(QStringLiteral("見つかりません")));
             emit start->ListBox1->itemClicked(start->ListBox1->item(0));
         });
         ASSERT_TRUE(w.showTimerTimer());
@@ -116,6 +119,63 @@ TEST(MainWindow, DestinationsNotFoundLeaveTheListOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(plat::readCp932Lines(listFile), drop ? QStringList{d} : (QStringList{d, stick}));
         w.close();
         EXPECT_TRUE(others.isEmpty()) << others.join('|').toStdString();
+    }
+}
+
+// At close, a data file that still cannot be written is told with what to do, and the window
+// stays open unless the user says to end without it; once writable, the close saves and ends
+// (issue 96 E2).
+TEST(MainWindow, ACloseThatCannotSaveKeepsTheWindowOpen) {
+    for (const bool endAnyway : {false, true}) {
+        SCOPED_TRACE(endAnyway ? "はい" : "いいえ");
+        testsupport::TempDir tmp;
+        sortertest::setupEnv(tmp.path());
+        const QString d = tmp.file("先"), r = d + "/仕分け基フォルダ", src = tmp.file("photos");
+        QDir().mkpath(r + "/A");
+        QDir().mkpath(src);
+        for (int i = 1; i <= 3; ++i) sortertest::makeJpeg(src + QString("/P%1.jpg").arg(i));
+        write_destinationlist(env().sortdatafolder, {d});
+        const QString data = r + "/" + kSortDataFileName;
+        write_sortdatafile(data, r, {r, r + "/A"}, {}, src);
+        testsupport::CallbackDialogs boxes;
+        QStringList infos, questions;
+        boxes.onInformation = [&](const QString& t) { infos << t; };
+        boxes.onQuestion = [&](const QString& t, const QString&) {
+            questions << t;
+            return endAnyway ? t4::kAnswerYes : t4::kAnswerNo;
+        };
+        TmainForm w(boxes);
+        w.resize(1280, 900);
+        w.show();
+        QTimer::singleShot(50, [] {
+            if (auto* f = qobject_cast<TstartForm*>(QApplication::activeModalWidget()))
+                emit f->ListBox1->itemClicked(f->ListBox1->item(0));
+        });
+        ASSERT_TRUE(w.showTimerTimer());
+        w.selectNode(w.s.tree.root()->children[0].get());
+        ASSERT_TRUE(QFile::remove(data));
+        ASSERT_TRUE(QDir().mkpath(data));  // a folder stands where the file goes
+        emit w.pane1->cellPressed(1);
+        ASSERT_TRUE(QFileInfo::exists(r + "/A/P1.jpg"));
+        ASSERT_EQ(infos.size(), 1);
+        EXPECT_TRUE(infos[0].startsWith(QStringLiteral("仕分けの記録を次のファイルに保存できません。"))) << infos[0].toStdString();
+        EXPECT_EQ(w.close(), endAnyway);
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(questions[0], unsaved_close_question(data, w.s.saveFailure));
+        EXPECT_TRUE(questions[0].contains(data));
+        if (endAnyway) {
+            EXPECT_FALSE(w.isVisible());
+            EXPECT_TRUE(QFileInfo(data).isDir());
+            continue;
+        }
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_TRUE(QDir(data).removeRecursively());
+        EXPECT_TRUE(w.close());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(questions.size(), 1);
+        const SortDataContent c = read_sortdatafile(data);
+        ASSERT_EQ(c.records.size(), 1u);
+        EXPECT_EQ(c.records[0].filenamelist, QStringList{r + "/A/P1.jpg"});
     }
 }
 
@@ -325,6 +385,49 @@ TEST(StartDialog, TheKeysMoveAndEnterChooses) {
     EXPECT_EQ(ui.plains, QStringList{"無効な所をクリックしました。"});
 }
 
+// Destinations whose root folder is not found are offered as such: a list of them alone never
+// says the program was never used, and one clicked once its drive is back is resumed (issue 96 E4).
+TEST(StartDialog, DestinationsNotFoundAreToldAndTakenOnceThere) {
+    testsupport::TempDir tmp;
+    const QString here = tmp.file("ある先"), stick = tmp.file("USB/現場");
+    QDir().mkpath(here + "/仕分け基フォルダ");
+    sortertest::RecordingUi ui;
+    struct Case {
+        const char* what;
+        QStringList folders, gone;
+        bool neverSorted;
+        bool toldNotFound;
+    } const cases[] = {
+        {"nothing listed", {}, {}, true, false},
+        {"all not found", {}, {stick}, false, true},
+        {"one found, one not", {here}, {stick}, false, true},
+        {"all found", {here}, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TstartForm f(ui, c.folders, c.gone);
+        const QString memo = f.Memo1->toPlainText();
+        EXPECT_EQ(memo.contains(QStringLiteral("未だ本ソフトで仕分けたことがありません。")), c.neverSorted) << memo.toStdString();
+        EXPECT_EQ(memo.contains(QStringLiteral("つないでから")), c.toldNotFound) << memo.toStdString();
+        EXPECT_EQ(f.ListBox1->count(), c.folders.size() + c.gone.size());
+    }
+    if (const QString shots = qEnvironmentVariable("SORTER_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        TstartForm both(ui, {here}, {stick});
+        both.show();
+        both.grab().save(shots + "/start-notfound.png");
+    }
+    TstartForm f(ui, {}, {stick});
+    f.show();
+    emit f.ListBox1->itemClicked(f.ListBox1->item(0));
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_EQ(ui.plains, QStringList{"無効な所をクリックしました。"});
+    // The stick put in: the same entry resumes it.
+    QDir().mkpath(stick + "/仕分け基フォルダ");
+    emit f.ListBox1->itemClicked(f.ListBox1->item(0));
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(f.chosen(), stick);
+}
+
 // The photo folder opens at the folder used last, else at the user's pictures; its field only
 // shows the folder the tree chose.
 TEST(SourceFolderDialog, OpensWhereTheUserWasAndTakesTheChosenFolder) {
@@ -372,6 +475,95 @@ TEST(SourceFolderDialog, OpensWhereTheUserWasAndTakesTheChosenFolder) {
         EXPECT_EQ(d.foldernamee, chosen);
     }
     qputenv("HOME", oldHome);
+}
+
+// The folder fields refuse what the sorter's files cannot hold, naming the field and the character;
+// the dialog stays open with what was typed, and nothing is made on disk (issue 96 E3).
+TEST(FolderFields, RefuseWhatTheSortersFilesCannotHold) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString yoshi = tmp.file(QStringLiteral("𠮷野家前 工事"));
+    QDir().mkpath(yoshi);
+    const QString root = tmp.file("先/仕分け基フォルダ");
+    QDir().mkpath(root);
+    auto settle = [] {
+        for (int i = 0; i < 40; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+    };
+    struct Case {
+        const char* dialog;
+        QString field;
+        std::function<std::unique_ptr<QDialog>()> fill;  // the dialog with the value in its field, OK pressed
+        QString notMade;
+        bool plain = false;
+    };
+    const Case cases[] = {
+        {"folder name", QStringLiteral("フォルダ名"),
+         [&] {
+             auto d = std::make_unique<TnodenameinputDlg>(ui, QStringLiteral("先"));
+             d->edit1->setText(QStringLiteral("𠮷田地区"));
+             clickOk(d.get());
+             EXPECT_EQ(d->edit1->text(), QStringLiteral("𠮷田地区"));
+             return std::unique_ptr<QDialog>(std::move(d));
+         },
+         root + QStringLiteral("/𠮷田地区")},
+        {"destination", QStringLiteral("写真仕分け先として指定されたフォルダ"),
+         [&] {
+             auto d = std::make_unique<TsansyoutreeDlg>(ui, true);
+             d->setFolder(yoshi);
+             clickOk(d.get());
+             return std::unique_ptr<QDialog>(std::move(d));
+         },
+         yoshi + "/仕分け基フォルダ"},
+        {"new folder of the destination dialog", QStringLiteral("追加フォルダ名"),
+         [&] {
+             auto d = std::make_unique<TsansyoutreeDlg>(ui, true);
+             d->setFolder(tmp.path());
+             d->mkdirButton->click();
+             d->Edit1->setText(QStringLiteral("𠮷田"));
+             d->findChild<QPushButton*>("tuikaButton")->click();
+             EXPECT_TRUE(d->Panel1->isVisibleTo(d.get()));
+             return std::unique_ptr<QDialog>(std::move(d));
+         },
+         tmp.file(QStringLiteral("𠮷田"))},
+        {"copy before sorting", QStringLiteral("今回の写真を保存するサブフォルダの名前"),
+         [&] {
+             auto d = std::make_unique<ThozonsakisiteiForm>(ui, root);
+             d->Edit2->setText(QStringLiteral("𠮷の日"));
+             for (QPushButton* b : d->findChildren<QPushButton*>())
+                 if (b->text() == QStringLiteral("Ｏ Ｋ")) b->click();
+             return std::unique_ptr<QDialog>(std::move(d));
+         },
+         tmp.file(QStringLiteral("先/未仕分け写真/𠮷の日")), true},
+        {"photo folder", QStringLiteral("選択されているフォルダ"),
+         [&] {
+             auto d = std::make_unique<Tsansyou2Dlg>(ui);
+             d->show();
+             d->presetPath(yoshi);
+             settle();
+             EXPECT_EQ(d->foldernamee, yoshi);
+             clickOk(d.get());
+             return std::unique_ptr<QDialog>(std::move(d));
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ui.infos.clear();
+        ui.plains.clear();
+        const std::unique_ptr<QDialog> d = c.fill();
+        EXPECT_EQ(d->result(), 0);
+        const QStringList& told = c.plain ? ui.plains : ui.infos;
+        ASSERT_EQ(told.size(), 1) << (ui.infos + ui.plains).join('|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(c.field + QStringLiteral("に「𠮷」(U+20BB7) は使えません"))) << told[0].toStdString();
+        if (!c.notMade.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.notMade));
+        }
+    }
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"), QStringLiteral("none")), QStringLiteral("none"));
 }
 
 // The bars' labels are drawn in their face alone: every character of each is in it, so no
@@ -489,11 +681,18 @@ QTreeWidgetItem* treeItem(QTreeWidget* tv, const QString& name) {
     return found.isEmpty() ? nullptr : found[0];
 }
 
+// A press of the mouse on the folder's name in the tree.
+void pressTreeItem(QTreeWidget* tv, QTreeWidgetItem* item) {
+    ASSERT_NE(item, nullptr);
+    const QRect r = tv->visualItemRect(item);
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, QPoint(r.left() + tv->iconSize().width() + 8, r.center().y()));
+}
+
 }  // namespace
 
 // Two runs over the same data folder: the first starts a new destination, names its folders,
 // chooses the photos, sorts and closes; the second resumes it from the start dialog. The sorting
-// comes back (a copy deleted meanwhile is dropped), the column choice too; the tree starts at its
+// comes back (a copy deleted meanwhile is dropped, the user agreeing), the column choice too; the tree starts at its
 // root on page 1, as a resumed destination does, and the sorting goes on from there.
 TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
     testsupport::TempDir tmp;
@@ -536,12 +735,15 @@ TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
         EXPECT_EQ(script.namesAsked, 1);
         w.findChild<QPushButton*>("siwaketaisyousyasinButton")->click();
         ASSERT_EQ(w.s.sourcephotolist.size(), 5);
+        // The captions are red (255) but the source folder just chosen, drawn white.
+        EXPECT_EQ(w.treetopPanel->captionColor(), windowsColor(255));
+        EXPECT_EQ(w.Panel01->captionColor(), QColor(Qt::white));
         w.retuComboBox1->setCurrentIndex(3);
         emit w.retuComboBox1->activated(3);
-        emit w.TV->itemPressed(treeItem(w.TV, "安全管理"), 0);
+        pressTreeItem(w.TV, treeItem(w.TV, "安全管理"));
         press(w, 1);
         press(w, 3);
-        emit w.TV->itemPressed(treeItem(w.TV, "出来高管理"), 0);
+        pressTreeItem(w.TV, treeItem(w.TV, "出来高管理"));
         press(w, 3);
         EXPECT_EQ(w.pane1->cells[2].folder, "安全管理■出来高管理");
         w.close();
@@ -566,6 +768,8 @@ TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
     EXPECT_EQ(w.s.sourcefolder, src);
     EXPECT_EQ(w.Panel01->caption(), src);
     EXPECT_EQ(w.treetopPanel->caption(), d);
+    // Resumed, the source folder is a caption as the others: red.
+    for (const TitleBar* bar : {w.treetopPanel, w.Panel01}) EXPECT_EQ(bar->captionColor(), windowsColor(255)) << bar->label().toStdString();
     ASSERT_EQ(w.s.sourcephotolist.size(), 5);
     EXPECT_EQ(w.retuComboBox1->currentIndex(), 3);
     EXPECT_EQ(w.pane1->grid().columns, 4);
@@ -587,7 +791,9 @@ TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
     ASSERT_FALSE(ui.plains.isEmpty());
     EXPECT_EQ(ui.plains.last(), "仕分け基フォルダには写真を仕分けできません。");
     // Photo 3 taken back from 安全管理 stays sorted by its other copy; photo 1 is sorted again.
-    emit w.TV->itemPressed(treeItem(w.TV, "安全管理"), 0);
+    pressTreeItem(w.TV, treeItem(w.TV, "安全管理"));
+    EXPECT_EQ(w.Panel02->caption(), r + "/安全管理");
+    EXPECT_EQ(w.Panel02->captionColor(), windowsColor(255));
     press(w, 3);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_FALSE(QFileInfo::exists(r + "/安全管理/IMG_3.JPG"));
@@ -599,6 +805,72 @@ TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
     const QStringList lines = plat::readCp932Lines(r + "/" + kSortDataFileName);
     EXPECT_TRUE(lines.contains(r + "/出来高管理/IMG_3.JPG\"!%"));
     EXPECT_TRUE(lines.contains(r + "/安全管理/IMG_1.JPG\"!%"));
+}
+
+// A folder's picture is the open folder while it is expanded, the closed one when collapsed or
+// with nothing below it; a press on its expand button chooses the folder as a press on its name
+// does; a collapsed folder stays so when the tree is drawn again (issue 96 B3).
+TEST(MainWindow, TreePicturesFollowExpansionAndTheExpandButtonChoosesTheFolder) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString icons = env().sortprogramfolder + "/treeicons";
+    QDir().mkpath(icons);
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QString("/%1.png").arg(i, 2, 10, QChar('0'));
+        ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/data/sortdeskprj/treeicons" + name, icons + name));
+    }
+    const QString d = tmp.file("先"), r = d + "/仕分け基フォルダ";
+    for (const char* f : {"/A/A1", "/B"}) QDir().mkpath(r + f);
+    write_destinationlist(env().sortdatafolder, {d});
+    write_sortdatafile(r + "/" + kSortDataFileName, r, {r, r + "/A", r + "/A/A1", r + "/B"}, {}, QString());
+    TmainForm w(ui);
+    w.resize(1280, 900);
+    w.show();
+    QTimer::singleShot(50, [] {
+        if (auto* f = qobject_cast<TstartForm*>(QApplication::activeModalWidget()))
+            emit f->ListBox1->itemClicked(f->ListBox1->item(0));
+    });
+    ASSERT_TRUE(w.showTimerTimer());
+    QTreeWidgetItem* a = treeItem(w.TV, "A");
+    QTreeWidgetItem* a1 = treeItem(w.TV, "A1");
+    QTreeWidgetItem* b = treeItem(w.TV, "B");
+    ASSERT_TRUE(a && a1 && b);
+    SortNode* nodeA = w.s.tree.root()->children[0].get();
+    auto picture = [&](QTreeWidgetItem* item) { return item->icon(0).pixmap(16).toImage(); };
+    auto shipped = [&](int index) {
+        return QIcon(icons + QString("/%1.png").arg(index, 2, 10, QChar('0'))).pixmap(16).toImage();
+    };
+    // Level 1 expanded with a folder below: open (5); leaves closed: A1 at level 2 (6), B at level 1 (4).
+    EXPECT_EQ(picture(a), shipped(5));
+    EXPECT_EQ(picture(a1), shipped(6));
+    EXPECT_EQ(picture(b), shipped(4));
+    EXPECT_EQ(w.s.tree.selected, w.s.tree.root());
+
+    const QRect ra = w.TV->visualItemRect(a);
+    const QPoint button(ra.left() - w.TV->indentation() / 2, ra.center().y());
+    QTest::mouseClick(w.TV->viewport(), Qt::LeftButton, {}, button);
+    EXPECT_FALSE(a->isExpanded());
+    EXPECT_FALSE(nodeA->expanded);
+    EXPECT_EQ(picture(a), shipped(4));
+    EXPECT_EQ(w.s.tree.selected, nodeA) << "the expand button chooses the folder";
+    EXPECT_EQ(w.Panel02->caption(), r + "/A");
+    EXPECT_EQ(w.TV->currentItem(), a);
+    // Drawn again after a change, the folder stays collapsed.
+    w.refreshTree();
+    a = treeItem(w.TV, "A");
+    EXPECT_FALSE(a->isExpanded());
+    EXPECT_EQ(picture(a), shipped(4));
+    QTest::mouseClick(w.TV->viewport(), Qt::LeftButton, {}, button);
+    EXPECT_TRUE(a->isExpanded());
+    EXPECT_EQ(picture(a), shipped(5));
+    // A press beside the name, past its text, chooses nothing.
+    const QRect rb = w.TV->visualItemRect(treeItem(w.TV, "B"));
+    QTest::mouseClick(w.TV->viewport(), Qt::LeftButton, {}, QPoint(rb.right() - 2, rb.center().y()));
+    EXPECT_EQ(w.s.tree.selected, nodeA);
+    pressTreeItem(w.TV, treeItem(w.TV, "B"));
+    EXPECT_EQ(w.s.tree.selected, w.s.tree.root()->children[1].get());
+    w.close();
 }
 
 // The first folder names are asked for when the tree found on disk holds its root alone, not
@@ -640,7 +912,7 @@ TEST(FolderDialogs, StandAtTheCentreOfTheScreen) {
     main.setGeometry(20, 40, 300, 200);
     main.show();
     const std::pair<const char*, std::function<std::unique_ptr<QDialog>()>> dialogs[] = {
-        {"start", [&] { return std::make_unique<TstartForm>(ui, QStringList{tmp.path()}, &main); }},
+        {"start", [&] { return std::make_unique<TstartForm>(ui, QStringList{tmp.path()}, QStringList(), &main); }},
         {"destination", [&] { return std::make_unique<TsansyoutreeDlg>(ui, true, &main); }},
         {"base folder", [&] { return std::make_unique<TsansyoutreeDlg>(ui, false, &main); }},
         {"photo folder", [&] { return std::make_unique<Tsansyou2Dlg>(ui, &main); }},

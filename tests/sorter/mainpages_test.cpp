@@ -299,6 +299,60 @@ TEST(PhotoPages, ThumbnailAndKindBoxes) {
     w.close();
 }
 
+// A picture too large for memory is told in one message naming it and why, once for the run,
+// whichever view meets it and however often; the enlarged view never keeps the photo shown
+// before under its name (issue 95 A5).
+TEST(PhotoPages, APictureThatCannotBeShownIsToldOnceAndNeverShownAsAnother) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString d = tmp.file("先"), r = d + "/仕分け基フォルダ", src = tmp.file("photos");
+    QDir().mkpath(r);
+    QDir().mkpath(src);
+    const QString huge = src + "/huge.bmp", photo = src + "/P1.jpg";
+    ASSERT_TRUE(testjpeg::writeBmpHeader(huge, 12000, 12000));
+    sortertest::makeJpeg(photo, 400, 300);
+    write_destinationlist(env().sortdatafolder, {d});
+    write_sortdatafile(r + "/" + kSortDataFileName, r, {r}, {}, src);
+
+    TmainForm w(ui);
+    w.resize(1280, 900);
+    w.show();
+    QTimer::singleShot(50, [] {
+        auto* f = qobject_cast<TstartForm*>(QApplication::activeModalWidget());
+        if (f) emit f->ListBox1->itemClicked(f->ListBox1->item(0));
+    });
+    ASSERT_TRUE(w.showTimerTimer());
+    ASSERT_EQ(w.s.sourcephotolist.size(), 2);
+    ASSERT_TRUE(w.s.sourcephotolist[0].endsWith("huge.bmp"));
+    auto told = [&] {
+        QStringList out;
+        for (const QString& t : ui.infos)
+            if (t.contains(huge)) out << t;
+        return out;
+    };
+    ASSERT_EQ(told().size(), 1) << ui.infos.join('|').toStdString();
+    EXPECT_TRUE(told()[0].contains(QStringLiteral("12000×12000画素"))) << told()[0].toStdString();
+    EXPECT_TRUE(told()[0].contains(QStringLiteral("メモリが足りません"))) << told()[0].toStdString();
+    for (const QString& t : ui.infos) EXPECT_NE(t, QStringLiteral("error #6235")) << "a bare box";
+    EXPECT_TRUE(w.pane1->cells[0].blank);
+    const int boxes = int(ui.infos.size());
+
+    // The page again, the pointer over the cell again and again: nothing more is said.
+    w.showNow(1);
+    w.show_a_gazou(1, 2);
+    ASSERT_FALSE(w.VImageKit1->image().isNull());
+    EXPECT_EQ(w.zentaikakudaitopPanel->caption(), photo);
+    for (int k = 0; k < 3; ++k) {
+        w.show_a_gazou(1, 1);
+        EXPECT_EQ(w.zentaikakudaitopPanel->caption(), huge);
+        EXPECT_TRUE(w.VImageKit1->image().isNull()) << "the photo shown before stays under this name";
+        w.show_a_gazou(1, 2);
+    }
+    EXPECT_EQ(ui.infos.size(), boxes) << ui.infos.join('|').toStdString();
+    w.close();
+}
+
 // The photo folder dialog asked for while one is still open: "error #8883", and it opens all the
 // same.
 TEST(PhotoPages, ASecondPhotoFolderDialogIsTold) {

@@ -94,6 +94,36 @@ TEST_F(SorterPrinting, FiftyLinesAJobAndHeadingsLarger) {
     EXPECT_GT(heightOf("＜＜見出し＞＞"), heightOf("本文2") * 1.3);
 }
 
+// After the first 50 lines each job's counter starts again at 0: a later job holds 51 lines, its
+// first drawn at starty, 5 mm above where the first job's first line stands (the main program's
+// jobs hold 50 each).
+TEST_F(SorterPrinting, LaterJobsStartTheirCounterAtZero) {
+    const QString pdf = tmp.file("long.pdf");
+    QStringList lines;
+    for (int i = 1; i <= 102; ++i) lines << QString("本文%1").arg(i);
+    sorter::printstringlist(lines, 20, nullptr, printTo(pdf));
+    const QString first = pdfText(pdf), second = pdfText(tmp.file("long-2.pdf")), third = pdfText(tmp.file("long-3.pdf"));
+    EXPECT_TRUE(first.contains("本文50") && !first.contains("本文51"));
+    EXPECT_TRUE(second.contains("本文51") && second.contains("本文101")) << second.toStdString();
+    EXPECT_FALSE(second.contains("本文102"));
+    EXPECT_TRUE(third.contains("本文102")) << third.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("long-4.pdf")));
+    auto top = [](const QString& file, const QString& word) {
+        QProcess p;
+        p.start("pdftotext", {"-bbox", file, "-"});
+        p.waitForFinished(20000);
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        const int at = html.indexOf(">" + word + "<");
+        const int start = html.lastIndexOf("<word", at);
+        const QString tag = html.mid(start, at - start);
+        const int i = tag.indexOf("yMin=\"") + 6;
+        return tag.mid(i, tag.indexOf('"', i) - i).toDouble();
+    };
+    const double mm = 72 / 25.4;
+    EXPECT_NEAR(top(pdf, "本文1") - top(tmp.file("long-2.pdf"), "本文51"), 5 * mm, 1.0);
+    EXPECT_NEAR(top(tmp.file("long-2.pdf"), "本文52") - top(pdf, "本文1"), 0, 1.0);
+}
+
 TEST_F(SorterPrinting, CancelledDialogPrintsNothing) {
     const QString pdf = tmp.file("none.pdf");
     sorter::printstringlist({"a", "b"}, 20, nullptr, printTo(pdf, false));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace sorter;
@@ -227,7 +228,201 @@ TEST_F(Session, ChangedTreeOnDiskIsDetectedAndNothingIsWritten) {
     EXPECT_TRUE(t.flagtreechanged);
     t.writeDataFile();
     EXPECT_EQ(testsupport::readBytes(s.dataFilePath()), saved);
-    EXPECT_TRUE(tree_changed_message("/D").startsWith("只今\r   /D\rの所の仕分けを再開しようとしましたが"));
+}
+
+// The tree-changed message names what differs and what to do with it; it never tells to delete
+// the root folder, which holds every sorted photo (a stray folder removed, the session resumes).
+TEST_F(Session, TreeChangedMessageNamesTheFoldersThatDiffer) {
+    SortNode* a = add("A");
+    s.addFolder(a, "A1");
+    add("B");
+    s.tree.selected = a;
+    s.clickPhoto(1);
+    s.writeDataFile();
+    const QString r = s.rootfolder;
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+        QStringList named;
+        QString advice;
+    };
+    const Case cases[] = {
+        {"stray", [&] { QDir().mkpath(r + "/他のソフト/下"); }, [&] { QDir(r + "/他のソフト").removeRecursively(); },
+         {r + "/他のソフト"}, QStringLiteral("このフォルダを仕分け基フォルダの外へ移して")},
+        {"missing", [&] { QDir(r + "/B").removeRecursively(); }, [&] { QDir().mkpath(r + "/B"); }, {r + "/B"},
+         QStringLiteral("元の名前・場所に戻してから")},
+        {"renamed", [&] { QDir().rename(r + "/B", r + "/C"); }, [&] { QDir().rename(r + "/C", r + "/B"); },
+         {r + "/C", r + "/B"}, QStringLiteral("元の名前・場所に戻してから")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        SortSession t;
+        t.setDestination(s.destinationfolder);
+        ASSERT_FALSE(t.loadDataFile());
+        const QString m = tree_changed_message(s.destinationfolder, t.treeDifference);
+        EXPECT_TRUE(m.startsWith("只今\r   " + s.destinationfolder + "\rの所の仕分けを再開しようとしましたが")) << m.toStdString();
+        for (const QString& n : c.named) EXPECT_TRUE(m.contains("　　" + n + "\r")) << m.toStdString();
+        EXPECT_FALSE(m.contains(r + "/他のソフト/下")) << "only the uppermost stray is named";
+        EXPECT_TRUE(m.contains(c.advice)) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("フォルダを削除した後"))) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("本ソフトを終了します。")));
+        // Following the advice resumes the session whole.
+        c.undo();
+        SortSession u;
+        u.setDestination(s.destinationfolder);
+        ASSERT_TRUE(u.loadDataFile());
+        ASSERT_EQ(u.sortrecords.size(), 1u);
+        EXPECT_EQ(u.sortrecords[0].filenamelist, s.sortrecords[0].filenamelist);
+    }
+    // The whole destination moved: the place it was sorted at is named, nothing to delete.
+    const QString moved = tmp.file("移した先");
+    ASSERT_TRUE(QDir().rename(s.destinationfolder, moved));
+    SortSession t;
+    t.setDestination(moved);
+    ASSERT_FALSE(t.loadDataFile());
+    const QString m = tree_changed_message(moved, t.treeDifference);
+    EXPECT_TRUE(m.contains("　　" + r + "\r")) << m.toStdString();
+    EXPECT_FALSE(m.contains(QStringLiteral("外へ移して"))) << m.toStdString();
+    ASSERT_TRUE(QDir().rename(moved, s.destinationfolder));
+}
+
+// What a fresh start reads from the data file is the session as it stands: tree, records and
+// source folder.
+::testing::AssertionResult fileHoldsSession(const SortSession& s) {
+    SortSession t;
+    t.setDestination(s.destinationfolder);
+    if (!t.loadDataFile()) return ::testing::AssertionFailure() << "the saved tree differs from the disk";
+    if (t.tree.nodepaths() != s.tree.nodepaths())
+        return ::testing::AssertionFailure() << "folders: " << t.tree.nodepaths().join('|').toStdString();
+    if (t.sortrecords.size() != s.sortrecords.size())
+        return ::testing::AssertionFailure() << t.sortrecords.size() << " records, " << s.sortrecords.size() << " sorted";
+    for (size_t i = 0; i < s.sortrecords.size(); ++i)
+        if (t.sortrecords[i].motofilename != s.sortrecords[i].motofilename ||
+            t.sortrecords[i].filenamelist != s.sortrecords[i].filenamelist)
+            return ::testing::AssertionFailure() << "record " << i << ": " << t.sortrecords[i].filenamelist.join('|').toStdString();
+    if (t.sourcefolder != s.sourcefolder) return ::testing::AssertionFailure() << "source " << t.sourcefolder.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Every change is in the data file as soon as it is made, so a program killed at any moment
+// starts again where it was (issue 96 E1).
+TEST_F(Session, EveryChangeIsInTheDataFileAtOnce) {
+    SortNode* a = nullptr;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"folder added", [&] { a = add("安全管理"); }},
+        {"source folder", [&] { s.setSourceFolder(src); }},
+        {"photo copied", [&] {
+             s.tree.selected = a;
+             ASSERT_EQ(s.clickPhoto(1), SortSession::ClickResult::Copied);
+         }},
+        {"copy taken back", [&] { ASSERT_EQ(s.clickPhoto(1), SortSession::ClickResult::Removed); }},
+        {"all sorted", [&] { ASSERT_EQ(s.sortAll(), 3); }},
+        {"folder below added", [&] { ASSERT_NE(s.addFolder(a, "下"), nullptr); }},
+        {"folder deleted", [&] { ASSERT_TRUE(s.deleteSelectedFolder()); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        EXPECT_TRUE(fileHoldsSession(s));
+        EXPECT_FALSE(s.unsaved);
+    }
+    EXPECT_TRUE(ui.infos.isEmpty()) << ui.infos.join('|').toStdString();
+}
+
+// A data file that cannot be written is told once, not at every click; the change is kept as
+// unsaved, and the next change that can be saved saves it all.
+TEST_F(Session, ASaveThatFailsIsToldOnceAndTheNextSaveCatchesUp) {
+    SortNode* a = add("A");
+    ASSERT_TRUE(QFile::remove(s.dataFilePath()));
+    ASSERT_TRUE(QDir().mkpath(s.dataFilePath()));  // a folder stands where the file goes
+    s.tree.selected = a;
+    EXPECT_EQ(s.clickPhoto(1), SortSession::ClickResult::Copied);
+    EXPECT_TRUE(s.unsaved);
+    ASSERT_EQ(ui.infos.size(), 1);
+    EXPECT_EQ(ui.infos[0], save_failed_message(s.dataFilePath(), s.saveFailure));
+    EXPECT_TRUE(ui.infos[0].contains(s.dataFilePath()));
+    EXPECT_FALSE(s.saveFailure.isEmpty());
+    EXPECT_EQ(s.clickPhoto(2), SortSession::ClickResult::Copied);
+    EXPECT_EQ(ui.infos.size(), 1);
+    ASSERT_TRUE(QDir(s.dataFilePath()).removeRecursively());
+    EXPECT_EQ(s.clickPhoto(3), SortSession::ClickResult::Copied);
+    EXPECT_FALSE(s.unsaved);
+    EXPECT_TRUE(s.saveFailure.isEmpty());
+    EXPECT_TRUE(fileHoldsSession(s));
+    EXPECT_EQ(s.sortrecords.size(), 3u);
+    // The root folder gone (a stick taken out) is a failure too, told again as a new one.
+    const QString moved = tmp.file("外した");
+    ASSERT_TRUE(QDir().rename(s.destinationfolder, moved));
+    EXPECT_FALSE(s.saveChange());
+    EXPECT_TRUE(s.saveFailure.contains(s.rootfolder)) << s.saveFailure.toStdString();
+    EXPECT_EQ(ui.infos.size(), 2);
+    ASSERT_TRUE(QDir().rename(moved, s.destinationfolder));
+}
+
+// Copies deleted outside the program are named when the data file is read; they leave the
+// records only when the user says so (issue 95 B4).
+TEST_F(Session, CopiesGoneFromTheDiskLeaveTheRecordsOnlyWhenTheUserSaysSo) {
+    s.tree.selected = add("A");
+    s.clickPhoto(1);
+    s.clickPhoto(2);
+    const QString gone = s.sortrecords[0].filenamelist[0], kept = s.sortrecords[1].filenamelist[0];
+    ASSERT_TRUE(QFile::remove(gone));
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "はい" : "いいえ");
+        ui.questions.clear();
+        ui.answer = drop;
+        SortSession t;
+        t.setDestination(s.destinationfolder);
+        ASSERT_TRUE(t.loadDataFile());
+        ASSERT_EQ(ui.questions.size(), 1);
+        EXPECT_EQ(ui.questions[0], missing_copies_question({gone}));
+        ASSERT_EQ(t.sortrecords.size(), 2u);
+        EXPECT_EQ(t.sortrecords[0].filenamelist, drop ? QStringList() : QStringList{gone});
+        EXPECT_EQ(t.sortrecords[1].filenamelist, QStringList{kept});
+    }
+}
+
+// Names and paths the sorter's files cannot hold are refused before anything is made: a tree
+// folder (no folder left on disk), and a photo whose name holds such a character is not copied
+// (issue 96 E3).
+TEST_F(Session, WhatTheDataFileCannotHoldIsRefusedBeforeAnythingIsMade) {
+    for (const QString& name : {QStringLiteral("𠮷田地区"), QStringLiteral("한국"), QStringLiteral("波〜線")}) {
+        SCOPED_TRACE(name.toStdString());
+        ui.infos.clear();
+        EXPECT_EQ(add(name), nullptr);
+        ASSERT_EQ(ui.infos.size(), 1);
+        EXPECT_TRUE(ui.infos[0].startsWith(QStringLiteral("仕分け先フォルダ名に「"))) << ui.infos[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(s.rootfolder + "/" + name));
+    }
+    EXPECT_EQ(s.tree.count(), 1);
+    QStringList names;
+    QString msg;
+    bool info = false;
+    EXPECT_FALSE(check_multi_foldernames({"安全管理", "𠮷田地区"}, &names, &msg, &info));
+    EXPECT_TRUE(info);
+    EXPECT_TRUE(msg.contains(QStringLiteral("「𠮷」(U+20BB7)"))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("𠮷田地区"))) << msg.toStdString();
+
+    sortertest::makeJpeg(src + QStringLiteral("/𠮷田.JPG"));
+    s.list_photofolder(src);
+    s.markSourceList();
+    ASSERT_EQ(s.sourcephotolist.size(), 4);
+    const int yoshida = 4;
+    ASSERT_TRUE(get_realfilename(1, s.sourcephotolist[yoshida - 1]).endsWith(QStringLiteral("𠮷田.JPG")));
+    SortNode* a = add("A");
+    ui.infos.clear();
+    EXPECT_EQ(s.clickPhoto(yoshida), SortSession::ClickResult::Refused);
+    ASSERT_EQ(ui.infos.size(), 1);
+    EXPECT_TRUE(ui.infos[0].contains(QStringLiteral("「𠮷」(U+20BB7)"))) << ui.infos[0].toStdString();
+    EXPECT_TRUE(s.sourcephotolist[yoshida - 1].startsWith('_'));
+    EXPECT_TRUE(filesIn(a).isEmpty());
+    EXPECT_EQ(s.sortAll(), 3);
+    EXPECT_EQ(filesIn(a), QStringList({"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    ASSERT_EQ(ui.infos.size(), 2);
+    EXPECT_TRUE(ui.infos[1].contains(QStringLiteral("𠮷田.JPG"))) << ui.infos[1].toStdString();
+    EXPECT_FALSE(s.unsaved);
+    EXPECT_TRUE(fileHoldsSession(s));
 }
 
 TEST_F(Session, DamagedDataFileIsKeptAndStartIsFresh) {
@@ -266,10 +461,14 @@ TEST_F(Session, DataFileCutShortIsRefusedAndKeptAside) {
 TEST_F(Session, TreeImagesAndFullPaths) {
     SortNode* a = add("A");
     SortNode* b = s.addFolder(a, "B");
+    s.tree.expandAll();  // as after a build: every node expanded
     s.tree.updateDisplay();
     EXPECT_EQ(s.tree.root()->imageindex, 10);
     EXPECT_EQ(a->imageindex, 5);  // level 1, expanded
-    EXPECT_EQ(b->imageindex, 6);  // level 2, leaf: not expanded
+    EXPECT_EQ(b->imageindex, 6);  // level 2, expanded but nothing below: closed
+    a->expanded = false;
+    s.tree.updateDisplay();
+    EXPECT_EQ(a->imageindex, 4);
     b->text = "B[4]";
     EXPECT_EQ(getfullpath(b, s.rootfolder), s.rootfolder + "/A/B");
     QString name, parent;

@@ -147,7 +147,7 @@ TEST(ReducedPixel, LargePhotoCachedAtAboutFortyThousandPixels) {
 }
 
 // A BMP past Qt's allocation limit gets its copy; one whose decoding memory cannot be had is
-// told "#4567", not an unreadable kind.
+// told "#4567" in one box naming it and its size, not an unreadable kind.
 TEST(ReducedPixel, LargeBmpIsCopiedAndOneTooLargeForMemoryIsToldSo) {
     testsupport::TempDir tmp;
     sortertest::setupEnv(tmp.path());
@@ -167,7 +167,15 @@ TEST(ReducedPixel, LargeBmpIsCopiedAndOneTooLargeForMemoryIsToldSo) {
     const QString huge = tmp.file("huge.bmp");
     ASSERT_TRUE(testjpeg::writeBmpHeader(huge, 12000, 12000));
     EXPECT_TRUE(sorter::get_reducedpixel_filename(huge, 150.0 * 150, 1024).isEmpty());
-    EXPECT_EQ(ui.infos, QStringList{"#4567"});
+    ASSERT_EQ(ui.infos.size(), 1);
+    EXPECT_TRUE(ui.infos[0].startsWith("#4567\r")) << ui.infos[0].toStdString();
+    EXPECT_TRUE(ui.infos[0].contains(huge)) << ui.infos[0].toStdString();
+    EXPECT_TRUE(ui.infos[0].contains(QStringLiteral("12000×12000画素"))) << ui.infos[0].toStdString();
+    // Given a place for it, the message is handed back instead of shown.
+    QString why;
+    EXPECT_TRUE(sorter::get_reducedpixel_filename(huge, 150.0 * 150, 1024, &why).isEmpty());
+    EXPECT_EQ(why, ui.infos[0]);
+    EXPECT_EQ(ui.infos.size(), 1);
 }
 
 #include <QDir>

@@ -197,6 +197,18 @@ TEST_F(SortFiles, ListingIsBreadthFirst) {
     EXPECT_EQ(files, QStringList({r + "/a/f.jpg"}));
 }
 
+// An entry named "program files" (in any case) is shown in a box of its own, and listed as any other.
+TEST_F(SortFiles, AnEntryNamedProgramFilesIsShownAndListed) {
+    const QString r = tmp.file("r");
+    for (const char* d : {"r/Program Files/x", "r/b"}) QDir().mkpath(tmp.file(d));
+    testsupport::writeBytes(r + "/b/program files", "1");
+    QStringList folders, files;
+    list_foldertree(r, folders, files);
+    EXPECT_EQ(folders, QStringList({r, r + "/Program Files", r + "/b", r + "/Program Files/x"}));
+    EXPECT_EQ(files, QStringList({r + "/b/program files"}));
+    EXPECT_EQ(ui.plains, QStringList(2, QStringLiteral("98092 ss=program files")));
+}
+
 TEST_F(SortFiles, DeleteTreeOnlyInsideRootsAndNeverThroughLinks) {
     const QString root = tmp.file("D/仕分け基フォルダ");
     QDir().mkpath(root + "/A/B/C");

@@ -44,18 +44,31 @@ TEST(SortData, RoundTripWithJapanesePathsAndBlanks) {
     EXPECT_EQ(c.sourcefolder, tmp.file("元 写真"));
 }
 
-TEST(SortData, EmptyRecordsAndDroppedCopies) {
+// Copies whose files are gone are read and kept (a save must not lose them unasked); they are
+// named for the question, and only a yes drops them.
+TEST(SortData, CopiesGoneFromTheDiskAreKeptAndNamed) {
     TempDir tmp;
     RecordingUi ui;
     const QString path = tmp.file("d.txt");
-    const QString gone = tmp.file("gone.jpg"), here = tmp.file("here.jpg");
+    const QString gone = tmp.file("gone.jpg"), here = tmp.file("here.jpg"), gone2 = tmp.file("gone2.jpg");
     testsupport::writeBytes(here, "h");
-    plat::writeCp932Lines(path, {"v", "r", "仕分けツリー情報", "1", "r", "写真仕分け結果", "1", "m.jpg",
-                                 gone + "\"!%" + here + "\"!%" + tmp.file("trailing.jpg"), "写真元フォルダ", ""});
+    plat::writeCp932Lines(path, {"v", "r", "仕分けツリー情報", "1", "r", "写真仕分け結果", "2", "m.jpg",
+                                 gone + "\"!%" + here + "\"!%" + tmp.file("trailing.jpg"), "n.jpg", gone2 + "\"!%",
+                                 "写真元フォルダ", ""});
     SortDataContent c = read_sortdatafile(path);
-    ASSERT_EQ(c.records.size(), 1u);
-    EXPECT_EQ(c.records[0].filenamelist, QStringList{here});
+    ASSERT_EQ(c.records.size(), 2u);
+    EXPECT_EQ(c.records[0].filenamelist, QStringList({gone, here}));
+    EXPECT_EQ(c.records[1].filenamelist, QStringList{gone2});
     EXPECT_TRUE(c.sourcefolder.isEmpty());
+    const QStringList missing = missing_copies(c.records);
+    EXPECT_EQ(missing, QStringList({gone, gone2}));
+    const QString q = missing_copies_question(missing);
+    EXPECT_TRUE(q.contains(gone) && q.contains(gone2) && !q.contains(here)) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("2 枚"))) << q.toStdString();
+    drop_copies(c.records, {gone.toUpper(), gone2});
+    EXPECT_EQ(c.records[0].filenamelist, QStringList{here});
+    EXPECT_TRUE(c.records[1].filenamelist.isEmpty());
+    EXPECT_EQ(c.records.size(), 2u);
 
     write_sortdatafile(path, "r", {"r"}, {}, "");
     c = read_sortdatafile(path);

@@ -662,6 +662,84 @@ TEST_F(EditorWired, RightClickOnARectangleActsThroughItsDialog) {
     }
 }
 
+// Values stored with a dialog's standard button are taken by the very next line or rectangle
+// of the same window, not only by a window opened later.
+TEST_F(EditorWired, TheStandardButtonGivesTheNextElementItsValues) {
+    auto form = makeForm();
+    startNew(*form);
+    auto storeThroughDialog = [&](double x, double y, const std::function<void(QWidget*)>& fill) {
+        bool answered = false;
+        testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+            answered = true;
+            fill(w);
+            static_cast<edlg::ElementDialog*>(w)->standardButton->click();
+            static_cast<edlg::ElementDialog*>(w)->CancelBtn->click();
+        }});
+        QTest::mouseClick(form->byougaForm->page, Qt::RightButton, {}, px(*form, x, y));
+        settle(200);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(answerer.unexpected, 0) << told.list.join('\n').toStdString();
+    };
+
+    drawLine(*form, 30, 40, 120, 40);
+    storeThroughDialog(75, 40, [](QWidget* w) {
+        auto* d = qobject_cast<edlg::TlinetokuDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        d->widthmmEdit->setText(QStringLiteral("2.5"));
+        d->colorPanel->setColour(255);
+    });
+    drawLine(*form, 30, 120, 120, 120);
+    const auto lines = active(*page(*form).line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(lines[1]->width, 2.5);
+    EXPECT_EQ(lines[1]->color, 255);
+    EXPECT_NE(lines[0]->width, 2.5);  // the line of the dialog itself is as it was
+
+    drawRectangle(*form, 150, 40, 200, 80);
+    storeThroughDialog(175, 60, [](QWidget* w) {
+        auto* d = qobject_cast<edlg::TboxtokuDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        d->wakuwidthmmEdit->setText(QStringLiteral("0.8"));
+        d->linecolorPanel->setColour(0xFF0000);
+    });
+    drawRectangle(*form, 150, 120, 200, 160);
+    const auto rects = active(*page(*form).rectangle);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_DOUBLE_EQ(rects[1]->wakuwidthmm, 0.8);
+    EXPECT_EQ(rects[1]->linecolor, 0xFF0000);
+}
+
+// 画像: the box dragged out opens the picture's dialog at once; left without a picture, the box
+// stays in sight on the page as a dashed grey frame.
+TEST_F(EditorWired, ThePictureToolAsksForThePictureAndShowsABoxLeftEmpty) {
+    auto form = makeForm();
+    startNew(*form);
+    QWidget* pg = form->byougaForm->page;
+    bool asked = false;
+    testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+        auto* d = qobject_cast<edlg::TgazoutokuDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        asked = true;
+        d->CancelBtn->click();
+    }});
+    form->bmenuForm->panels.at(ed::Panel::gazou)->click();
+    QTest::mousePress(pg, Qt::LeftButton, {}, px(*form, 40, 50));
+    QTest::mouseMove(pg, px(*form, 120, 80));
+    QTest::mouseRelease(pg, Qt::LeftButton, {}, px(*form, 120, 80));
+    settle(300);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(answerer.unexpected, 0) << told.list.join('\n').toStdString();
+    const pe::tgazou* g = page(*form).gazou->nn(page(*form).gazou->nnsuu());
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->active);
+    const QImage shown = pg->grab().toImage();
+    shot(pg, "picture_box_left_empty");
+    int grey = 0;
+    const QPoint a = px(*form, g->leftmm, g->topmm), b = px(*form, g->leftmm + g->widthmm, g->topmm);
+    for (int x = a.x() + 2; x < b.x() - 2; ++x) grey += shown.pixelColor(x, a.y()) == QColor(0x80, 0x80, 0x80);
+    EXPECT_GT(grey, (b.x() - a.x()) / 4);
+}
+
 // The image dialog of the editor takes a relative picture name in the drawing's folder, not in
 // the working folder.
 TEST_F(EditorWired, ImageDialogTakesRelativePictureNamesInTheDrawingsFolder) {

@@ -6,6 +6,8 @@
 #include "printpages.h"
 #include "pageengine/gazou.h"
 #include "pageengine/pagefixture.h"
+#include "pageengine/textdraw.h"
+#include "richtext/rtfruns.h"
 #include "platform/pathutil.h"
 #include "scripteddialogs.h"
 #include "testjpeg.h"
@@ -25,12 +27,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QThread>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -427,6 +432,71 @@ TEST(Printing, PhotoAndCaptionOfADeliveryLandInTheirBoxes) {
     for (double x = 40; x < 160; x += 1)
         for (double y = 145; y < 200; y += 1) stray += at(x, y).lightness() < 200;
     EXPECT_EQ(stray, 0);
+}
+
+// A multi-line text prints each run at its own printed width (10.5 points print at 10), and the
+// next run starts where the printed one ends; the screen's width does not stretch them.
+TEST(Printing, MultiLineTextRunsPrintAtTheirNaturalWidth) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    testsupport::TempDir dir;
+    QTextDocument rich;
+    QTextCursor c(&rich);
+    QTextCharFormat plain;
+    plain.setFontFamilies({QStringLiteral("ＭＳ ゴシック")});
+    plain.setFontPointSize(10.5);
+    c.insertText(QStringLiteral("ABCDEFGHIJ"), plain);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral(" KLMNOPQRST"), bold);
+    pe::Engine e;
+    pe::ttagyoumoji* t = e.store.page(1)->tagyoumoji->ll(1).append();
+    t->x1mm = 20, t->y1mm = 40, t->x2mm = 180, t->y2mm = 80;
+    t->spacemm = 8, t->spacemm2 = 1, t->linewidthmm = 0.1;
+    t->stdfontname = QStringLiteral("ＭＳ ゴシック");
+    t->pointerxmm = t->pointerymm = -9999999;
+    t->mojiretu = rtf::writeStored(rich, nullptr, rtf::Dialect::Drawing);
+    t->active = true;
+
+    QPrinter printer;
+    const QString pdf = dir.file(QStringLiteral("runs.pdf"));
+    pdfPrinter(printer, pdf);
+    pe::PrintModeResult choice;
+    choice.autoposition = false;
+    ASSERT_TRUE(print_pages(printer, e, choice, 1.0, printcontext{}));
+    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    struct Word {
+        double xMin = -1, xMax = -1;
+    };
+    auto word = [&](const QString& text) {
+        Word w;
+        const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>") +
+                                    text + QStringLiteral("</word>"));
+        if (const QRegularExpressionMatch m = re.match(boxes); m.hasMatch()) {
+            w.xMin = m.captured(1).toDouble();
+            w.xMax = m.captured(2).toDouble();
+        }
+        return w;
+    };
+    const Word first = word(QStringLiteral("ABCDEFGHIJ")), second = word(QStringLiteral("KLMNOPQRST"));
+    ASSERT_GE(first.xMin, 0) << boxes.toStdString();
+    ASSERT_GE(second.xMin, 0) << boxes.toStdString();
+    // Widths in points of the fonts the runs print in.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(std::lround(72 / 0.0254)));
+    device.setDotsPerMeterY(int(std::lround(72 / 0.0254)));
+    QFont regular = pe::make_element_font(QStringLiteral("ＭＳ ゴシック"), 10, 0, false);
+    QFont heavy = pe::make_element_font(QStringLiteral("ＭＳ ゴシック"), 10, 2, false);
+    const double firstWidth = QFontMetricsF(regular, &device).horizontalAdvance(QStringLiteral("ABCDEFGHIJ"));
+    const double space = QFontMetricsF(heavy, &device).horizontalAdvance(QStringLiteral(" "));
+    EXPECT_NEAR(first.xMax - first.xMin, firstWidth, 1.0);
+    EXPECT_NEAR(second.xMin, first.xMin + firstWidth + space, 1.0);
+    EXPECT_NEAR(first.xMin, (20 + 1) * 72 / 25.4, 1.0);
+    const QString shots = qEnvironmentVariable("TESSEL_SHOT_DIR");
+    if (!shots.isEmpty())
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-x"), QStringLiteral("100"),
+                                         QStringLiteral("-y"), QStringLiteral("200"), QStringLiteral("-W"), QStringLiteral("1000"),
+                                         QStringLiteral("-H"), QStringLiteral("300"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, shots + QStringLiteral("/printed_runs")});
 }
 
 TEST(PrintMode, DialogStartsFromThePageStateAndKeepsTheCdLabelManual) {

@@ -31,6 +31,8 @@ TEST(PrintPress, ASecondPrintPressWhileThePagesPrintNeverReachesTheWindow) {
     pe::Engine e;
     pagesWithPictures(e, 2);
     TbyougaForm w(e);
+    // The pictures come from ctx.images, not from files.
+    e.hooks.pictureExists = [](const QString&) { return true; };
     w.resize(800, 600);
     w.show();
     w.showPage();

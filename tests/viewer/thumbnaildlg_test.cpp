@@ -109,14 +109,29 @@ TEST_F(ThumbDialogTest, StoredSettingsAreShownAndARefusalShowsTheDialogAgain) {
     EXPECT_EQ(read_setting(QStringLiteral("サムネール"), QStringLiteral("用紙"), QString()), QStringLiteral("A4"));
 }
 
-TEST_F(ThumbDialogTest, AMissingPhotoEndsTheDialogForTheViewMenu) {
-    addPhotos(5, 0);
+// Missing photos are named, their cells left empty and the sheets built; the view menu is told
+// to come back once they are shown.
+TEST_F(ThumbDialogTest, MissingPhotosAreNamedAndTheSheetsBuiltForTheViewMenu) {
+    addPhotos(20, 0);
     QFile::remove(d_.deliveryfolder + QStringLiteral("/photo/pic/P0000004.JPG"));
-    ModalAnswerer answers({[&](QWidget* w) { ModalAnswerer::click(w, QStringLiteral("OKBtn")); }});
-    EXPECT_FALSE(run_photo_thumbnail_dialog(d_, engine_, nullptr));
-    EXPECT_EQ(answers.unexpected, 0);  // the dialog is not shown again
-    EXPECT_EQ(shown_, QStringList{QStringLiteral("error #333e filename=P0000004.JPG")});
-    EXPECT_EQ(engine_.store.pagecount, 1);
+    QFile::remove(d_.deliveryfolder + QStringLiteral("/photo/pic/P0000019.JPG"));
+    bool missing = false;
+    {
+        ModalAnswerer answers({[&](QWidget* w) { ModalAnswerer::click(w, QStringLiteral("OKBtn")); }});
+        EXPECT_TRUE(run_photo_thumbnail_dialog(d_, engine_, nullptr, {}, &missing));
+        EXPECT_TRUE(missing);
+        EXPECT_EQ(answers.unexpected, 0);  // the dialog is not shown again
+    }
+    EXPECT_EQ(shown_, QStringList{QStringLiteral("error #333e filename=P0000004.JPG\rerror #333e filename=P0000019.JPG")});
+    EXPECT_EQ(engine_.store.pagecount, 2);
+
+    // All there: nothing is said and the menu need not come back.
+    shown_.clear();
+    d_.xmlphotofunc.xmlsdata.resize(3);
+    ModalAnswerer again({[&](QWidget* w) { ModalAnswerer::click(w, QStringLiteral("OKBtn")); }});
+    EXPECT_TRUE(run_photo_thumbnail_dialog(d_, engine_, nullptr, {}, &missing));
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(shown_.isEmpty());
 }
 
 TEST_F(ThumbDialogTest, RepresentativeOnlyNarrowsAndCancelBringsEveryPhotoBack) {

@@ -4,6 +4,7 @@
 #include "modalanswerer.h"
 #include "ownfolders.h"
 #include "platform/errorchain.h"
+#include "platform/pathutil.h"
 #include "testsupport.h"
 #include "viewer/loader.h"
 #include "viewer/syasininsertdlg.h"
@@ -11,6 +12,7 @@
 #include "viewer/xmlmenudlg.h"
 #include "viewer/yousikidlg.h"
 #include "views/templatepage.h"
+#include "views/thumbpages.h"
 #include "views/viewmenu.h"
 #include "waitfor.h"
 
@@ -72,11 +74,6 @@ TEST(ViewMenuRun, ItemsThatCannotBeCarriedOutSayWhyAndBringTheMenuBack) {
         {&with, QStringLiteral("      写真画像もう無い"), kNoValidMenuItem},
         {&none, QStringLiteral("   \u3000 その他"), kNoPhotoForMenu},
         {&with, QStringLiteral("    \u3000その他_"), kNoDrawingForMenu},
-        // No file-link list beside the delivery folder.
-        {&with, QStringLiteral("\u3000ファイルリンクリスト"),
-         QStringLiteral("ファイルリンクリスト.csvが見つかりませんので、このメニューを実行できません。\r\r"
-                        "なお、このファイルは弊社の「テッセル電子納品3」で【電子成果作成】メニューを実行\r"
-                        "した時に、指定した電子成果保存場所に生成されます。")},
     };
     for (const row& r : rows) {
         InfoRecorder info;
@@ -85,6 +82,85 @@ TEST(ViewMenuRun, ItemsThatCannotBeCarriedOutSayWhyAndBringTheMenuBack) {
         EXPECT_EQ(info.shown, QStringList{r.message}) << r.item.toStdString();
         EXPECT_EQ(r.l->engine.store.pagecount, 7) << "pages untouched: " << r.item.toStdString();
     }
+}
+
+// A file-link list that is missing or empty is told, and the page window then shows the pages
+// it had, from page 1.
+TEST(ViewMenuRun, FileLinkListRefusedShowsThePagesItHad) {
+    Loaded l;
+    ASSERT_EQ(l.run(QStringLiteral("  \u3000\u3000A4縦  3写真／頁 その１")), menurun::shown);
+    ASSERT_EQ(l.engine.store.pagecount, 3);
+    l.engine.store.currentpage = 3;
+    {
+        InfoRecorder info;
+        EXPECT_EQ(l.run(QStringLiteral("\u3000ファイルリンクリスト")), menurun::shown);
+        EXPECT_EQ(info.shown, QStringList{QStringLiteral("ファイルリンクリスト.csvが見つかりませんので、このメニューを実行できません。\r\r"
+                                                         "なお、このファイルは弊社の「テッセル電子納品3」で【電子成果作成】メニューを実行\r"
+                                                         "した時に、指定した電子成果保存場所に生成されます。")});
+        EXPECT_EQ(l.engine.store.pagecount, 3);
+        EXPECT_EQ(l.engine.store.currentpage, 1);
+        EXPECT_EQ(page_showing_file(l.engine.store, QStringLiteral("P0000007.JPG")), 3);
+    }
+    QDir folder(l.d.deliveryfolder);
+    ASSERT_TRUE(folder.cdUp());
+    ASSERT_TRUE(testsupport::writeBytes(folder.filePath(QStringLiteral("ファイルリンクリスト.csv")), QByteArray()));
+    InfoRecorder info;
+    EXPECT_EQ(l.run(QStringLiteral("\u3000ファイルリンクリスト")), menurun::shown);
+    EXPECT_TRUE(info.shown.isEmpty());
+    EXPECT_EQ(info.plains, QStringList{QStringLiteral("ファイルリンクリスト.csvは存在しますが、中に何もデータがありません。")});
+    EXPECT_EQ(l.engine.store.pagecount, 3);
+
+    // With nothing built before, an empty page stands in the window.
+    Loaded fresh;
+    EXPECT_EQ(fresh.run(QStringLiteral("\u3000ファイルリンクリスト")), menurun::shown);
+    EXPECT_EQ(fresh.engine.store.pagecount, 1);
+    EXPECT_TRUE(fresh.engine.store.prepared(1));
+}
+
+// Sheets from a user's template stop at a missing photo: the pages built so far are shown, then
+// the menu comes back.
+TEST(ViewMenuRun, UserTemplateSheetsStoppedAtAMissingPhotoAreShownThenTheMenu) {
+    Loaded l;
+    testsupport::TempDir prog;
+    QDir().mkpath(template_folder(prog.path()));
+    thumbinput in;
+    in.yousi = QStringLiteral("A4");
+    in.tateyoko = QStringLiteral("縦");
+    in.upper = in.lower = in.left = in.right = QStringLiteral("10");
+    in.spacex = in.spacey = QStringLiteral("10");
+    in.cols = 2;
+    in.rows = 1;
+    const thumbcheck layout = checkk(in, thumbkind::photo);
+    ASSERT_TRUE(layout.ok);
+    pe::Engine t;
+    ASSERT_TRUE(build_template_page(l.d, t, layout.layout));
+    ASSERT_TRUE(write_template_file(t.store, template_folder(prog.path()) + QStringLiteral("/t写真画像2.dvrt"), nullptr));
+    l.d.programfolder = prog.path();
+    ASSERT_TRUE(QFile::remove(plat::findPathCaseInsensitive(l.d.deliveryfolder + QStringLiteral("/PHOTO/PIC/P0000004.JPG"))));
+    InfoRecorder info;
+    EXPECT_EQ(l.run(QStringLiteral("      t写真画像2")), menurun::shownThenMenu);
+    EXPECT_EQ(info.shown, QStringList{QStringLiteral("error #333a filename=P0000004.JPG")});
+    EXPECT_EQ(l.engine.store.pagecount, 2);
+    EXPECT_EQ(l.engine.store.currentpage, 1);
+
+    // Every photo there: shown, and the menu stays away.
+    l.d.xmlphotofunc.xmlsdata.resize(3);
+    info.shown.clear();
+    EXPECT_EQ(l.run(QStringLiteral("      t写真画像2")), menurun::shown);
+    EXPECT_TRUE(info.shown.isEmpty());
+}
+
+// The photo thumbnail dialog's sheets with missing photos: shown, then the menu again.
+TEST(ViewMenuRun, ThumbnailSheetsWithMissingPhotosAreShownThenTheMenu) {
+    Loaded l;
+    ASSERT_TRUE(QFile::remove(plat::findPathCaseInsensitive(l.d.deliveryfolder + QStringLiteral("/PHOTO/PIC/P0000002.JPG"))));
+    InfoRecorder info;
+    using testsupport::ModalAnswerer;
+    ModalAnswerer answers({[&](QWidget* w) { ModalAnswerer::click(w, QStringLiteral("OKBtn")); }});
+    EXPECT_EQ(l.run(QStringLiteral("   \u3000 その他")), menurun::shownThenMenu);
+    EXPECT_EQ(answers.unexpected, 0);
+    EXPECT_EQ(info.shown, QStringList{QStringLiteral("error #333e filename=P0000002.JPG")});
+    EXPECT_GE(l.engine.store.pagecount, 1);
 }
 
 TEST(ViewMenuRun, UserPhotoTemplateNeedsPhotos) {

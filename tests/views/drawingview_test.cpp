@@ -160,7 +160,9 @@ TEST(FileLinkList, FortyTwoLinesAPageAndTheFourFields) {
     EXPECT_TRUE(info.shown[0].startsWith(QStringLiteral("ファイルリンクリスト.csvが見つかりません")));
     docfixtures::write(dir, QStringLiteral("保存/ファイルリンクリスト.csv"), QString());
     EXPECT_FALSE(prepare_filelinklist(e, shippedTemplates(), disk, QString()));
-    EXPECT_EQ(info.shown.last(), QStringLiteral("ファイルリンクリスト.csvは存在しますが、中に何もデータがありません。"));
+    // An empty list is told in the plain box, not the information box.
+    EXPECT_EQ(info.shown.size(), 1);
+    EXPECT_EQ(info.plains, QStringList{QStringLiteral("ファイルリンクリスト.csvは存在しますが、中に何もデータがありません。")});
 
     for (int lines : {42, 43}) {
         QStringList l;

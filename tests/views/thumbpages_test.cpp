@@ -11,6 +11,7 @@
 #include "views/detailpages.h"
 #include "views/templatepage.h"
 #include "views/thumbpages.h"
+#include "platform/cp932.h"
 #include "platform/linereader.h"
 
 #include <QDir>
@@ -310,36 +311,71 @@ TEST(ThumbGrid, APhotoOpensItsDetailWhateverFolderTheDeliveryIsIn) {
     }
 }
 
-TEST(ThumbGrid, MissingPictureStopsTheBuildNamingIt) {
+// Every missing picture is named in one box, its cell left empty (picture inactive, no
+// captions), and the sheets are built on.
+TEST(ThumbGrid, MissingPicturesAreNamedAndTheirCellsLeftEmpty) {
     struct Case {
         bool drawing;
-        QString gone, message;
+        QStringList gone;
+        QString message;
     } const cases[] = {
-        {false, QStringLiteral("photo/pic/P0000002.JPG"), QStringLiteral("error #333e filename=P0000002.JPG")},
-        {true, QStringLiteral("photo/dra/D0000002.JPG"), QStringLiteral("error #333d filename=D0000002.JPG")},
+        {false, {QStringLiteral("photo/pic/P0000002.JPG"), QStringLiteral("photo/pic/P0000005.JPG")},
+         QStringLiteral("error #333e filename=P0000002.JPG\rerror #333e filename=P0000005.JPG")},
+        {true, {QStringLiteral("photo/dra/D0000002.JPG")}, QStringLiteral("error #333d filename=D0000002.JPG")},
     };
     for (const Case& c : cases) {
         Delivery f;
-        f.addPhotos(4);
+        f.addPhotos(6);
+        if (c.drawing) f.addDrawings(3);
+        for (const QString& g : c.gone) QFile::remove(f.dir.file(g));
         InfoRecorder info;
         pe::Engine e;
         thumbbuild outcome;
+        ASSERT_TRUE(prepare_thumbnail_grid(f.d, e, c.drawing ? drawingLayout(2, 2) : photoLayout(2, 2), &outcome));
+        EXPECT_EQ(info.shown, QStringList{c.message});
+        EXPECT_EQ(outcome.missing.size(), c.gone.size());
+        EXPECT_EQ(e.store.pagecount, 2 - int(c.drawing));
         if (c.drawing) {
-            f.addDrawings(3);
-            QFile::remove(f.dir.file(c.gone));
-            ASSERT_FALSE(prepare_thumbnail_grid(f.d, e, drawingLayout(2, 2), &outcome));
+            EXPECT_EQ(activeImages(e, 1), 2);
+            EXPECT_FALSE(e.store.page(1)->gazou->nn(2)->active);
+            EXPECT_EQ(text(e, 1, 5, 3), QStringLiteral("D0000003.JPG"));  // the third drawing's caption follows the first's
         } else {
-            QFile::remove(f.dir.file(c.gone));
-            QFile::remove(f.dir.file(QStringLiteral("photo/pic/P0000003.JPG")));
-            ASSERT_FALSE(prepare_thumbnail_grid(f.d, e, photoLayout(2, 2), &outcome));
+            EXPECT_EQ(activeImages(e, 1), 3);
+            EXPECT_EQ(activeImages(e, 2), 1);
+            EXPECT_FALSE(e.store.page(1)->gazou->nn(2)->active);
+            // Captions of photos 1, 3 and 4 on page 1, of photo 6 on page 2.
+            EXPECT_EQ(e.store.page(1)->moji->ll(5).count(), 6);
+            EXPECT_EQ(text(e, 1, 5, 3), QStringLiteral("写真ファイル名：P0000003.JPG"));
+            EXPECT_EQ(text(e, 2, 5, 1), QStringLiteral("写真ファイル名：P0000006.JPG"));
         }
-        // One message, for the first missing file; nothing half-built is left.
-        ASSERT_EQ(info.shown.size(), 1);
-        EXPECT_TRUE(info.shown[0].startsWith(c.message)) << info.shown[0].toStdString();
-        EXPECT_EQ(outcome.missing, 1);
-        EXPECT_EQ(e.store.pagecount, 1);
-        EXPECT_EQ(activeImages(e, 1), 0);
     }
+}
+
+// The source-file items read the file-link list beside the delivery folder, once for the sheet.
+TEST(ThumbGrid, SourceFileItemsComeFromTheFileLinkList) {
+    Delivery f(QStringLiteral("Disk1"));
+    f.addPhotos(3);
+    testsupport::writeBytes(f.dir.file(QStringLiteral("ファイルリンクリスト.csv")),
+                            plat::toCp932(QStringLiteral("0001xx,P0000001.JPG,DSC001.JPG,D:\\現場\\4月\\\r\n"
+                                                         "0002xx,P0000002.JPG,DSC002.JPG,D:\\現場\\5月\r\n")));
+    InfoRecorder info;
+    pe::Engine e;
+    thumblayout lay = photoLayout(3, 1, {QStringLiteral("元写真ファイル名（パスなし）"), QStringLiteral("元写真ファイル名（パス付き）")});
+    ASSERT_TRUE(prepare_thumbnail_grid(f.d, e, lay));
+    EXPECT_EQ(text(e, 1, 5, 1), QStringLiteral("元写真ファイル名（パスなし）：DSC001.JPG"));
+    EXPECT_EQ(text(e, 1, 5, 2), QStringLiteral("元写真ファイル名（パス付き）：4月\\DSC001.JPG"));
+    EXPECT_EQ(text(e, 1, 5, 4), QStringLiteral("元写真ファイル名（パス付き）：5月\\DSC002.JPG"));
+    // A photo the list does not name: the lookups' boxes and empty texts.
+    EXPECT_EQ(text(e, 1, 5, 5), QStringLiteral("元写真ファイル名（パスなし）："));
+    EXPECT_EQ(info.shown, (QStringList{QStringLiteral("error #9843"), QStringLiteral("error #9043")}));
+
+    // Without a list both are empty, and nothing is said.
+    QFile::remove(f.dir.file(QStringLiteral("ファイルリンクリスト.csv")));
+    info.shown.clear();
+    lay.itemnames = false;
+    ASSERT_TRUE(prepare_thumbnail_grid(f.d, e, lay));
+    EXPECT_EQ(text(e, 1, 5, 1), QString());
+    EXPECT_TRUE(info.shown.isEmpty());
 }
 
 TEST(ThumbGrid, RepresentativePhotosNarrowedTwiceComeBackWhole) {
@@ -533,10 +569,18 @@ TEST(ThumbTemplate, MissingPhotoStopsTheTemplateSheetsWithTheirMessage) {
     QFile::remove(f.dir.file(QStringLiteral("photo/pic/P0000004.JPG")));
     InfoRecorder info;
     pe::Engine v;
-    EXPECT_FALSE(prepare_thumbnail(f.d, v, path));
+    QString stoppedat = QStringLiteral("left over");
+    EXPECT_FALSE(prepare_thumbnail(f.d, v, path, &stoppedat));
     EXPECT_EQ(info.shown, QStringList{QStringLiteral("error #333a filename=P0000004.JPG")});
+    EXPECT_EQ(stoppedat, QStringLiteral("P0000004.JPG"));
     EXPECT_EQ(v.store.pagecount, 2);
     EXPECT_EQ(text(v, 2, 9, 1), QStringLiteral("(2/2)"));
+
+    // A template refused before anything is built names no file.
+    testsupport::writeBytes(path, "no separator\r\n");
+    info.shown.clear();
+    EXPECT_FALSE(prepare_thumbnail(f.d, v, path, &stoppedat));
+    EXPECT_TRUE(stoppedat.isEmpty());
 }
 
 TEST(ThumbRender, PhotosLandInTheirCellsWithTheirCaptionsBelow) {

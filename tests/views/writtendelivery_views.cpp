@@ -208,6 +208,27 @@ TEST(WrittenDelivery, DesignWorkReportOpensAndDraws) {
     EXPECT_EQ(textsOutside(e), QStringList());
 }
 
+// A work name as long as a field lets the user type is delivered whole and read whole, with the
+// fields after it (issue 95 B7).
+TEST(WrittenDelivery, ALongWorkNameIsReadWhole) {
+    InfoRecorder info;
+    Written w;
+    t4::tindex_input index = deliverytest::indexC();
+    const QString name = QString(9999, QChar(0x5DE5)) + QStringLiteral("了");
+    ASSERT_TRUE(index.edits.contains(QStringLiteral("国道１号ｶﾞｰﾄﾞﾚｰﾙ設置工事")));
+    index.edits.replace(QStringLiteral("国道１号ｶﾞｰﾄﾞﾚｰﾙ設置工事"), name);
+    const t4::tcreation_result r = t4::seika_sakusei_kouji(w.options(1, 3), {}, index, w.svc, {});
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString() << w.notices.join("\n").toStdString();
+
+    deliverystate d;
+    d.programfolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+    ASSERT_TRUE(d.xmlindexcfunc.get_index_cdata(plat::findPathCaseInsensitive(w.disk1 + QStringLiteral("/INDEX_EC.XML"))));
+    EXPECT_EQ(d.xmlindexcfunc.koujimeisyou, name);
+    EXPECT_EQ(d.xmlindexcfunc.koujibunya, QStringLiteral("道路"));
+    EXPECT_EQ(d.xmlindexcfunc.koujigyousyu, QStringLiteral("土木一式工事"));
+    EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join("\n").left(200).toStdString();
+}
+
 TEST(ViewMenuItems, TextsMapToTheirKinds) {
     for (viewkind k : {viewkind::drawingA4, viewkind::drawingfA3, viewkind::meet, viewkind::label, viewkind::filelinklist})
         EXPECT_EQ(view_kind_of_menu_item(view_menu_item(k)), std::optional<viewkind>(k));

@@ -33,14 +33,18 @@ TEST(SplitXmlLines, OneTagPerLineAndLeavesKeptWhole) {
     EXPECT_TRUE(info.shown.isEmpty());
 }
 
-TEST(SplitXmlLines, SerialNumberElementIsWrittenAtOnce) {
+// The serial number stays inside the group it stands in, its attributes and all.
+TEST(SplitXmlLines, SerialNumberElementFollowsItsGroupsOpeningTag) {
     QStringList out;
     split_xml_lines({QStringLiteral("<写真ファイル情報><シリアル番号>1</シリアル番号>"
-                                    "<写真ファイル名>P0000001.JPG</写真ファイル名></写真ファイル情報>")},
+                                    "<写真ファイル名>P0000001.JPG</写真ファイル名></写真ファイル情報>"),
+                     QStringLiteral("<打合せ簿情報><シリアル番号 上位打合せ簿シリアル番号=\"3\">4</シリアル番号></打合せ簿情報>")},
                     out);
-    EXPECT_EQ(out, (QStringList{QStringLiteral("<シリアル番号>1</シリアル番号>"), QStringLiteral("<写真ファイル情報>"),
+    EXPECT_EQ(out, (QStringList{QStringLiteral("<写真ファイル情報>"), QStringLiteral("<シリアル番号>1</シリアル番号>"),
                                 QStringLiteral("<写真ファイル名>P0000001.JPG</写真ファイル名>"),
-                                QStringLiteral("</写真ファイル情報>")}));
+                                QStringLiteral("</写真ファイル情報>"), QStringLiteral("<打合せ簿情報>"),
+                                QStringLiteral("<シリアル番号 上位打合せ簿シリアル番号=\"3\">4</シリアル番号>"),
+                                QStringLiteral("</打合せ簿情報>")}));
 }
 
 TEST(SplitXmlLines, UnclosedBracketIsReportedAndTheRoutineEnds) {
@@ -66,16 +70,16 @@ TEST(GetTagValue, CutsDecodesAndReportsFailures) {
     EXPECT_EQ(info.shown[1], QStringLiteral("error #2212 astring=<t>x  atag=<t>"));
 }
 
-// The "<" that ends a value stands within the 10000 characters after its tag, or the line is
-// refused as one without "<".
-TEST(GetTagValue, TheValueEndsWithinTenThousandCharacters) {
-    for (const int length : {9998, 9999, 10000, 10001}) {
+// A value of any length the main program writes is read whole; the "<" that ends a value must
+// stand within kTagValueLimit characters after its tag, or the line is refused as one without "<".
+TEST(GetTagValue, LongValuesAreReadWholeUpToTheBound) {
+    for (const qsizetype length : {qsizetype(9999), qsizetype(10000), qsizetype(32767), kTagValueLimit - 1, kTagValueLimit}) {
         InfoRecorder info;
         const QString value(length, QChar(0x3042));
         const QString line = QStringLiteral("<t>") + value + QStringLiteral("</t>");
         QString v;
-        EXPECT_EQ(get_tag_value(line, QStringLiteral("<t>"), v), length < 10000) << length;
-        if (length < 10000) {
+        EXPECT_EQ(get_tag_value(line, QStringLiteral("<t>"), v), length < kTagValueLimit) << length;
+        if (length < kTagValueLimit) {
             EXPECT_EQ(v, value);
             EXPECT_TRUE(info.shown.isEmpty());
         } else {
