@@ -80,6 +80,8 @@ TEST(PrintPressUnderWindowManager, AClickWhileThePagesPrintOpensNothingAfterward
     const int count = 6;
     pagesWithPictures(e, count);
     TbyougaForm w(e);
+    // The pictures come from ctx.images, not from files.
+    e.hooks.pictureExists = [](const QString&) { return true; };
     w.resize(800, 600);
     w.show();
     w.showPage();
