@@ -7,8 +7,9 @@ CMAKE_OPTIONS ?=
 PACKAGES = cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-image-formats-plugins libqt6svg6 \
   qt6-translations-l10n libgtest-dev libgmock-dev libquazip1-qt6-dev libexif-dev libjpeg62-turbo-dev \
   libtiff-dev libtiff-tools libdxflib-dev zip unzip fonts-ipafont-gothic fonts-ipafont-mincho xvfb xauth libxml2-utils libxml2-dev xsltproc poppler-utils python3
-# the window-manager tours run under openbox and use xprop
-PACKAGES += $(if $(findstring TESSEL_WM_TOURS=ON,$(CMAKE_OPTIONS)),openbox x11-utils)
+# the window-manager tours run under openbox (underwm.sh waits for it with xprop) and talk to the X
+# server through libxcb
+PACKAGES += openbox x11-utils libxcb1-dev
 
 .PHONY: deps configure build run test clean
 deps:

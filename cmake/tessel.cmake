@@ -140,12 +140,13 @@ function(tessel_test name label)
     TIMEOUT 300)
 endfunction()
 
-# tessel_screen_tests(PREFIX LABEL [WINDOW_MANAGER] [TIMEOUT seconds] COMMAND ...): the command once
-# on a screen of each size the tours use, as ctest entries PREFIX_1024x768 and PREFIX_1280x1024; the
-# size is in TESSEL_SCREEN_SIZE. The screen is offscreen, or with WINDOW_MANAGER a virtual X screen
-# where openbox frames and places the windows (tests/support/underwm.sh; skipped without it).
+# tessel_screen_tests(PREFIX LABEL [WINDOW_MANAGER] [TIMEOUT seconds] [ENV var=value...] COMMAND ...):
+# the command once on a screen of each size the tours use, as ctest entries PREFIX_1024x768 and
+# PREFIX_1280x1024; the size is in TESSEL_SCREEN_SIZE. The screen is offscreen, or with WINDOW_MANAGER
+# a virtual X screen where openbox frames and places the windows (tests/support/underwm.sh; skipped
+# without it).
 function(tessel_screen_tests prefix label)
-  cmake_parse_arguments(S "WINDOW_MANAGER" "TIMEOUT" "COMMAND" ${ARGN})
+  cmake_parse_arguments(S "WINDOW_MANAGER" "TIMEOUT" "ENV;COMMAND" ${ARGN})
   if(NOT S_TIMEOUT)
     set(S_TIMEOUT 300)
   endif()
@@ -161,6 +162,7 @@ function(tessel_screen_tests prefix label)
     list(GET _wh 0 _w)
     list(GET _wh 1 _h)
     set(_env "TESSEL_SCREEN_SIZE=${_size};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESSEL_BIN_DIR=${TESSEL_BIN_DIR}")
+    list(APPEND _env ${S_ENV})
     if(S_WINDOW_MANAGER)
       add_test(NAME ${prefix}_${_size} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/underwm.sh ${_size} ${_program} ${_command})
       set_tests_properties(${prefix}_${_size} PROPERTIES SKIP_RETURN_CODE 77)

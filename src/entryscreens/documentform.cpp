@@ -325,9 +325,11 @@ void Txml_documentForm::build() {
     dummyEdit->setGeometry(-200, 0, 10, 10);
 
     engine_ = new EngineScreen(*host_.engine, l.screen, this);
-    // enter, mouse press, key, exit
-    engine_->setHandlerNumbers({number(11636, 11718, 11672, 11745, 11524), number(11638, 11720, 11673, 11747, 11526),
-                                number(11637, 11719, 11683, 11746, 11525), number(11660, 11733, 11692, 11764, 11540)});
+    // enter, mouse press, key, exit; a click counted and a double click as a release
+    EngineScreen::HandlerNumbers numbers{number(11636, 11718, 11672, 11745, 11524), number(11638, 11720, 11673, 11747, 11526),
+                                         number(11637, 11719, 11683, 11746, 11525), number(11660, 11733, 11692, 11764, 11540)};
+    numbers.release = number(11639, 11721, 11674, 11748, 11527);
+    engine_->setHandlerNumbers(numbers);
     engine_->setHintHiddenOnExit(true);
     for (int n = 1; n <= l.fieldcount; ++n)
         if (edits[n]) engine_->attach(n, edits[n], labels[n]);

@@ -385,6 +385,11 @@ void TzguideForm::showNow() {
     plat::usable_over_front_window(this);
     show();
     shownFor_.start();
+    unshownAtShow_.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && ((!w->isVisible() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) ||
+                          (w->isVisible() && (!w->windowHandle() || !w->windowHandle()->isVisible()))))
+            unshownAtShow_ << w;
     // Never over the controls of the screen in front, which the guide asks the user to use.
     moveOffControls();
 }
@@ -560,8 +565,10 @@ bool TzguideForm::event(QEvent* e) {
         // A screen being opened as the guide was shown (the guide comes from its constructor or show
         // handler) is the screen it speaks of.
         if (QWidget* m = QApplication::activeModalWidget();
-            m && m->window() != screen_ && m->window() != this && shownFor_.isValid() && shownFor_.elapsed() < 200)
+            m && m->window() != screen_ && m->window() != this && unshownAtShow_.contains(m->window())) {
             watchScreen(m->window());
+            unshownAtShow_.clear();
+        }
         moveOffControls();
         e->accept();
         return true;

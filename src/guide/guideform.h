@@ -160,6 +160,9 @@ private:
     QPointer<QWindow> screenShowing_;
     void showNow();
     QElapsedTimer shownFor_;
+    // The windows made but never shown, or being shown, when the guide showed: one of them opening
+    // (the guide came from its constructor or show handler) is the screen it speaks of.
+    QList<QPointer<QWidget>> unshownAtShow_;
     // The windows the guide speaks of, each once: the window in front, the screen it was shown
     // over, the window that screen holds open beside it, the main window.
     QList<QWidget*> spokenWindows() const;

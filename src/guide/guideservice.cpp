@@ -7,6 +7,7 @@
 #include "guide/guideform.h"
 #include "guide/guidemake.h"
 #include "platform/delphi.h"
+#include "platformui/screenfit.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -37,7 +38,9 @@ void guide_notice(const QString& text) {
 }
 
 bool GuideHost::setupPrinter(QPrinter& printer) {
-    return t4::printsupport::choosePrinter(printer, QApplication::activeWindow(), false);
+    // Over the window the guide explains, with the PDF printer offered as the program's other
+    // print dialogs offer it (a machine without a printer still prints the guide).
+    return t4::printsupport::choosePrinter(printer, plat::window_in_front());
 }
 
 int GuideHost::execModal(TzguideForm* form) { return form->exec(); }

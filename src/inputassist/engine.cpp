@@ -97,7 +97,7 @@ void FieldEngine::fire(Timer t) {
     case PendingClickTimer: {
         EngineField* f = pending_click_;
         pending_click_ = nullptr;
-        if (f) edit_mousedown(f, LeftButton, false);
+        if (f) release_guarded([&] { edit_mousedown(f, LeftButton, false); });
         break;
     }
     case TimerCount:
@@ -193,7 +193,12 @@ void FieldEngine::field_double_click(EngineField* f) {
     stop_timer(PendingClickTimer);
     pending_click_ = nullptr;
     if (cur_formno == 1 || cur_formno == 7) return;  // the index screens never report a double click
-    edit_mousedown(f, LeftButton, true);
+    release_guarded([&] { edit_mousedown(f, LeftButton, true); });
+}
+
+void FieldEngine::release_guarded(const std::function<void()>& body) {
+    if (release_number) plat::guarded(release_number, body);
+    else body();
 }
 
 void FieldEngine::edit_enter(EngineField* f) {

@@ -129,6 +129,9 @@ public:
     // Timers.
     int timer_interval = 300;
     int doubleclick_time = 400;
+    // The screen's number for the work of a release on a field: a click counted once the
+    // double-click time has passed, and a double click (0: none of its own).
+    int release_number = 0;
 
     // Host contract. The binding stays the screen's; the engine uses it until end_screen.
     void begin_screen(int formno, const QList<EngineField*>& fields, const QList<EngineLabel*>& labels,
@@ -180,6 +183,7 @@ private:
         qint64 due = 0;
     };
     void fire(Timer t);
+    void release_guarded(const std::function<void()>& body);
     void close_hint();
     bool photo_blank(int slot) const;
     void plain(const QString& text) const;

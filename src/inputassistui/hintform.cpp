@@ -192,6 +192,11 @@ tautoinput* ThintForm::rule() const {
 
 void ThintForm::applyModeColours(int index) {
     index = std::clamp(index, 0, 2);
+    // The window itself takes the mode's colour, as the mode box and the field do.
+    QPalette own = palette();
+    own.setColor(QPalette::Window, QColor(kModeColours[index]));
+    setPalette(own);
+    setAutoFillBackground(true);
     ComboBox1->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(bg(kModeColours[index])));
     kiteigb->setStyleSheet(QStringLiteral("QGroupBox { %1 }").arg(bg(kPanelColours[index])));
     lowerPanel->setStyleSheet(QStringLiteral("QWidget { %1 }").arg(bg(kPanelColours[index])));

@@ -40,6 +40,7 @@ public:
     bool hasExplanations() const { return bool(openExplanation_); }
     // The input screen the window stands beside.
     void setInputForm(QWidget* form) override { inputForm_ = form; }
+    QWidget* inputForm() const { return inputForm_; }
     void show_hint_window(int entry) override;
     void close_hint_window() override { hide(); }
 

@@ -101,6 +101,7 @@ void EngineScreen::begin() {
         l << labels_[i].get();
     }
     engine_->doubleclick_time = QApplication::doubleClickInterval();
+    engine_->release_number = numbers_.release;
     binding_.timer_armed = [this](qint64) { rearm(); };
     // A screen without a hint window given uses the engine's own, beside this screen.
     if (!engine_->hint) engine_->hint = own_hint_window(*engine_);

@@ -73,6 +73,7 @@ public:
     struct HandlerNumbers {
         int enter = 0, mouse = 0, key = 0, exit = 0;
         int doubleClick = 0;  // 0: the double click runs under no number of its own
+        int release = 0;      // a click counted and a double click, as a release on the field
     };
     void setHandlerNumbers(const HandlerNumbers& numbers) { numbers_ = numbers; }
     // Leaving a field for another control of the screen puts the hint window away before the

@@ -88,11 +88,7 @@ void usable_over_front_window(QWidget* window) {
     int steps = 0;
     for (const QWindow* p = f; p && steps < 64; p = p->transientParent() ? p->transientParent() : p->parent(), ++steps)
         if (p == w) return;
-    // The blocked state of a window is set when it is shown.
-    const bool shown = window->isVisible();
-    if (shown) window->hide();
     w->setTransientParent(f);
-    if (shown) window->show();
 }
 
 namespace {
@@ -177,7 +173,8 @@ QWidget* opener_of(const QWidget* dialog) {
 }
 
 QWidget* front_window(const QWidget* helper) {
-    if (QWidget* m = QApplication::activeModalWidget()) {
+    // A window that only reports (a progress window, modal or not) is never the screen spoken of.
+    if (QWidget* m = QApplication::activeModalWidget(); m && !m->window()->property(kStatusWindow).toBool()) {
         m = m->window();
         return m == helper ? nullptr : m;
     }
@@ -951,8 +948,22 @@ void stand_beside_modal(QWidget* helper, QWidget* modal, const QPoint& to, const
 namespace {
 
 void helpersBack(QWidget* modal) {
-    QTimer::singleShot(0, qApp, [m = QPointer<QWidget>(modal)] {
+    QWindow* closed = modal->windowHandle();
+    QTimer::singleShot(0, qApp, [m = QPointer<QWidget>(modal), closed = QPointer<QWindow>(closed)] {
         if (m && m->isVisible()) return;
+        // Helpers usable over the closed window are usable over the modal window now in front.
+        for (QWidget* h : QApplication::topLevelWidgets()) {
+            QWindow* w = h->windowHandle();
+            const bool helper = h->property(kHelperWindow).toBool() ||
+                                (h->testAttribute(Qt::WA_ShowWithoutActivating) && h->windowType() == Qt::Tool &&
+                                 !h->windowFlags().testFlag(Qt::FramelessWindowHint));
+            if (!w || !helper || !h->isVisible() || (closed ? w->transientParent() != closed : w->transientParent() != nullptr))
+                continue;
+            QWidget* front = QApplication::activeModalWidget();
+            w->setTransientParent(front && front->window() != h ? front->window()->windowHandle()
+                                  : h->parentWidget()    ? h->parentWidget()->window()->windowHandle()
+                                                         : nullptr);
+        }
         settleReturns();
     });
 }

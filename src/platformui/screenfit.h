@@ -71,9 +71,11 @@ inline constexpr char kFreePosition[] = "freePosition";
 
 // A helper window (guide, help) opened while a modal dialog or a stay-on-top screen is in front
 // is made a transient of that window: it takes input at once, can be closed, and stays above it.
-// Call before showing the window (a shown window is shown again). Nothing when none is in front.
-// While windows are kept inside the screen, visible windows whose property kHelperWindow is true
-// are made usable over each modal window when it opens.
+// Call before showing the window; a window already shown takes input over it, and keeps the window
+// it stood over for the window manager (it is not shown again, which would have it framed anew).
+// Nothing when none is in front. While windows are kept inside the screen, visible windows whose
+// property kHelperWindow is true are made usable over each modal window when it opens, and over
+// the modal window then in front when it closes.
 void usable_over_front_window(QWidget* window);
 inline constexpr char kHelperWindow[] = "helperWindow";
 // A window that only reports (a progress bar): never the screen a helper speaks of.
@@ -86,8 +88,9 @@ void stand_over_front_window(QWidget* status);
 
 // The window a helper window speaks of: the modal dialog in front, else the screen shown or
 // activated last that is still visible (with windows kept inside the screen), else the active
-// window, else the window the helper belongs to. Helper windows and windows shown without
-// activating (hints, notices) are never it. Null when there is none.
+// window, else the window the helper belongs to. Helper windows, windows shown without
+// activating (hints, notices) and windows that only report (kStatusWindow, modal or not) are never
+// it. Null when there is none.
 QWidget* front_window(const QWidget* helper);
 
 // The window a box or a progress window opened now stands over: the active window, unless that is

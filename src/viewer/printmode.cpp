@@ -8,6 +8,7 @@
 #include "pageengine/engine.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
+#include "platformui/inputgate.h"
 #include "platformui/screenfit.h"
 #include "viewer/edithelp.h"
 #include "viewer/viewersettings.h"
@@ -312,6 +313,11 @@ bool print_pages(QPrinter& printer, pe::Engine& engine, const pe::PrintModeResul
     }
     p.end();
     progress.setProgress(100);
+    // Presses made while the pages printed were held back; handled now, while the notice still
+    // blocks the windows, they are dropped instead of acting once it has gone; and those the window
+    // manager passes on late are dropped until the window is active again.
+    QCoreApplication::processEvents();
+    plat::drop_input_until_activated(progressParent);
     if (pe::is_cdlabel_format(engine.settings.printformatname))
         write_setting(QStringLiteral("ラベル作成"), ctx.indexd ? QStringLiteral("業務") : QStringLiteral("工事"),
                       pe::cdlabel_texts(engine.store));

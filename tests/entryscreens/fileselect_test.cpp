@@ -531,6 +531,42 @@ TEST_F(FileSelect, DoubleClickCopiesFromTheRowAboveAfterAMove) {
     EXPECT_EQ(ds->edits[6]->text(), "和名");
 }
 
+// A double click on a field is a release's work on a data screen: a failure in it comes out under
+// the kind's mouse-up number, in front of the copy's own.
+TEST_F(FileSelect, ADoubleClickFailsUnderTheKindsReleaseNumber) {
+    struct Case {
+        int kind;
+        const char* file;
+        QString release, copy;
+    } const cases[] = {
+        {kMeetKind, "memo.Doc", QStringLiteral("Error #11639\r"), QStringLiteral("Error #11631\r")},
+        {kPlanKind, "memo.Doc", QStringLiteral("Error #11721\r"), QStringLiteral("Error #11704\r")},
+        {kReportKind, "report.pdf", QStringLiteral("Error #11748\r"), QStringLiteral("Error #11736\r")},
+        {kFacilityKind, "a.txt", QStringLiteral("Error #11527\r"), QStringLiteral("Error #11510\r")},
+    };
+    QStringList reported;
+    plat::setTopLevelSink([&](const QString& m) { reported << m; });
+    work.st().worktype = 2;
+    for (const Case& c : cases) {
+        auto form = open(c.kind);
+        addDocument(*form, "一", {QString::fromLatin1(c.file)});
+        form->MakatiButton2Click();
+        Txml_documentForm* ds = dataScreen(*form);
+        ASSERT_NE(ds, nullptr) << c.kind;
+        // The first document has no row above to copy from: the box that says so fails.
+        dialogs.onInformation = [](const QString&) { plat::fail(QStringLiteral("箱")); };
+        reported.clear();
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(ds->edits[3], &dbl);
+        dialogs.onInformation = nullptr;
+        ASSERT_FALSE(reported.isEmpty()) << c.kind;
+        EXPECT_TRUE(reported.first().startsWith(c.release) && reported.first().contains(c.copy) &&
+                    reported.first().endsWith(QStringLiteral("箱")))
+            << c.kind << ": " << reported.first().toStdString();
+    }
+    plat::setTopLevelSink(nullptr);
+}
+
 TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
     QStringList& names = rec.othrs_subfoldernames;
     {

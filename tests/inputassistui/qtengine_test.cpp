@@ -171,6 +171,34 @@ TEST_F(QtEngineTest, HintWindowPhraseClickAndModeChoice) {
     EXPECT_EQ(hint->gokuGroupBox->title(), "登録されている語句");
 }
 
+// The hint window itself is painted in the mode's colour, as its field is: as it shows for a field
+// and when the mode is chosen in it.
+TEST_F(QtEngineTest, HintWindowTakesTheColourOfTheMode) {
+    const QStringList phrases{"甲", "乙"};
+    struct Case {
+        int field, modee;
+        QRgb colour;
+    } const shown[] = {{2, 0, 0xFFFFFF}, {3, 1, 0xFFFFFF}, {4, 2, 0xCCFFCC}, {5, 3, 0xFFFFBB}};
+    for (const Case& c : shown) {
+        R(c.field).modee = c.modee;
+        R(c.field).datalist = phrases;
+    }
+    begin();
+    // A pixel of the window's own ground: inside its margin, outside every control.
+    auto ground = [this] { return hint->grab().toImage().pixel(1, 1) & 0xFFFFFFu; };
+    for (const Case& c : shown) {
+        focus(c.field);
+        ASSERT_TRUE(hint->isVisible()) << c.field;
+        EXPECT_EQ(ground(), c.colour) << "mode " << c.modee;
+        EXPECT_EQ(edits[c.field]->palette().color(QPalette::Base).rgb() & 0xFFFFFFu, c.colour) << "mode " << c.modee;
+    }
+    focus(2);
+    for (const auto& [index, colour] : {std::pair{2, 0xFFFFBBu}, std::pair{1, 0xCCFFCCu}, std::pair{0, 0xFFFFFFu}}) {
+        hint->ComboBox1->setCurrentIndex(index);
+        EXPECT_EQ(ground(), colour) << "index " << index;
+    }
+}
+
 TEST_F(QtEngineTest, HintWindowHelpOpensItsTopic) {
     QList<int> topics;
     hint = std::make_unique<ThintForm>(engine, [&](int context) { topics << context; });

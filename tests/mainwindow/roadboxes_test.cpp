@@ -15,11 +15,24 @@
 #include "entryscreens/fileselectform.h"
 #include "roadtourfixture.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
+
+namespace {
+
+// The text of a PDF as poppler reads it.
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+}  // namespace
 
 TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
     if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
-    const int settle = 1300;
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QStringList faults;
     // The error report a page turn brings up is checked and answered as Esc would.
@@ -42,25 +55,25 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
     const QString where = place(QStringLiteral("工事B"));
     ModalScript start;
     start.then<TstartDlg>([&](TstartDlg* d) {
-             wait(600);
+             tick();
              check(QStringLiteral("1 スタート"));
              for (int i = 1; i <= 2; ++i) {
-                 const QRect before = plat::framed(d);
+                 const QRect before = plat::framed(d), beforeClient = d->geometry();
                  ModalScript support;
                  support.then<TsupportDlg>([&](TsupportDlg* s) {
-                     wait(300);
+                     tick();
                      checkDialog(QStringLiteral("1 ユーザーサポート"), s);
                      s->reject();
                  });
                  support.start();
                  d->NTRsuppoertButton->click();
-                 wait(600);
+                 tick();
                  EXPECT_TRUE(support.done());
                  if (plat::framed(d) != before)
-                     faults << QStringLiteral("the start dialog came back at %1 after ユーザーサポート %2, not at %3")
-                                   .arg(rectText(plat::framed(d)))
+                     faults << QStringLiteral("the start dialog came back at %1 (client %2) after ユーザーサポート %3, not at %4 (client %5)")
+                                   .arg(rectText(plat::framed(d)), rectText(d->geometry()))
                                    .arg(i)
-                                   .arg(rectText(before));
+                                   .arg(rectText(before), rectText(beforeClient));
              }
              d->RadioButton3MouseDown();
              d->selectGuideline(1);
@@ -69,12 +82,12 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
         // A folder chosen by 参照 whose name is not the work's: the question stands centred over its
         // opener, which has gone up out of its way.
         .then<ThozonbasyoDlg>([&](ThozonbasyoDlg* d) {
-            wait(600);
+            tick();
             check(QStringLiteral("2 保存場所"));
             d->koujimeiEdit->setText(QStringLiteral("別の工事"));
             ModalScript question;
             question.then<Tmessage2Form>([&](Tmessage2Form* box) {
-                wait(300);
+                tick();
                 check(QStringLiteral("2 工事名の問い"));
                 checkDialog(QStringLiteral("2 工事名の問い"), box);
                 const QRect b = plat::framed(box), o = plat::framed(d);
@@ -92,13 +105,13 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
     ASSERT_TRUE(w->start_syori());
     ASSERT_TRUE(start.done());
     read_siyoujyouken(dialogs_);
-    wait(settle);
+    tick();
     check(QStringLiteral("3 新しい工事"));
 
     // Photo mode, the photo list of eight photos, all pasted: the report stands over the screen
     // whose guide speaks of the photo list.
     w->cbtn6->click();
-    wait(settle);
+    tick();
     const QString folder = tmp_.path() + QStringLiteral("/card8");
     QDir().mkpath(folder);
     QImage img(320, 240, QImage::Format_RGB32);
@@ -109,14 +122,14 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
         return true;
     };
     w->photobtn1->click();
-    wait(settle);
+    tick();
     check(QStringLiteral("4 写真一覧表示"));
     {
         bool reported = false;
         ModalScript report;
         report.then<TmessageForm>([&](TmessageForm* box) {
             reported = true;
-            wait(300);
+            tick();
             check(QStringLiteral("5 貼り付けの報告"));
             box->closeButton->click();
         });
@@ -124,7 +137,7 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
         w->sourceForm->allpasteButton->click();
         EXPECT_TRUE(reported) << "no report after pasting every photo";
     }
-    wait(settle);
+    tick();
     check(QStringLiteral("6 貼り付けの後"));
 
     // The second photo classified, as pasted (no submission photo) and then made a submission
@@ -141,7 +154,7 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
             const tsdata* r = w->work.st().photos.sdata(k->sdatano);
             const bool submission = r && r->flagteisyutu;
             const QString step = QStringLiteral("%1 分類画面 %2").arg(6 + round).arg(submission ? QStringLiteral("提出写真") : QStringLiteral("非提出写真"));
-            wait(600);
+            tick();
             check(step);
             checkDialog(step, k);
             guide::TzguideForm* g = shownGuide();
@@ -162,7 +175,7 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
         classify.start();
         w->syasintyouForm->open_kousyu_dialog(2);
         EXPECT_TRUE(shown) << "classification round " << round;
-        wait(settle);
+        tick();
     }
     EXPECT_TRUE(sawGuide && sawNone) << "the classification screen was not seen for both kinds of photo";
 
@@ -170,19 +183,23 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
     // the photo screen the guide was shown over.
     guide::run_deferred(guide::Deferred::Close);
     guide::zshow_guide(46);
-    wait(300);
+    tick();
     check(QStringLiteral("9 ページの移動"));
     lastStep_ = QStringLiteral("10 次ページ");
     w->syasintyouForm->nextpagebtn->click();
-    wait(settle);
+    tick();
     check(QStringLiteral("10 次ページ"));
 
     // Guide 48 up: a print dialog over the main window and the refusal of too many copies over
     // it, then the guide's own print dialog.
     guide::run_deferred(guide::Deferred::Close);
     guide::zshow_guide(48);
-    wait(300);
+    tick();
     check(QStringLiteral("11 並び替えのガイド"));
+    const QString guidePdf = tmp_.path() + QStringLiteral("/guide48.pdf");
+    const QString guideLine =
+        shownGuide() ? shownGuide()->RichEdit1->toPlainText().remove(QRegularExpression(QStringLiteral("\\s"))).left(8) : QString();
+    ASSERT_FALSE(guideLine.isEmpty());
     for (const bool own : {false, true}) {
         const QString step = own ? QStringLiteral("ガイドの印刷") : QStringLiteral("印刷");
         guide::TzguideForm* g = shownGuide();
@@ -194,7 +211,7 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
         ModalScript print;
         print.then<QDialog>([&](QDialog* d) {
             printing = d->inherits("QPrintDialog");
-            wait(600);
+            tick();
             check(QStringLiteral("12 %1ダイアログ").arg(step));
             checkDialog(QStringLiteral("12 %1ダイアログ").arg(step), d);
             if (auto* copies = d->findChild<QSpinBox*>(QStringLiteral("copies"))) {
@@ -202,16 +219,24 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
                 ModalScript refusal;
                 refusal.then<TmessageForm>([&](TmessageForm* box) {
                     refused = true;
-                    wait(300);
+                    tick();
                     check(QStringLiteral("13 %1 部数の断り").arg(step));
                     box->closeButton->click();
                 });
                 refusal.start();
                 d->accept();
-                wait(300);
+                tick();
                 check(QStringLiteral("14 %1 断りの後").arg(step));
+                copies->setValue(1);
             }
-            d->reject();
+            if (!own) return d->reject();
+            // The guide prints its text on the PDF printer the dialog offers.
+            auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!printers || !file) return d->reject();
+            printers->setCurrentIndex(printers->count() - 1);
+            file->setText(guidePdf);
+            d->accept();
         });
         print.start();
         if (own) {
@@ -222,18 +247,21 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
         }
         EXPECT_TRUE(printing) << "no print dialog: " << step.toStdString();
         EXPECT_TRUE(refused) << "no refusal of 100000 copies: " << step.toStdString();
-        wait(settle);
+        tick();
+        check(QStringLiteral("15 %1の後").arg(step));
     }
+    EXPECT_TRUE(pdfText(guidePdf).contains(guideLine)) << "the guide's print: " << pdfText(guidePdf).toStdString();
+    EXPECT_FALSE(plain_.contains(QStringLiteral("印刷中断2")));
 
     // The tree edit and its guide.
     guide::run_deferred(guide::Deferred::Close);
     guide::guide_state().zguide_shown_flags[40] = false;
     w->treeForm->treehensyuubtnMouseDown(Qt::LeftButton);
-    wait(settle);
+    tick();
     check(QStringLiteral("15 ツリー編集"));
     if (!shownGuide() || shownGuide()->guideno() != 40) faults << QStringLiteral("no guide 40 over the tree edit");
     w->treeForm->treemodorubtn->click();
-    wait(settle);
+    tick();
 
     // The Excel control over the photo screen.
     {
@@ -243,7 +271,7 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
         Texcel2Form control(ctx, tmp_.path() + QStringLiteral("/t.txt"), tmp_.path() + QStringLiteral("/s.txt"),
                             tmp_.path() + QStringLiteral("/写真データ入力.xlsx"), w->syasintyouForm);
         control.show();
-        wait(600);
+        tick();
         checkDialog(QStringLiteral("16 Excelコントロール"), &control);
         for (const auto& [caption, r] : shownButtons(w.get()))
             if (r.intersects(plat::framed(&control)))
@@ -253,14 +281,14 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
 
     // The drawings' file screen and its common data.
     w->photobtn12->click();
-    wait(settle);
+    tick();
     ModalScript files;
     files.then<TfileselectForm>([&](TfileselectForm* f) {
-        wait(600);
+        tick();
         check(QStringLiteral("17 ファイル選択"));
         ModalScript common;
         common.then<Txml_drawingform2>([&](Txml_drawingform2* d) {
-            wait(600);
+            tick();
             check(QStringLiteral("18 図面共通情報入力"));
             checkDialog(QStringLiteral("18 図面共通情報入力"), d);
             d->reject();
@@ -273,7 +301,7 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
     files.start();
     w->cbtn2->click();
     EXPECT_TRUE(files.done());
-    wait(settle);
+    tick();
 
     // The save offered at close: its guide stands beside the save dialog, above it; the save
     // cancelled, the program stays.
@@ -282,7 +310,7 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
         ModalScript save;
         save.then<QFileDialog>([&](QFileDialog* d) {
             saveShown = true;
-            wait(600);
+            tick();
             check(QStringLiteral("19 終了時の保存"));
             checkDialog(QStringLiteral("19 終了時の保存"), d);
             guide::TzguideForm* g = shownGuide();
@@ -302,13 +330,13 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
     };
     guide::run_deferred(guide::Deferred::Close);
     w->cbtn6->click();
-    wait(settle);
+    tick();
     guide::zshow_guide(46);
-    wait(300);
+    tick();
     {
         ModalScript closing;
         closing.then<Tmessage2Form>([&](Tmessage2Form* box) {
-            wait(300);
+            tick();
             check(QStringLiteral("19 終了の問い"));
             box->buttons.at(0)->click();  // はい
         });
@@ -319,7 +347,7 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
         EXPECT_TRUE(w->isVisible());
     }
     dialogs_.saveAs = nullptr;
-    wait(settle);
+    tick();
     check(QStringLiteral("20 保存を取りやめた"));
 
     const QSize size = QGuiApplication::primaryScreen()->size();

@@ -9,7 +9,6 @@
 
 TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
-    const int settle = 1300;  // the main window's clock offers its guides once a second
 
     // The error report that 入力完了 over empty fields brings up (the classification screen, the
     // index screen) is checked and closed.
@@ -27,17 +26,17 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     guide::set_noshow_flags(QString());
     const QString where = place(QStringLiteral("工事R"));
     ModalScript start;
-    scriptNewWork(start, where, QStringLiteral("1 スタート"), QStringLiteral("2 保存場所"), 600);
+    scriptNewWork(start, where, QStringLiteral("1 スタート"), QStringLiteral("2 保存場所"));
     start.start();
     ASSERT_TRUE(w->start_syori());
     ASSERT_TRUE(start.done());
     read_siyoujyouken(dialogs_);
-    wait(settle);
+    tick();
     check(QStringLiteral("3 新しい工事"));
 
     // Photo mode, and the photo list of a folder holding a damaged photo.
     w->cbtn6->click();
-    wait(settle);
+    tick();
     check(QStringLiteral("4 PHOTO.XML"));
     const QString folder = tmp_.path() + QStringLiteral("/card");
     QDir().mkpath(folder);
@@ -54,7 +53,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
         return true;
     };
     w->photobtn1->click();
-    wait(settle);
+    tick();
     check(QStringLiteral("5 写真一覧表示"));
 
     // All: the question about the damaged photo is a real box; a guide in its way makes room for
@@ -74,7 +73,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
         ModalScript question;
         question.then<Tmessage2Form>([&](Tmessage2Form* box) {
             asked = true;
-            wait(300);
+            tick();
             check(QString::fromUtf8(a.step));
             ASSERT_EQ(box->buttons.size(), 3u);
             box->buttons.at(size_t(a.button))->click();
@@ -82,7 +81,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
         if (a.button == 1)
             question.then<TmessageForm>([&](TmessageForm* box) {
                 reported = true;
-                wait(300);
+                tick();
                 check(QStringLiteral("9 貼り付けの報告"));
                 box->closeButton->click();
             });
@@ -92,7 +91,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
         EXPECT_TRUE(asked) << a.step << ": no question about the damaged photo";
         EXPECT_TRUE(reported) << a.step << ": no report of the photo left out";
         EXPECT_TRUE(question.done()) << a.step;
-        wait(settle);
+        tick();
         check(QString::fromUtf8(a.after));
         placeBeforeBox_ = {0, {}};
     }
@@ -102,7 +101,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     // The first photo classified: 大分類 工事, 写真区分 着手前及び完成写真, 入力完了.
     ModalScript classify;
     classify.then<TkousyuForm>([&](TkousyuForm* k) {
-        wait(600);
+        tick();
         check(QStringLiteral("11 分類画面"));
         k->edit[1]->setText(QStringLiteral("工事"));
         k->edit[2]->setText(QStringLiteral("着手前及び完成写真"));
@@ -111,40 +110,40 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     classify.start();
     w->syasintyouForm->open_kousyu_dialog(1);
     EXPECT_TRUE(classify.done());
-    wait(settle);
+    tick();
     check(QStringLiteral("12 入力完了"));
-    wait(settle);
+    tick();
     check(QStringLiteral("13 入力完了の後"));
 
     // Page turns.
     w->syasintyouForm->nextpagebtn->click();
-    wait(settle);
+    tick();
     check(QStringLiteral("14 次ページ"));
     w->syasintyouForm->priorpagebtn->click();
-    wait(settle);
+    tick();
     check(QStringLiteral("15 前ページ"));
 
     // The Excel dialog, cancelled.
     ModalScript excel;
     excel.then<TexcelDlg>([&](TexcelDlg* d) {
-        wait(600);
+        tick();
         check(QStringLiteral("16 Excel"));
         d->CancelBtn->click();
     });
     excel.start();
     w->syasintyouForm->excelButton->click();
     EXPECT_TRUE(excel.done());
-    wait(settle);
+    tick();
     check(QStringLiteral("17 Excel取消"));
 
     // Back to the main screen, and the construction index screen with its hint window on each tab.
     w->photobtn12->click();
-    wait(settle);
+    tick();
     check(QStringLiteral("18 メイン画面に戻る"));
 
     // The photo screen again, its title field typed in with the hint window beside it, and back.
     w->cbtn6->click();
-    wait(settle);
+    tick();
     check(QStringLiteral("19 写真画面に再び"));
     // The close question, answered with its third button: the program stays, the guide up is back.
     {
@@ -153,7 +152,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
         ModalScript closing;
         closing.then<Tmessage2Form>([&](Tmessage2Form* box) {
             askedToClose = true;
-            wait(300);
+            tick();
             check(QStringLiteral("19a 終了の問い"));
             ASSERT_EQ(box->buttons.size(), 3u);
             box->buttons.at(2)->click();
@@ -164,7 +163,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
         boxes_ = false;
         EXPECT_TRUE(askedToClose);
         EXPECT_TRUE(w->isVisible());
-        wait(settle);
+        tick();
         check(QStringLiteral("19b 終了を取りやめた"));
         placeBeforeBox_ = {0, {}};
     }
@@ -172,20 +171,20 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     ASSERT_NE(title, nullptr);
     w->activateWindow();
     title->setFocus(Qt::MouseFocusReason);
-    wait(900);
+    tick();
     check(QStringLiteral("20 写真タイトル"));
     w->photobtn12->click();
-    wait(settle);
+    tick();
     check(QStringLiteral("21 メイン画面に戻る"));
     ModalScript index;
     index.then<Txml_indexcForm>([&](Txml_indexcForm* f) {
-        wait(600);
+        tick();
         check(QStringLiteral("22 INDEX_C"));
         auto* pages = f->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         ASSERT_NE(pages, nullptr);
         for (int t = 0; t < pages->count(); ++t) {
             pages->setCurrentIndex(t);
-            wait(300);
+            tick();
             const QString tab = pages->tabText(t);
             // Each field of the tab in turn, as the user moves through it.
             int fields = 0;
@@ -193,19 +192,19 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
                 if (!e->isVisible() || !e->isEnabled() || e->isReadOnly()) continue;
                 f->activateWindow();
                 e->setFocus(Qt::MouseFocusReason);
-                wait(900);
+                tick();
                 check(QStringLiteral("23 INDEX_C %1 %2").arg(tab).arg(++fields));
                 if (fields == 3) break;
             }
         }
         f->okPanel->click();
-        wait(300);
+        tick();
         if (f->isVisible()) f->close();
     });
     index.start();
     w->cbtn1->click();
     EXPECT_TRUE(index.done());
-    wait(settle);
+    tick();
     check(QStringLiteral("24 INDEX_C閉"));
 
     // The save dialog (the program's own file dialog), then the creation dialog over the saved
@@ -215,7 +214,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
         ModalScript save;
         save.then<QFileDialog>([&](QFileDialog* d) {
             saveShown = true;
-            wait(600);
+            tick();
             check(QStringLiteral("25 保存ダイアログ"));
             // Centred over the main window (with the guide beside it, centred as a pair), clear of
             // the main window's title bar.
@@ -248,21 +247,21 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     w->mototyousavebtnCClick();
     dialogs_.saveAs = nullptr;
     EXPECT_TRUE(saveShown);
-    wait(settle);
+    tick();
     check(QStringLiteral("26 保存"));
     {
         tdeliveryui_context ctx = w->creationContext(false);
         TxmlsakuseicDlg dlg(ctx, w.get());
         dlg.setWindowModality(Qt::ApplicationModal);
         dlg.show();
-        wait(settle);
+        tick();
         check(QStringLiteral("27 電子成果作成"));
         dlg.reject();
     }
-    wait(settle);
+    tick();
     check(QStringLiteral("28 作成画面閉"));
     w->mototyouuwagakiBtnCClick();
-    wait(settle);
+    tick();
     check(QStringLiteral("29 上書き保存"));
 
     const QSize size = QGuiApplication::primaryScreen()->size();
@@ -291,7 +290,7 @@ TEST_F(RoadTour, AGuideMovedForAQuestionGoesBackOnEveryAnswer) {
     struct Case {
         const char* how;
         std::function<void(Tmessage2Form*)> close;
-        bool inTheWay;  // the guide stands where the box comes (the middle of the screen), else at the top left
+        bool inTheWay;  // the guide stands where the box comes (the middle of the screen), else clear of it
     } const cases[] = {
         {"はい", [](Tmessage2Form* b) { b->buttons.at(0)->click(); }, true},
         {"いいえ", [](Tmessage2Form* b) { b->buttons.at(1)->click(); }, true},
@@ -299,21 +298,36 @@ TEST_F(RoadTour, AGuideMovedForAQuestionGoesBackOnEveryAnswer) {
         {"X", [](Tmessage2Form* b) { b->close(); }, true},
         {"はい, clear of the box", [](Tmessage2Form* b) { b->buttons.at(0)->click(); }, false},
     };
+    QRect lastBox;
     for (const Case& c : cases) {
         guide::run_deferred(guide::Deferred::Close);
         guide::zshow_guide(14);
         guide::TzguideForm* g = shownGuide();
         ASSERT_NE(g, nullptr);
-        wait(50);
+        settle();
         const QRect frame = plat::framed(g);
-        const QPoint at = c.inTheWay ? QPoint(screen.center().x() - frame.width() / 2, screen.center().y())
-                                     : screen.topLeft() + QPoint(0, 40);
-        g->move(g->pos() + (at - frame.topLeft()));
-        wait(50);
+        if (c.inTheWay) {
+            g->move(g->pos() + (QPoint(screen.center().x() - frame.width() / 2, screen.center().y()) - frame.topLeft()));
+        } else {
+            // Clear of the box: a corner of the screen, clear of the screen's buttons as well where
+            // one is (at 1024×768 none is).
+            ASSERT_TRUE(lastBox.isValid());
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            for (const QPoint corner : {area.bottomRight() - QPoint(frame.width() - 1, frame.height() - 1),
+                                        area.bottomLeft() - QPoint(0, frame.height() - 1),
+                                        area.topRight() - QPoint(frame.width() - 1, 0), area.topLeft()}) {
+                g->move(g->pos() + (corner - plat::framed(g).topLeft()));
+                settle();
+                if (!plat::buttons_clash(g, w.get())) break;
+            }
+            ASSERT_FALSE(plat::framed(g).intersects(lastBox));
+        }
+        settle();
         const QPoint before = g->pos();
         // Moved, and where it stood over a button of the screen, it comes back off the button instead;
-        // never moved, it stays exactly where it is.
-        const bool overAButton = c.inTheWay && plat::buttons_clash(g, w.get());
+        // never moved, it stays exactly where it is. Clear of the box it moves only off the buttons
+        // of the screen behind the box, which stay in sight while the box is up.
+        const bool overAButton = plat::buttons_clash(g, w.get());
         QPoint during;
         QRect box;
         ModalScript s;
@@ -326,9 +340,10 @@ TEST_F(RoadTour, AGuideMovedForAQuestionGoesBackOnEveryAnswer) {
         s.start();
         show_message2form(QStringLiteral("壊れた写真があります。\r貼り付けますか？"), 0, QStringLiteral("mbyes,mbno"), 0,
                           main_message_box_host());
-        wait(50);
+        settle();
         ASSERT_TRUE(s.done()) << c.how;
-        EXPECT_EQ(during != before, c.inTheWay) << c.how;
+        lastBox = box;
+        EXPECT_EQ(during != before, c.inTheWay || overAButton) << c.how;
         EXPECT_FALSE(plat::framed(g).translated(during - g->pos()).intersects(box)) << c.how << ": in the box's way";
         if (overAButton) {
             EXPECT_FALSE(plat::buttons_clash(g, w.get())) << c.how;
@@ -400,7 +415,6 @@ protected:
 // under it. Every progress window shown stands over the window in front.
 TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
     if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
-    const int settle = 1300;
     ProgressWatch progress;
     // The error report that 入力完了 over empty fields brings up is checked and closed.
     QTimer errors;
@@ -463,7 +477,7 @@ TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
     // then the hint window closed.
     ModalScript index;
     index.then<Txml_indexcForm>([&](Txml_indexcForm* f) {
-        wait(600);
+        tick();
         checkSpoken(QStringLiteral("INDEX_C"));
         guide::TzguideForm* g = shownGuide();
         EXPECT_NE(g, nullptr) << "no guide over the index screen";
@@ -477,30 +491,30 @@ TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
         ASSERT_NE(field, nullptr);
         f->activateWindow();
         field->setFocus(Qt::MouseFocusReason);
-        wait(900);
+        tick();
         checkSpoken(QStringLiteral("INDEX_C 入力補助"));
         t4::ThintForm* hint = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* h = qobject_cast<t4::ThintForm*>(top); h && h->isVisible()) hint = h;
         if (hint && g && g->pos() != before) {
             hint->hide();
-            wait(300);
+            tick();
             checkSpoken(QStringLiteral("INDEX_C 入力補助閉"));
             EXPECT_EQ(g->pos(), before) << "the guide did not go back after the hint window closed";
         }
         f->okPanel->click();
-        wait(300);
+        tick();
         if (f->isVisible()) f->close();
     });
     index.start();
     w->cbtn1->click();
     EXPECT_TRUE(index.done());
-    wait(settle);
+    tick();
 
     // The photo screen and a folder of photos without thumbnails of their own: their reduced
     // copies are made with a progress window.
     w->cbtn6->click();
-    wait(settle);
+    tick();
     const QString folder = tmp_.path() + QStringLiteral("/card8");
     QDir().mkpath(folder);
     QImage img(1600, 1200, QImage::Format_RGB32);
@@ -511,10 +525,10 @@ TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
         return true;
     };
     w->photobtn1->click();
-    wait(settle);
+    tick();
     checkSpoken(QStringLiteral("写真一覧"));
     w->photobtn12->click();
-    wait(settle);
+    tick();
 
     // The drawings' file screen: a folder chosen and its files added, then the data screen with its
     // guide, scrolled to its end, and the files attached to the drawing.
@@ -524,22 +538,22 @@ TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
     write_setting(QStringLiteral("環境"), QStringLiteral("図面ラスタファイルフォルダ"), drawings);
     ModalScript files;
     files.then<TfileselectForm>([&](TfileselectForm* f) {
-        wait(600);
+        tick();
         f->selectFolder(drawings);
-        wait(400);
+        tick();
         checkSpoken(QStringLiteral("ファイル選択"));
         f->allpasteBtnClick();
-        wait(300);
+        tick();
         if (f->ListBox2->count() > 0) f->ListBox2->setCurrentRow(0);
         f->MakatiButton2Click();
-        wait(settle);
+        tick();
         TdataScreen* data = f->dataScreen();
         EXPECT_NE(data, nullptr) << "no data screen: " << infos_.join(u'/').toStdString();
         if (data) {
             checkSpoken(QStringLiteral("図面データ入力"));
             if (auto* scroll = data->findChild<QScrollArea*>(QStringLiteral("fieldsScroll"))) {
                 scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-                wait(600);
+                tick();
                 checkSpoken(QStringLiteral("図面データ入力 末尾"));
             }
             // The attachments of the drawing: the remembered folder's files come up with their
@@ -547,25 +561,25 @@ TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
             if (auto* edit = data->findChild<QPushButton*>(QStringLiteral("Button1"))) {
                 ModalScript attach;
                 attach.then<Tsource3Form>([&](Tsource3Form* s) {
-                    wait(300);
+                    tick();
                     checkSpoken(QStringLiteral("SAFファイル・ラスタファイル指定"));
                     s->reject();
                 });
                 attach.start();
                 edit->click();
                 EXPECT_TRUE(attach.done()) << "the attachments window did not open";
-                wait(300);
+                tick();
             }
         }
         // 入力完了 refuses while the drawings' common data are empty: the screen is left as Esc would.
         f->okButton->click();
-        wait(300);
+        tick();
         if (f->isVisible()) f->done(QDialog::Rejected);
     });
     files.start();
     w->cbtn2->click();
     EXPECT_TRUE(files.done());
-    wait(settle);
+    tick();
 
     const QSize size = QGuiApplication::primaryScreen()->size();
     std::printf("road tour of what guides speak of at %dx%d: %d progress windows\n", size.width(), size.height(), progress.seen);
@@ -592,7 +606,7 @@ TEST_F(RoadTour, AfterRestartNoGuideStandsOverTheWelcomeWindowsText) {
     read_main_guides();
     guide::set_noshow_flags(QString());
     guide::guide_state().zguide_shown_flags = {};
-    wait(1300);
+    tick();
     check(QStringLiteral("新しい工事"));
     ASSERT_NE(shownGuide(), nullptr) << "no guide over the work";
     const int before = shownGuide()->guideno();
@@ -605,7 +619,7 @@ TEST_F(RoadTour, AfterRestartNoGuideStandsOverTheWelcomeWindowsText) {
         ModalScript s;
         s.then<Tyoukoso2Dlg>([&](Tyoukoso2Dlg* y) {
             welcomed = true;
-            wait(600);
+            tick();
             check(QStringLiteral("再スタート ようこそ"));
             guide::TzguideForm* g = shownGuide();
             if (!g) {
@@ -628,12 +642,12 @@ TEST_F(RoadTour, AfterRestartNoGuideStandsOverTheWelcomeWindowsText) {
     };
     const QString where = place(QStringLiteral("工事S2"));
     ModalScript start;
-    scriptNewWork(start, where, QStringLiteral("再スタート スタート"), QStringLiteral("再スタート 保存場所"), 300);
+    scriptNewWork(start, where, QStringLiteral("再スタート スタート"), QStringLiteral("再スタート 保存場所"));
     start.start();
     w->restartbtnCClick();
     EXPECT_TRUE(start.done());
     EXPECT_TRUE(welcomed) << "no welcome window after 再スタート (guide " << before << ")";
-    wait(1300);
+    tick();
     check(QStringLiteral("再スタート 新しい工事"));
     EXPECT_EQ(shownGuide() ? shownGuide()->guideno() : 0, before) << "the panel's guide did not come back";
     for (const Line& l : lines_)

@@ -26,6 +26,7 @@
 #include "platformui/screenfit.h"
 #include "photoworkfixture.h"
 #include "testjpeg.h"
+#include "windowmanager.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QStyle>
@@ -53,12 +54,6 @@
 #include <optional>
 
 namespace roadtour {
-
-inline void wait(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 inline QString rectText(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -152,21 +147,32 @@ protected:
 
     // The start dialog's answers for a new construction work at `where`, each dialog checked first
     // under its own step name.
-    void scriptNewWork(ModalScript& script, const QString& where, const QString& startStep, const QString& placeStep,
-                       int placePause) {
+    void scriptNewWork(ModalScript& script, const QString& where, const QString& startStep, const QString& placeStep) {
         script.then<TstartDlg>([this, startStep](TstartDlg* d) {
-                  wait(600);
+                  tick();
                   check(startStep);
                   d->RadioButton3MouseDown();
                   d->selectGuideline(1);
                   d->nextButton->click();
               })
-            .then<ThozonbasyoDlg>([this, where, placeStep, placePause](ThozonbasyoDlg* d) {
-                wait(placePause);
+            .then<ThozonbasyoDlg>([this, where, placeStep](ThozonbasyoDlg* d) {
+                tick();
                 check(placeStep);
                 d->hozonbasyoEdit->setText(where);
                 d->OKBtn->click();
             });
+    }
+
+    // Until the window manager has answered all the program asked of its windows.
+    void settle() {
+        if (!testsupport::wm::settle()) failures_ << lastStep_ + QStringLiteral(": the window manager did not settle");
+    }
+    // Until the main window's clock has ticked twice (it offers its guides on a tick; the screens'
+    // own show timers are due before that), then settled.
+    void tick() {
+        QTimer* clock = main_ ? main_->autobackupTimer : nullptr;
+        if (!clock) return settle();
+        if (!testsupport::wm::ticks(clock, 2)) failures_ << lastStep_ + QStringLiteral(": no clock tick or the window manager did not settle");
     }
 
     // The window the user works in now: the dialog in front, else the main window.
@@ -182,7 +188,7 @@ protected:
         if (checkingErrors_ || !m || !m->isVisible() || QLatin1String(m->metaObject()->className()) != QLatin1String("t4::TinputerrorForm"))
             return;
         checkingErrors_ = true;
-        wait(400);
+        tick();
         check(lastStep_ + QStringLiteral(" 入力エラー"));
         if (m) m->reject();
         checkingErrors_ = false;
@@ -207,6 +213,7 @@ protected:
                 if (titleBar(in).intersects(frame)) faults << QStringLiteral("covers the title bar of %1").arg(in->windowTitle());
             }
             if (!titleWhole(g)) faults << QStringLiteral("title cut: %1").arg(g->windowTitle());
+            faults << windowSystemFaults(g, g->shownOver() && g->shownOver()->isVisible() ? g->shownOver() : in);
             // Beside the hint window, neither covers a button of the other.
             for (QWidget* top2 : QApplication::topLevelWidgets()) {
                 auto* h = qobject_cast<t4::ThintForm*>(top2);
@@ -284,6 +291,7 @@ protected:
                 if (titleBar(screen).intersects(frame)) faults << QStringLiteral("covers the title bar of %1").arg(screen->windowTitle());
             }
             if (!titleWhole(h)) faults << QStringLiteral("title cut: %1").arg(h->windowTitle());
+            faults << windowSystemFaults(h, h->inputForm());
             // The mode it shows whole.
             if (textCut(h->ComboBox1)) faults << QStringLiteral("入力モード %1 cut").arg(h->ComboBox1->currentText());
             if (!faults.isEmpty() && screen) faults << QStringLiteral("(screen at %1)").arg(rectText(plat::framed(screen)));
@@ -291,6 +299,25 @@ protected:
         }
         if (!any) row(step, QStringLiteral("-"), QRect(), {});
         shoot(step);
+    }
+
+    // Under a window manager: the helper stands where the program has it, above the screen it
+    // explains and above every other window its frame overlaps but a box up in front (which the
+    // user answers first).
+    static QStringList windowSystemFaults(const QWidget* helper, const QWidget* over) {
+        QStringList faults;
+        if (!testsupport::wm::present()) return faults;
+        if (const QRect real = testsupport::wm::serverGeometry(helper); real != helper->geometry())
+            faults << QStringLiteral("stands at %1 where the program has it at %2").arg(rectText(real), rectText(helper->geometry()));
+        const QRect frame = plat::framed(helper);
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == helper || !w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint) || helper->isAncestorOf(w))
+                continue;
+            const bool box = w != over && w->isModal();
+            if ((w == over || (!box && plat::framed(w).intersects(frame))) && !testsupport::wm::above(helper, w))
+                faults << QStringLiteral("below %1 in the stacking order").arg(w->windowTitle().trimmed().left(24));
+        }
+        return faults;
     }
 
     // The whole screen as the user sees it, window frames included, when TESSEL_SHOTS_DIR names a

@@ -94,6 +94,74 @@ TEST(ScreenFit, AWindowGrownForAMomentIsFittedAgain) {
     keep_windows_inside_screen(false);
 }
 
+// A helper made usable over a modal window takes its input without being hidden and shown again
+// (a window manager would frame it anew), and stays where it stands.
+TEST(ScreenFit, AHelperMadeUsableOverAModalWindowIsNotShownAgain) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget w(nullptr, Qt::Tool);
+    const QRect asked(area.topLeft() + QPoint(300, 200), QSize(200, 150));
+    w.setGeometry(asked);
+    w.show();
+    QApplication::processEvents();
+    QDialog modal;
+    modal.setModal(true);
+    int hides = 0;
+    struct Hides : QObject {
+        int* n;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) ++*n;
+            return false;
+        }
+    } countHides;
+    countHides.n = &hides;
+    w.installEventFilter(&countHides);
+    QTimer::singleShot(0, &modal, [&] {
+        usable_over_front_window(&w);
+        EXPECT_EQ(w.windowHandle()->transientParent(), modal.windowHandle());
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(hides, 0);
+    EXPECT_EQ(w.geometry(), asked);
+    keep_windows_inside_screen(false);
+}
+
+// A helper up over a box that closes takes input over the modal screen the box stood over.
+TEST(ScreenFit, AHelperUsableOverABoxIsUsableOverTheScreenBehindItWhenTheBoxCloses) {
+    keep_windows_inside_screen(true);
+    QWidget helper;
+    helper.setProperty(kHelperWindow, true);
+    auto* button = new QPushButton(QStringLiteral("閉じる"), &helper);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QDialog screen;
+    screen.setModal(true);
+    QTimer::singleShot(0, &screen, [&] {
+        helper.show();
+        usable_over_front_window(&helper);
+        {
+            QDialog box(&screen);
+            box.setModal(true);
+            // Once the helper has been made usable over the box.
+            QTimer::singleShot(0, &box, [&] {
+                QTimer::singleShot(0, &box, [&] {
+                    EXPECT_EQ(helper.windowHandle()->transientParent(), box.windowHandle());
+                    box.accept();
+                });
+            });
+            box.exec();
+        }
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(helper.windowHandle()->transientParent(), screen.windowHandle());
+        QTest::mouseClick(helper.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        screen.reject();
+    });
+    screen.exec();
+    keep_windows_inside_screen(false);
+    EXPECT_EQ(clicks, 1);
+}
+
 // A window opened while a modal dialog runs takes clicks only when made usable over it; a plain
 // one stays blocked until the dialog closes.
 TEST(ScreenFit, HelperWindowOpenedOverAModalDialogTakesInput) {
@@ -599,6 +667,39 @@ TEST(ScreenFit, AProgressWindowStandsOverTheWindowInFront) {
         ASSERT_NE(progress.windowHandle(), nullptr);
         EXPECT_EQ(progress.windowHandle()->transientParent(), c.front->windowHandle()) << c.what;
     }
+}
+
+// A progress window up in front, modal or not, is not the screen a helper speaks of: the helper
+// keeps off the buttons of the screen the user works in.
+TEST(ScreenFit, AProgressWindowIsNeverTheScreenAHelperSpeaksOf) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget screen;
+    screen.setGeometry(QRect(area.topLeft() + QPoint(20, 40), QSize(600, 400)));
+    auto* button = new QPushButton(QStringLiteral("次へ"), &screen);
+    button->setGeometry(400, 300, 120, 40);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QApplication::processEvents();
+    const QRect pressed(button->mapToGlobal(QPoint(0, 0)), button->size());
+    QWidget helper(nullptr, Qt::Tool);
+    helper.setProperty(kHelperWindow, true);
+    helper.setGeometry(QRect(pressed.topLeft() - QPoint(20, 20), QSize(200, 150)));
+    helper.show();
+    for (const bool modal : {false, true}) {
+        QWidget progress(nullptr, Qt::Dialog);
+        progress.setProperty(kStatusWindow, true);
+        if (modal) progress.setWindowModality(Qt::ApplicationModal);
+        progress.setGeometry(QRect(area.bottomRight() - QPoint(320, 100), QSize(300, 80)));
+        progress.show();
+        QApplication::setActiveWindow(&progress);
+        QApplication::processEvents();
+        EXPECT_EQ(front_window(&helper), &screen) << (modal ? "modal" : "modeless");
+        helper.setGeometry(QRect(pressed.topLeft() - QPoint(20, 20), QSize(200, 150)));
+        move_off_front_buttons(&helper);
+        EXPECT_FALSE(framed(&helper).intersects(pressed)) << (modal ? "modal" : "modeless");
+    }
+    keep_windows_inside_screen(false);
 }
 
 // A helper keeps off what its text speaks of in words before the other fields.
