@@ -121,25 +121,15 @@ QByteArray digest(QByteArrayView bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-// The bytes of a regular file of at most `most` bytes; empty otherwise (a link, a FIFO, a folder
-// is not opened).
-plat::FileStamp stampOf(const struct stat& st) {
-    plat::FileStamp s;
-    s.device = quint64(st.st_dev);
-    s.inode = quint64(st.st_ino);
-    s.size = qint64(st.st_size);
-    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return s;
-}
-
 // The stamp of the regular file at path (not through a link); unknown for anything else.
 plat::FileStamp regularStamp(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return stampOf(st);
+    return plat::stampOf(st);
 }
 
+// The bytes of a regular file of at most `most` bytes; empty otherwise (a link, a FIFO, a folder
+// is not opened).
 QByteArray readRegular(const QString& path, qint64 most, plat::FileStamp* stamp = nullptr) {
     if (stamp) *stamp = {};
     const QByteArray name = QFile::encodeName(path);
@@ -150,7 +140,7 @@ QByteArray readRegular(const QString& path, qint64 most, plat::FileStamp* stamp 
     QByteArray out;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= most) {
-        if (stamp) *stamp = stampOf(st);
+        if (stamp) *stamp = plat::stampOf(st);
         out.resize(qsizetype(st.st_size));
         qsizetype got = 0;
         while (got < out.size()) {

@@ -354,15 +354,6 @@ PictureCheck checkBmp(QByteArrayView bytes, const Bytes& b) {
     return decodeOther(bytes, kBmp);
 }
 
-FileStamp stampOf(const struct stat& st) {
-    FileStamp s;
-    s.device = quint64(st.st_dev);
-    s.inode = quint64(st.st_ino);
-    s.size = qint64(st.st_size);
-    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return s;
-}
 
 PictureCheck unreadable(int error) {
     PictureCheck c;
@@ -429,6 +420,16 @@ bool startsWith(const Bytes& b, const char* head, quint64 len) {
 }
 
 }  // namespace
+
+FileStamp stampOf(const struct stat& st) {
+    FileStamp s;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
 
 QString PictureCheck::text() const {
     const QString kind = format.isEmpty() ? QStringLiteral("画像") : format;

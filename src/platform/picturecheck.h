@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+struct stat;
+
 namespace plat {
 
 // Kept by number in the photo checks' cache: new faults go at the end.
@@ -59,6 +61,8 @@ struct FileStamp {
     bool known() const { return size >= 0; }
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
+// The stamp of what a stat call described.
+FileStamp stampOf(const struct stat& st);
 // The stamp of the file at path now (symbolic links followed).
 FileStamp fileStamp(const QString& path);
 // Looks the path up once (symbolic links followed): true when it is a regular file, its stamp
