@@ -825,6 +825,15 @@ void TmainForm::showikdisps(int pane) {
     });
 }
 
+bool TmainForm::event(QEvent* e) {
+    // A dialog shown over the window closes the guide as it opens, however soon it is answered.
+    if (e->type() == QEvent::WindowBlocked) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && guideForm_ && guideForm_->isVisible() && !ownedByGuide(modal)) close_guides();
+    }
+    return QMainWindow::event(e);
+}
+
 bool TmainForm::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && (o == pageEdit1 || o == pageedit2)) {
         pageJump(o == pageEdit1 ? 1 : 2);

@@ -247,6 +247,7 @@ public:
     void tellPicture(const QString& path, const QString& message);
 
 protected:
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

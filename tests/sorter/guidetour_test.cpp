@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -284,4 +285,38 @@ TEST(SorterGuideTour, TheSortingRoadShowsEachGuideClearOfWhatItNames) {
     wait(50);
     EXPECT_TRUE(!g || !g->isVisible()) << "the guide stays after the sorting screen closes";
     plat::keep_windows_inside_screen(false);
+}
+
+// A dialog shown over the sorting screen closes the guide as it opens, before any event is
+// handled: a dialog answered at once leaves no guide of the step before behind it.
+TEST(SorterGuideTour, ADialogClosesTheGuideAsItOpens) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString dest = tmp.file("仕分け先"), root = dest + "/仕分け基フォルダ";
+    QDir().mkpath(root);
+    QFile::copy(testsupport::sourceDir() + "/data/sortdeskprj/_guidestring.txt", env().sortprogramfolder + "/_guidestring.txt");
+    write_destinationlist(env().sortdatafolder, {dest});
+    write_sortdatafile(root + "/" + kSortDataFileName, root, {root}, {}, QString());
+
+    SorterDialogs boxes;
+    TmainForm w(boxes);
+    w.show();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* start = qobject_cast<TstartForm*>(QApplication::activeModalWidget()))
+            emit start->ListBox1->itemClicked(start->ListBox1->item(0));
+    });
+    answer.start(20);
+    ASSERT_TRUE(w.showTimerTimer());
+    answer.stop();
+    w.guideTick();
+    QPointer<QWidget> g = w.guideWindow();
+    ASSERT_TRUE(g && g->isVisible());
+
+    QDialog d(&w);
+    d.setModal(true);
+    d.show();
+    EXPECT_TRUE(!g || !g->isVisible()) << "the guide stays over the dialog";
+    d.reject();
 }
