@@ -1,6 +1,7 @@
 #include "commonui/timednotice.h"
 
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -20,6 +21,8 @@ TtimedNotice::TtimedNotice(QWidget* parent) : TuwagakiDlg(parent) {
     p.setColor(QPalette::Window, QColor(0, 255, 255));
     setPalette(p);
     setAutoFillBackground(true);
+    // It only reports and goes by itself: helper windows up stay where they are.
+    setProperty(plat::kStatusWindow, true);
 }
 
 void TtimedNotice::setNoticeText(const QString& text) {

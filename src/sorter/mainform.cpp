@@ -459,7 +459,7 @@ TmainForm::TmainForm(t4::UserDialogs& dialogs) : dialogs_(dialogs) {
     // A dialog opened while a guide shows closes the guide at once.
     connect(qApp, &QApplication::focusChanged, this, [this] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && guideForm_ && guideForm_->isVisible() && !ownedByGuide(modal)) close_guides();
+        if (guideForm_ && guideForm_->isVisible() && closesGuide(modal)) close_guides();
     });
     elapsedtimeTimer.setInterval(1000);
     connect(&elapsedtimeTimer, &QTimer::timeout, this, [this] { handler(QStringLiteral("elapsedtimeTimerTimer"), [&] { guideTick(); }); });
@@ -1102,10 +1102,15 @@ bool TmainForm::ownedByGuide(const QWidget* w) const {
     return false;
 }
 
+bool TmainForm::closesGuide(const QWidget* modal) const {
+    // A notice or progress window only reports and goes by itself: the guide stays.
+    return modal && !ownedByGuide(modal) && !modal->window()->property(plat::kStatusWindow).toBool();
+}
+
 void TmainForm::guideTick() {
     // A dialog in front has its own explanation: the guide does not cover it.
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (guideForm_ && guideForm_->isVisible() && !ownedByGuide(modal)) close_guides();
+        if (guideForm_ && guideForm_->isVisible() && closesGuide(modal)) close_guides();
         return;
     }
     if (guideForm_ && guideForm_->isVisible()) return;

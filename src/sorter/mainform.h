@@ -289,6 +289,8 @@ private:
     QPointer<TguideForm> guideForm_;
     bool photoListAsked_ = false;
     bool ownedByGuide(const QWidget* w) const;
+    // Whether the modal window in front closes the guide: a dialog does, a window that only reports does not.
+    bool closesGuide(const QWidget* modal) const;
     int hover1_ = -1;
     int hover2_ = -1;
     bool closing_ = false;

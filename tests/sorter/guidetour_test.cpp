@@ -7,12 +7,14 @@
 #include "platformui/screenfit.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
+#include "windowmanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -23,11 +25,15 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace sorter;
 
 namespace {
+
+// Until the window manager (offscreen: the events posted) has answered all asked of it.
+void settle() { ASSERT_TRUE(testsupport::wm::settle()) << "the window manager did not settle"; }
 
 void wait(int ms) {
     QEventLoop loop;
@@ -206,6 +212,8 @@ TEST(SorterGuideTour, TheSortingRoadShowsEachGuideClearOfWhatItNames) {
         } else if (auto* names = qobject_cast<TnodenameinputmultiDlg*>(m)) {
             names->reject();
         } else if (auto* name = qobject_cast<TnodenameinputDlg*>(m)) {
+            // As the user does, once the dialog has taken the focus, which closes the guide.
+            if (QWidget* g = w.guideWindow(); g && g->isVisible()) return;
             name->edit1->setText(QStringLiteral("安全管理"));
             ok(name);
         } else if (auto* photos = qobject_cast<Tsansyou2Dlg*>(m)) {
@@ -263,6 +271,54 @@ TEST(SorterGuideTour, TheSortingRoadShowsEachGuideClearOfWhatItNames) {
     w.mousefreezetimer.stop();
     emit w.pane1->cellPressed(1);
     ASSERT_FALSE(w.s.sourcephotolist[0].startsWith(u'_')) << "the first photo was not sorted";
+    // 次頁 on the last page: the notice that there is none comes and goes by itself; the guide
+    // stays where it stands while the notice is up and once it has gone.
+    {
+        QAbstractButton* next = nullptr;
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            if (!next && b->toolTip() == QStringLiteral("次頁") && b->isVisible()) next = b;
+        ASSERT_NE(next, nullptr);
+        QPointer<QWidget> g = w.guideWindow();
+        ASSERT_TRUE(g && g->isVisible());
+        const QRect before = plat::framed(g);
+        QStringList seen;
+        struct NoticeWatch : QObject {
+            std::function<void(QWidget*)> shown;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Show && o->inherits("t4::TtimedNotice")) {
+                    auto* n = static_cast<QWidget*>(o);
+                    QTimer::singleShot(0, n, [this, n] { shown(n); });
+                }
+                return false;
+            }
+        } watch;
+        // While the notice is up: once the program has handled what its showing posted (the
+        // window manager may not report the borderless notice's place back to the program).
+        watch.shown = [&](QWidget* notice) {
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            seen << notice->findChild<QLabel*>()->text();
+            if (!g || !g->isVisible()) return;
+            if (plat::framed(g) != before)
+                failures << QStringLiteral("次頁 on the last page: the guide went from %1,%2 to %3,%4 under the notice")
+                                .arg(before.x()).arg(before.y()).arg(plat::framed(g).x()).arg(plat::framed(g).y());
+        };
+        qApp->installEventFilter(&watch);
+        // A page shown a moment ago is not left yet: the tour waits for that to end.
+        if (w.inihibitshowikdispstimer.isActive()) {
+            QEventLoop loop;
+            QObject::connect(&w.inihibitshowikdispstimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        for (int i = 0; i < 5 && seen.isEmpty(); ++i) {
+            next->click();
+            settle();
+        }
+        qApp->removeEventFilter(&watch);
+        EXPECT_EQ(seen.size(), 1) << "no notice of the last page";
+        ASSERT_TRUE(g && g->isVisible()) << "the guide went at 次頁";
+        EXPECT_EQ(plat::framed(g), before) << "the guide did not stay after the notice";
+        step(QStringLiteral("lastpage"), 3);
+    }
     // The open guide stays while the user sorts; closed, it does not come back once a photo is sorted.
     step(QStringLiteral("sorted"), 3);
     if (QWidget* g = w.guideWindow()) g->close();
