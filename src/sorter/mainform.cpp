@@ -828,8 +828,7 @@ void TmainForm::showikdisps(int pane) {
 bool TmainForm::event(QEvent* e) {
     // A dialog shown over the window closes the guide as it opens, however soon it is answered.
     if (e->type() == QEvent::WindowBlocked) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && guideForm_ && guideForm_->isVisible() && !ownedByGuide(modal)) close_guides();
+        if (guideForm_ && guideForm_->isVisible() && closesGuide(QApplication::activeModalWidget())) close_guides();
     }
     return QMainWindow::event(e);
 }
