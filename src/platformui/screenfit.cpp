@@ -1037,6 +1037,18 @@ public:
                             if (move_helper_off(h) && p) recordAside(h, p, before, sizeBefore);
                         }
             });
+        if (t == QEvent::Resize && w && w->isWindow() && w->isModal() && w->isVisible())
+            // A modal window grown (a print dialog showing its options): helpers over its buttons
+            // now move off them, and come back when it closes.
+            QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+                if (!p || !p->isVisible()) return;
+                for (QWidget* h : QApplication::topLevelWidgets()) {
+                    if (h == p || !h->isVisible() || !h->property(kHelperWindow).toBool() || front_window(h) != p) continue;
+                    const QPoint before = h->pos();
+                    const QSize sizeBefore = h->size();
+                    if (buttons_clash(h, p) && move_helper_off(h)) recordAside(h, p, before, sizeBefore);
+                }
+            });
         if (!w || !w->isVisible() || !keptInside(w)) return false;
         keep_inside_screen(w);
         // The frame is known only once the window system has placed the window; and a window grown
