@@ -116,7 +116,9 @@ TsensyuDlg* TsensyuDlg::open(const DialogHost& host, QWidget* owner, bool target
             const int left = main ? main->frameGeometry().left() : plat::work_area(dialog).left();
             dialog->move(left, dialog->frameGeometry().top());
             dlg->move(dialog->frameGeometry().right() + 1, dlg->frameGeometry().top());
+            plat::keep_inside_screen(dlg);
             dlg->setProperty(kPlacedAt, dlg->pos());
+            dlg->setProperty(kPlacedBeside, true);
         });
     }
     return dlg;
@@ -151,6 +153,7 @@ TsensyuDlg::TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick
     connect(helpButton, &QPushButton::clicked, this, [this] {
         const QRect screen = plat::work_area();
         move(std::max(screen.left(), screen.right() + 1 - 450 - frameGeometry().width()), y());
+        plat::keep_inside_screen(this);
         open_dialog_help(host_, this, 304, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 570) / 2, 450, 570));
     });
     connect(sg, &QTableWidget::cellClicked, this, [this](int row, int) {

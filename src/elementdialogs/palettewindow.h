@@ -35,6 +35,8 @@ namespace edlg {
 // its property kPlacedAt.
 void show_palette_beside(QDialog* palette, QWidget* owner);
 inline constexpr char kPlacedAt[] = "palettePlacedAt";
+// Set on the line-type palette once it and its text dialog have taken their places side by side.
+inline constexpr char kPlacedBeside[] = "palettePlacedBeside";
 
 // Opens a palette of a kind in place of the one still open (`open`), which goes first and so
 // writes its list before the new one reads it; shown beside owner.

@@ -214,8 +214,12 @@ QRect titleBar(const QWidget* w) {
 }
 
 // Whether the rule of a dialog's opener's title bar applies to the window.
+// A dialog, and a tool window a dialog opened (the palettes beside their dialogs).
 bool keepsOffOpenerTitle(const QWidget* window) {
-    return window->windowType() == Qt::Dialog && !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+    const Qt::WindowType type = window->windowType();
+    const bool toolOfDialog = type == Qt::Tool && window->parentWidget() &&
+                              qobject_cast<const QDialog*>(window->parentWidget()->window());
+    return (type == Qt::Dialog || toolOfDialog) && !window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
            !window->property(kHelperWindow).toBool() && !window->property(kStatusWindow).toBool() &&
            !window->property(kFreePosition).toBool() && !window->testAttribute(Qt::WA_ShowWithoutActivating);
 }
@@ -224,7 +228,18 @@ void keepOffOpenerTitle(QWidget* window, const QRect& area) {
     if (!window->isVisible()) return;
     const QMargins m = frame_margins(window);
     const QRect frame = window->geometry().marginsAdded(m);
-    const QRect to = frame_off_opener_title(window, frame, area);
+    QRect to = frame_off_opener_title(window, frame, area);
+    if (to == frame && keepsOffOpenerTitle(window)) {
+        // No room above or below the opener's title bar: the opener goes up to the top of the
+        // area, and the window below its bar.
+        QWidget* opener = opener_of(window);
+        const QRect bar = opener ? titleBar(opener) & area : QRect();
+        if (!bar.isEmpty() && frame.intersects(bar) && bar.top() > area.top() &&
+            !(opener->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            opener->move(opener->pos() - QPoint(0, bar.top() - area.top()));
+            to = frame_off_opener_title(window, frame, area);
+        }
+    }
     // The client's place, so that it holds whether the window system has framed the dialog yet or not.
     if (to != frame) window->setGeometry(to.marginsRemoved(m));
 }
@@ -1021,6 +1036,18 @@ public:
                             const QSize sizeBefore = h->size();
                             if (move_helper_off(h) && p) recordAside(h, p, before, sizeBefore);
                         }
+            });
+        if (t == QEvent::Resize && w && w->isWindow() && w->isModal() && w->isVisible())
+            // A modal window grown (a print dialog showing its options): helpers over its buttons
+            // now move off them, and come back when it closes.
+            QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+                if (!p || !p->isVisible()) return;
+                for (QWidget* h : QApplication::topLevelWidgets()) {
+                    if (h == p || !h->isVisible() || !h->property(kHelperWindow).toBool() || front_window(h) != p) continue;
+                    const QPoint before = h->pos();
+                    const QSize sizeBefore = h->size();
+                    if (buttons_clash(h, p) && move_helper_off(h)) recordAside(h, p, before, sizeBefore);
+                }
             });
         if (!w || !w->isVisible() || !keptInside(w)) return false;
         keep_inside_screen(w);

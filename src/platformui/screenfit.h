@@ -19,7 +19,7 @@ QRect fitted_into(const QRect& frame, const QRect& area);
 // Moves a top-level window so that its frame lies inside the available area of its screen;
 // a window larger than the area is shrunk to it (down to its minimum size). A shown dialog's frame
 // also keeps off the title bar of its opener (opener_of): below it, else above it, else below it
-// with less height.
+// with less height; so does a tool window opened from a dialog.
 void keep_inside_screen(QWidget* window);
 // The window a dialog stands over: its parent's window, else the window it is a transient of; null
 // when that is not shown.

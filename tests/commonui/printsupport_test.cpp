@@ -2,11 +2,15 @@
 
 #include "platform/lazylibrary.h"
 #include "platformui/application.h"
+#include "platformui/screenfit.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
+#include "windowmanager.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -151,4 +155,46 @@ TEST(PrintSupport, ThePrintDialogOffersAJapaneseFileAndJapaneseTabs) {
         for (const QString& tab : tabs)
             EXPECT_FALSE(tab.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")))) << tab.toStdString();
     }
+}
+
+// On the screens the programs are made for (ctest print_properties_*, also under a window manager):
+// the printer properties stand clear of the print dialog's title bar, frames included.
+TEST(PrintPropertiesPlace, ThePropertiesKeepOffThePrintDialogsTitleBar) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (area.width() < 1024) GTEST_SKIP() << "run on the tours' screens (ctest print_properties_*)";
+    plat::keep_windows_inside_screen(true);
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    QPrinter printer(QPrinter::HighResolution);
+    QString fault;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+        if (properties && properties->isEnabled()) {
+            QTimer::singleShot(0, [&] {
+                QWidget* shown = QApplication::activeModalWidget();
+                if (!shown || shown == dialog) return;
+                seen = true;
+                if (!testsupport::wm::settle()) fault = QStringLiteral("the window manager did not settle");
+                const QRect d = plat::framed(dialog), p = plat::framed(shown);
+                const QRect bar(d.left(), d.top(), d.width(), plat::frame_margins(dialog).top());
+                if (p.intersects(bar))
+                    fault = QStringLiteral("the properties at %1,%2 %3x%4 cover the title bar of the print dialog at %5,%6 %7x%8")
+                                .arg(p.x()).arg(p.y()).arg(p.width()).arg(p.height())
+                                .arg(d.x()).arg(d.y()).arg(d.width()).arg(bar.height());
+                else if (!area.contains(p))
+                    fault = QStringLiteral("the properties at %1,%2 off the screen").arg(p.x()).arg(p.y());
+                qobject_cast<QDialog*>(shown)->reject();
+            });
+            properties->click();
+        }
+        dialog->reject();
+    });
+    t4::printsupport::choosePrinter(printer, &parent);
+    plat::keep_windows_inside_screen(false);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
 }

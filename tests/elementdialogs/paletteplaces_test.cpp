@@ -14,6 +14,7 @@
 #include "testsupport.h"
 #include "waitfor.h"
 #include "whenshown.h"
+#include "windowmanager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -228,6 +229,62 @@ TEST_F(PalettePlaces, DamagedListNoticeFitsTheScreen) {
         EXPECT_FALSE(box.scrollsSideways);
         EXPECT_TRUE(screen.contains(box.frame)) << box.frame.width() << "x" << box.frame.height();
         delete p;
+    }
+}
+
+// Each palette opened from its dialog stands clear of the dialog's title bar and its buttons, as
+// the window manager frames the two (tests/support/underwm.sh); 線種編集 widening the line-type
+// palette keeps it so.
+TEST_F(PalettePlaces, APaletteKeepsOffItsOpenersTitleBar) {
+    const struct {
+        const char* what;
+        std::function<PaletteDialog*(TtagyoumojitokuForm*)> open;
+    } cases[] = {
+        {"colour",
+         [](TtagyoumojitokuForm* d) -> PaletteDialog* {
+             emit d->colorPanel->clicked();
+             return TcolorDlg::instance();
+         }},
+        {"line type",
+         [](TtagyoumojitokuForm* d) -> PaletteDialog* {
+             emit d->sensyuImage->clicked();
+             TsensyuDlg* p = TsensyuDlg::instance();
+             // The dialog and the palette take the places the palette gives them after it shows.
+             if (p) waitFor([p] { return p->property(kPlacedBeside).toBool() && p->property(kPlacedAt).toPoint() == p->pos(); });
+             return p;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList faults;
+        whenShown([&](ElementDialog* d) {
+            auto* dlg = qobject_cast<TtagyoumojitokuForm*>(d);
+            ASSERT_NE(dlg, nullptr);
+            // The dialog up as the user sees it before clicking in it.
+            ASSERT_TRUE(testsupport::wm::settle());
+            PaletteDialog* p = c.open(dlg);
+            ASSERT_NE(p, nullptr);
+            auto check = [&](const QString& step) {
+                ASSERT_TRUE(testsupport::wm::settle());
+                const QRect o = plat::framed(dlg), frame = plat::framed(p);
+                const QRect title(o.left(), o.top(), o.width(), plat::frame_margins(dlg).top());
+                if (frame.intersects(title))
+                    faults << QStringLiteral("%1: the palette at %2,%3 %4x%5 covers the title bar of %6 at %7,%8")
+                                  .arg(step)
+                                  .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                  .arg(dlg->windowTitle())
+                                  .arg(o.x()).arg(o.y());
+                if (!screen.contains(frame)) faults << step + QStringLiteral(": off the screen");
+            };
+            check(QStringLiteral("opened"));
+            p->RadioButton2->click();
+            check(QStringLiteral("編集"));
+            p->RadioButton1->click();
+            dlg->CancelBtn->click();
+        });
+        open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne, host);
+        ASSERT_TRUE(waitFor([] { return !TcolorDlg::instance() && !TsensyuDlg::instance(); }));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
 }
 

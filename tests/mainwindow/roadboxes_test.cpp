@@ -229,6 +229,15 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
                 check(QStringLiteral("14 %1 断りの後").arg(step));
                 copies->setValue(1);
             }
+            // Its options shown, it grows: the guide keeps off it.
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().contains(QStringLiteral(">>"))) {
+                    b->click();
+                    tick();
+                    check(QStringLiteral("14 %1 オプション").arg(step));
+                    checkDialog(QStringLiteral("14 %1 オプション").arg(step), d);
+                    break;
+                }
             if (!own) return d->reject();
             // The guide prints its text on the PDF printer the dialog offers.
             auto* printers = d->findChild<QComboBox*>(QStringLiteral("printers"));
