@@ -24,9 +24,11 @@
 #include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -452,8 +454,8 @@ struct LineTypePalette : ::testing::Test {
 };
 
 // Opened from the multi-line text dialog, the palette moves that dialog to the main window's left
-// edge and itself against the dialog's right edge shortly after showing; from the line dialog
-// both stay where they are.
+// edge and itself against the dialog's right edge shortly after showing (kept whole on the
+// screen); from the line dialog both stay where they are.
 TEST_F(LineTypePalette, FromTheMultiLineTextDialogItPlacesItselfBesideTheDialogAtTheMainWindowsEdge) {
     for (bool multiLine : {true, false}) {
         SCOPED_TRACE(multiLine);
@@ -471,7 +473,11 @@ TEST_F(LineTypePalette, FromTheMultiLineTextDialogItPlacesItselfBesideTheDialogA
         if (multiLine) {
             EXPECT_EQ(owner.frameGeometry().left(), main.frameGeometry().left());
             EXPECT_EQ(owner.frameGeometry().top(), 120);
-            EXPECT_EQ(p->frameGeometry().left(), owner.frameGeometry().right() + 1);
+            // Against the dialog's right edge, as far as the screen lets it stay whole.
+            const QRect screen = p->screen()->availableGeometry();
+            EXPECT_EQ(p->frameGeometry().left(),
+                      std::min(owner.frameGeometry().right() + 1, screen.right() + 1 - p->frameGeometry().width()));
+            EXPECT_TRUE(screen.contains(p->frameGeometry()));
         } else {
             EXPECT_EQ(owner.frameGeometry().left(), 500);
             EXPECT_EQ(p->frameGeometry().topLeft(), beside);
