@@ -360,12 +360,20 @@ TEST(Pictures, TheFoldersOfChosenPicturesAreKeptExactly) {
     folders().userdatafolder = dir.file(QStringLiteral("data"));
     const QString blanks = dir.file(QStringLiteral(" 現場 "));
     EXPECT_TRUE(remember_picture_folder(blanks + QStringLiteral("/a.jpg")));
-    QString error;
-    EXPECT_FALSE(remember_picture_folder(dir.file(QStringLiteral("x\n/etc/b.jpg")), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("画像のフォルダ"))) << error.toStdString();
+    // What the list's lines cannot hold is refused by name and nothing of it is kept.
+    for (const QString& bad : {QStringLiteral("x\n/etc"), QStringLiteral("x\r/etc"), QStringLiteral("x\r\n/etc"),
+                               QStringLiteral("x\u0001y"), QStringLiteral("x\u007fy"), QString(QChar(0)) + QStringLiteral("y")}) {
+        QString error;
+        EXPECT_FALSE(remember_picture_folder(dir.file(bad + QStringLiteral("/b.jpg")), &error)) << bad.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("画像のフォルダ"))) << error.toStdString();
+    }
     EXPECT_EQ(chosen_picture_folders(), QStringList{blanks});
     EXPECT_TRUE(remember_picture_folder(blanks + QStringLiteral("/c.jpg")));
     EXPECT_EQ(chosen_picture_folders(), QStringList{blanks});
+    // Tabs, characters CP932 lacks and a trailing blank come back as they were.
+    const QString odd = dir.file(QStringLiteral("\t𠮷田\u00a0地区 "));
+    EXPECT_TRUE(remember_picture_folder(odd + QStringLiteral("/d.jpg")));
+    EXPECT_EQ(chosen_picture_folders(), (QStringList{blanks, odd}));
     folders().userdatafolder = before;
 }
 
