@@ -383,6 +383,9 @@ void TzguideForm::showNow() {
     if (screenShowing_) screenShowing_->removeEventFilter(this);
     screenShowing_ = nullptr;
     plat::usable_over_front_window(this);
+    // Placed before it is shown, so that the window system maps it where it stays: a change sent
+    // while it is mapping the window can be lost.
+    moveOffControls();
     show();
     shownFor_.start();
     unshownAtShow_.clear();
@@ -392,6 +395,10 @@ void TzguideForm::showNow() {
             unshownAtShow_ << w;
     // Never over the controls of the screen in front, which the guide asks the user to use.
     moveOffControls();
+    if (mapping_) mapping_->removeEventFilter(this);
+    mapping_ = windowHandle() && !windowHandle()->isExposed() ? windowHandle() : nullptr;
+    if (mapping_) mapping_->installEventFilter(this);
+    shownAt_ = geometry().topLeft();
 }
 
 void TzguideForm::setVisible(bool visible) {
@@ -490,14 +497,19 @@ void TzguideForm::moveOffControls() {
     // each change of a shown window late, and a second change sent before that answer is lost.
     std::optional<QRect> off = plat::off_front_buttons_place(this, named, spoken);
     QRect at = off.value_or(plat::framed(this));
+    // Not shown yet, its client area moves: it has no frame of its own to move by.
     auto moveOff = [&] {
-        if (off) move(pos() + (off->topLeft() - plat::framed(this).topLeft()));
+        if (!off) return;
+        const QPoint by = off->topLeft() - plat::framed(this).topLeft();
+        if (isVisible()) move(pos() + by);
+        else setGeometry(geometry().translated(by));
     };
-    if (!isVisible()) return moveOff();
     // Over a dialog that stands where no code of its own put it, the two stand side by side, else
     // the guide below it.
     QWidget* front = plat::front_window(this);
     const bool overPlaced = front && front->property(plat::kPlacedOverOpener).toBool() && at.intersects(plat::framed(front));
+    // The pair is made once both are up.
+    if (overPlaced && !isVisible()) return;
     if (overPlaced && (plat::stand_beside_placed_dialog(this, front) || plat::stand_below_placed_dialog(this, front, leastHeight()))) {
         named = namedPlaces() + boxesUp();
         spoken = spokenPlaces();
@@ -805,6 +817,15 @@ bool TzguideForm::linkword_on_line(const QPoint& viewportPoint, QString* word) c
 }
 
 bool TzguideForm::eventFilter(QObject* o, QEvent* e) {
+    if (o && o == mapping_ && e->type() == QEvent::Expose) {
+        mapping_->removeEventFilter(this);
+        mapping_ = nullptr;
+        if (isVisible() && geometry().topLeft() != shownAt_)
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible()) moveOffControls();
+            });
+        return false;
+    }
     if (o && o == screenShowing_ && e->type() == QEvent::Expose) {
         QTimer::singleShot(0, this, [this] {
             if (screenShowing_ && screen_ && screen_->isVisible()) showNow();

@@ -159,6 +159,10 @@ private:
     // The screen's window while the window system has not put it up yet: the guide shows then.
     QPointer<QWindow> screenShowing_;
     void showNow();
+    // Its own window until the window system has put it up, and the place it was shown at: a
+    // window manager that puts it elsewhere (at its own choice of place) has it step off again.
+    QPointer<QWindow> mapping_;
+    QPoint shownAt_;
     QElapsedTimer shownFor_;
     // The windows made but never shown, or being shown, when the guide showed: one of them opening
     // (the guide came from its constructor or show handler) is the screen it speaks of.

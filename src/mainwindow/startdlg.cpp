@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace t4 {
 
@@ -59,6 +60,8 @@ TstartDlg::TstartDlg(UserDialogs& dialogs, const PhotoinHost& photoin, QWidget* 
     setObjectName(QStringLiteral("startDlg"));
     setWindowTitle(QStringLiteral("スタート"));
     setFixedSize(560, 420);
+    // It places itself: centred on the screen, then beside its guide.
+    setAttribute(Qt::WA_Moved);
 
     choiceGroup_ = new QButtonGroup(this);
     radiobutton1 = radio(QStringLiteral("前回の成果元帳ファイルを開く"), this, "radiobutton1", 20, 16, 400);
@@ -144,7 +147,7 @@ TstartDlg::TstartDlg(UserDialogs& dialogs, const PhotoinHost& photoin, QWidget* 
 
 void TstartDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
+    if (QScreen* s = QGuiApplication::primaryScreen(); s && !placed_) {
         const QRect g = s->availableGeometry();
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
     }
@@ -158,32 +161,47 @@ void TstartDlg::showTimerTimer() {
         const bool last = radiobutton1->isChecked();
         append_log(last ? QStringLiteral("startDlg.showTimerTimerrrr#1") : QStringLiteral("startDlg.showTimerTimerrrr#2"));
         guide::zshow_guide(last ? 2 : 1);
-        pairWithGuide(0);
+        pairWithGuide();
     });
 }
 
-void TstartDlg::pairWithGuide(int tries) {
+void TstartDlg::pairWithGuide() {
     plat::guarded(11189, [&] {
         guide::TzguideForm* g = guide::current_guideform();
-        if (!g || !g->isVisible() || !isVisible() || !screen()) return;
-        // The pair is measured with the guide's frame as the window system draws it: where windows
-        // are framed, a moment is given for it to frame the guide just shown.
-        const bool framing = frameGeometry() != geometry();
-        if (framing && g->frameGeometry() == g->geometry() && tries < 10) {
-            QTimer::singleShot(30, this, [this, tries] { pairWithGuide(tries + 1); });
+        if (!g || !isVisible() || !screen()) return;
+        // The pair is measured with the guide's frame as the window system draws it: a guide not
+        // shown yet (it waits for this dialog to be put up) or not yet put up by the window system
+        // is waited for.
+        QWindow* gw = g->isVisible() ? g->windowHandle() : nullptr;
+        QObject* awaits = !g->isVisible() ? static_cast<QObject*>(g) : gw && !gw->isExposed() ? gw : nullptr;
+        if (pairAwaits_ && pairAwaits_ != awaits) pairAwaits_->removeEventFilter(this);
+        pairAwaits_ = awaits;
+        if (awaits) {
+            awaits->installEventFilter(this);
             return;
         }
         // The dialog and its guide side by side, centred together; the guide centred top to bottom.
         const QRect area = screen()->availableGeometry();
         const QRect dlg = plat::framed(this), guideFrame = plat::framed(g);
-        const int left = std::max(area.x(), area.x() + (area.width() - (dlg.width() + guideFrame.width())) / 2);
+        const int left = placed_ ? dlg.x() : std::max(area.x(), area.x() + (area.width() - (dlg.width() + guideFrame.width())) / 2);
         // Client areas shifted by what their frames move: pos() and move() disagree by the frame's
         // borders while a window shown again is not framed yet.
-        setGeometry(geometry().translated(left - dlg.x(), 0));
+        if (!placed_) setGeometry(geometry().translated(left - dlg.x(), 0));
+        placed_ = true;
         g->setGeometry(g->geometry().translated(left + dlg.width() - guideFrame.x(),
                                                 area.y() + (area.height() - guideFrame.height()) / 2 - guideFrame.y()));
         plat::move_helper_off(g);
     });
+}
+
+bool TstartDlg::eventFilter(QObject* o, QEvent* e) {
+    if (o && o == pairAwaits_ && (e->type() == QEvent::Show || e->type() == QEvent::Expose)) {
+        o->removeEventFilter(this);
+        pairAwaits_ = nullptr;
+        // After the event has been handled: the window is up (or mapped) by then.
+        QMetaObject::invokeMethod(this, [this] { pairWithGuide(); }, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 // Every way out (次へ, 終了, テッセル写真仕分け, an existing or backup ledger chosen, the close box,

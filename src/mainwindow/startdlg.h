@@ -4,6 +4,7 @@
 
 #include "common/userdialogs.h"
 #include <QDialog>
+#include <QPointer>
 
 class QButtonGroup;
 class QGroupBox;
@@ -61,8 +62,11 @@ public:
     void FormShow();
     // 100 ms after showing: the guide of the choice, placed beside the dialog.
     void showTimerTimer();
-    // Stands beside the guide up, the two centred as a pair, once the guide is framed.
-    void pairWithGuide(int tries);
+    // Stands beside the guide up, the two centred as a pair, once the window system shows the guide
+    // (framed). Shown again (after ユーザーサポート), the dialog keeps its place and the guide comes
+    // beside it.
+    void pairWithGuide();
+    bool placed_ = false;
     // The 業務or工事 value of the selected guideline button; -1 when none is selected.
     int selectedGuideline() const;
     // Selects a guideline from its stored value as if pressed.
@@ -79,6 +83,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void showLastLedger();
@@ -87,6 +92,8 @@ private:
     QButtonGroup* choiceGroup_;
     QButtonGroup* kijyunGroup_;
     QButtonGroup* nkijyunGroup_;
+    // The guide, or its window, whose showing the pair waits for.
+    QPointer<QObject> pairAwaits_;
 };
 
 }  // namespace t4

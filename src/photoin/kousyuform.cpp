@@ -394,8 +394,12 @@ void TkousyuForm::FormShow_entity() {
     commentbtn->hide();
     qaButton->setVisible(st.kousyutreefilename == kDobokuTree && kiteiGroup->isVisible());
     adjustSize();
-    // Beside a guide the screen stands at the screen's top left, out of the guide's way.
-    if (flagguideshowing) move(plat::work_area(this).topLeft());
+    // Beside a guide the screen stands at the screen's top left, out of the guide's way; placed
+    // so, it is not centred again with the guide as a pair.
+    if (flagguideshowing) {
+        move(plat::work_area(this).topLeft());
+        setProperty(plat::kPlacedOverOpener, false);
+    }
     plat::keep_inside_screen(this);
 }
 
