@@ -1,17 +1,16 @@
 #include "commonui/filedialogs.h"
 
+#include "platformui/filedialogcolumns.h"
 #include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
 
 #include <QDateTime>
-#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLocale>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -33,41 +32,37 @@ int textWidth(QTreeView* view, int column, const QString& least) {
     return widest + 3 * fm.averageCharWidth();
 }
 
-// Qt sizes the type and date columns for English ("mp3Folder", "10/29/81 02:02PM"), so Japanese
-// types and dates with their time are cut at their middle: they take their widest text, of the
-// folder shown once it is read, and the name what is left.
+// The dialog wide enough for the type and date columns' Japanese texts (a type as long as
+// "平文テキストドキュメント", a date with its time) and a name of some twenty Japanese characters
+// beside them, within the screen; the columns then take their widest texts of the folder shown
+// (plat::fit_file_dialog_columns) and the name what is left.
 void fitColumns(QFileDialog& dlg) {
     auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
-    auto* model = dlg.findChild<QFileSystemModel*>();
-    if (!view || !model || view->header()->count() <= date) return;
+    if (!view || !view->model() || view->header()->count() <= date) return;
     QHeaderView* header = view->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(name, QHeaderView::Stretch);
     const QString longType = QStringLiteral("平文テキストドキュメント");
     const QString longDate = QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
-    auto fit = [view, longType, longDate] {
-        QHeaderView* h = view->header();
-        h->resizeSection(type, std::max(h->sectionSize(type), textWidth(view, type, longType)));
-        h->resizeSection(date, std::max(h->sectionSize(date), textWidth(view, date, longDate)));
-    };
-    fit();
-    // The types come as the folder is read, a little after its names.
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, fit] {
-        fit();
-        QTimer::singleShot(200, view, fit);
-    });
-    // Wide enough for a name of some twenty Japanese characters beside them, within the screen:
-    // the view beside the side bar, between the dialog's margins.
+    // Qt's widths of a new dialog, not those an earlier one left in Qt's settings: the dialog is
+    // as wide whatever the columns were fitted to before.
+    const QFontMetrics fm(dlg.font());
+    const int sizeWidth = fm.horizontalAdvance(QStringLiteral("128.88 GB"));
+    const int typeWidth = std::max(fm.horizontalAdvance(QStringLiteral("mp3Folder")), textWidth(view, type, longType));
+    const int dateWidth = std::max(fm.horizontalAdvance(QStringLiteral("10/29/81 02:02PM")), textWidth(view, date, longDate));
+    // The view beside the side bar, between the dialog's margins.
     auto* sidebar = dlg.findChild<QWidget*>(QStringLiteral("sidebar"));
     auto* splitter = dlg.findChild<QSplitter*>(QStringLiteral("splitter"));
-    if (!sidebar || !splitter || !dlg.layout()) return;
-    const int columns = QFontMetrics(view->font()).horizontalAdvance(QString(20, QChar(0x3042))) + header->sectionSize(size) +
-                        header->sectionSize(type) + header->sectionSize(date);
-    const QMargins margins = dlg.layout()->contentsMargins();
-    const int wanted = margins.left() + sidebar->sizeHint().width() + splitter->handleWidth() + columns +
-                       view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth() + margins.right();
-    const int most = std::max(dlg.width(), plat::work_area().width() * 9 / 10);
-    dlg.resize(std::clamp(wanted, dlg.width(), most), dlg.height());
+    if (sidebar && splitter && dlg.layout()) {
+        const int columns = QFontMetrics(view->font()).horizontalAdvance(QString(20, QChar(0x3042))) +
+                            sizeWidth + typeWidth + dateWidth;
+        const QMargins margins = dlg.layout()->contentsMargins();
+        const int wanted = margins.left() + sidebar->sizeHint().width() + splitter->handleWidth() + columns +
+                           view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth() + margins.right();
+        const int most = std::max(dlg.width(), plat::work_area().width() * 9 / 10);
+        dlg.resize(std::clamp(wanted, dlg.width(), most), dlg.height());
+    }
+    plat::fit_file_dialog_columns(&dlg);
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ class QWidget;
 
 namespace t4 {
 
-// Places the dialog as above, its detail view's type and date columns wide enough for their
-// Japanese texts and the dialog for a name beside them; call before it is shown.
+// Places the dialog as above, wide enough for Japanese types and dates and a name beside them, its
+// detail view's columns fitted to the texts of the folder shown (plat::fit_file_dialog_columns);
+// call before it is shown.
 void place_file_dialog(QFileDialog& dlg);
 
 // Places the dialog and runs it; the chosen file or folder, empty when cancelled.

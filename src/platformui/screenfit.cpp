@@ -1,4 +1,5 @@
 #include "platformui/screenfit.h"
+#include "platformui/filedialogcolumns.h"
 #include "platformui/windowplace.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPointer>
@@ -1002,6 +1004,9 @@ public:
             centre_over_opener(w);
             w->setProperty(kPlacedOverOpener, true);
         }
+        // Qt's own file dialogs too (the print dialog's file chooser) show their columns whole.
+        if (t == QEvent::Show && !e->spontaneous())
+            if (auto* files = qobject_cast<QFileDialog*>(w)) fit_file_dialog_columns(files);
         // The screen the user meets last: shown, or brought to the front.
         if (t != QEvent::Resize && w && w->isWindow() && canBeFront(w, nullptr)) lastScreen() = w;
         if (t == QEvent::WindowActivate) return false;

@@ -65,7 +65,8 @@ void place_inside_screen(QWidget* window, QSize wanted);
 // From now on (or no longer) every framed top-level window of the application is kept inside
 // the screen's work area when it is shown and whenever it grows. Popups, tooltips, frameless
 // windows (drag images, notices their owners place) and windows whose property kFreePosition
-// is true are left where they are put.
+// is true are left where they are put. A Qt file dialog shown has its columns fitted to their
+// texts (fit_file_dialog_columns).
 void keep_windows_inside_screen(bool on);
 inline constexpr char kFreePosition[] = "freePosition";
 
