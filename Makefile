@@ -1,6 +1,6 @@
 # make run   : installs what is missing, builds, starts tessel4
 # make test  : installs what is missing, builds, runs every test
-# CMAKE_OPTIONS=...  extra options for configuring, e.g. make test CMAKE_OPTIONS=-DTESSEL_WM_TOURS=ON
+# CMAKE_OPTIONS=...  extra options for configuring, e.g. make test CMAKE_OPTIONS=-DTESSEL_WM_TOURS=OFF
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_OPTIONS ?=

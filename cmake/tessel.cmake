@@ -174,6 +174,10 @@ function(tessel_screen_tests prefix label)
       set(_env "QT_QPA_PLATFORM=offscreen:configfile=${_config};${_env}")
     endif()
     set_tests_properties(${prefix}_${_size} PROPERTIES LABELS ${label} TIMEOUT ${S_TIMEOUT} ENVIRONMENT "${_env}")
+    # The long tours start first, so that a parallel run does not end waiting for them alone.
+    if(S_TIMEOUT GREATER 300)
+      set_tests_properties(${prefix}_${_size} PROPERTIES COST ${S_TIMEOUT})
+    endif()
   endforeach()
 endfunction()
 
