@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -399,6 +400,9 @@ void TkousyuForm::FormShow_entity() {
     if (flagguideshowing) {
         move(plat::work_area(this).topLeft());
         setProperty(plat::kPlacedOverOpener, false);
+        if (mapping_) mapping_->removeEventFilter(this);
+        mapping_ = windowHandle() && !windowHandle()->isExposed() ? windowHandle() : nullptr;
+        if (mapping_) mapping_->installEventFilter(this);
     }
     plat::keep_inside_screen(this);
 }
@@ -623,6 +627,18 @@ void TkousyuForm::kousyuOKButtonClick() {
 }
 
 bool TkousyuForm::eventFilter(QObject* o, QEvent* e) {
+    if (o && o == mapping_ && e->type() == QEvent::Expose) {
+        mapping_->removeEventFilter(this);
+        mapping_ = nullptr;
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() || plat::framed(this).left() == plat::work_area(this).left()) return;
+            move(plat::work_area(this).topLeft());
+            plat::keep_inside_screen(this);
+            for (QWidget* h : QApplication::topLevelWidgets())
+                if (h != this && h->isVisible() && h->property(plat::kHelperWindow).toBool()) plat::move_helper_off(h);
+        });
+        return false;
+    }
     if (e->type() == QEvent::FocusIn) {
         for (int i = 1; i <= 6; ++i)
             if (o == edit[i]) Edit1Enter(i);

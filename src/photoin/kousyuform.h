@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QWindow>
 #include <array>
 #include <functional>
 #include <memory>
@@ -118,6 +120,9 @@ protected:
 
 private:
     void fillTree();
+    // Its window until the window system has put it up beside a guide: one that put it elsewhere
+    // than the top left has it go there again.
+    QPointer<QWindow> mapping_;
     const PhotoinHost& host_;
     std::unique_ptr<AlbumTree> tree_;
 };
