@@ -31,6 +31,12 @@ public:
     std::function<void(const QString&)> onQuestion;
     // When set, questions go to it (a real box, answered by the test) and are recorded.
     std::function<int(const QString& text, const QString& buttons)> ownQuestion;
+    // When set, plain boxes go to it as well (a real box, closed by the test).
+    std::function<void(const QString& text)> ownPlain;
+    void plain(const QString& text) override {
+        ScriptedDialogs::plain(text);
+        if (ownPlain) ownPlain(text);
+    }
     int question(const QString& text, const QString& buttons) override {
         if (onQuestion) onQuestion(text);
         if (ownQuestion) {

@@ -6,6 +6,7 @@
 // control. Each guide up is checked as the road tour checks it (off every box it was not shown
 // over, off the buttons and title bar of the screen under a box, off what it speaks of where there
 // is room, its whole text in sight), and each dialog for its frame and its opener's title bar.
+#include "album/albumdialogs.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "commonui/printsupport.h"
@@ -189,6 +190,62 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
     w->syasintyouForm->nextpagebtn->click();
     tick();
     check(QStringLiteral("10 次ページ"));
+
+    // Guide 127 up after サンプルデータ入力: page 0 typed into the page dialog is refused by a box in
+    // front of it; the guide stays off the box and the page dialog, and above them.
+    guide::run_deferred(guide::Deferred::Close);
+    {
+        // The page's photos classified, as the classification screen leaves them.
+        PhotoArray& ph = w->work.st().photos;
+        const int first = 3 * ph.currentsyasinpage - 2;
+        for (int i = first; i < first + 3; ++i) {
+            tsdata& d = *ph.sdata(i);
+            if (w->services.blank(d.filename)) continue;
+            d.daibunrui = QStringLiteral("工事");
+            d.kubun = QStringLiteral("施工状況写真");
+            int added = 0;
+            d.kousyuno = w->work.st().tree.find_or_add_kousyupath({d.daibunrui, d.kubun}, added, w->services);
+            if (TreeNode* node = w->work.st().tree.nodeAt(d.kousyuno); node && node->data) node->data->alist << d.filename;
+        }
+        w->work.st().tree.treeUpdatedisplay(w->services);
+        w->syasintyouForm->updatedisplay(0);
+    }
+    w->syasintyouForm->sampledatainputbtn->click();
+    tick();
+    EXPECT_TRUE(shownGuide() && shownGuide()->guideno() == 127) << "no guide 127 after サンプルデータ入力";
+    check(QStringLiteral("10 サンプルデータのガイド"));
+    {
+        bool refused = false;
+        dialogs_.ownPlain = [&](const QString& text) {
+            ModalScript box;
+            box.then<QMessageBox>([&](QMessageBox* b) {
+                refused = text == QStringLiteral("0 以下のページは受け付けません");
+                tick();
+                check(QStringLiteral("10 0 以下のページ"));
+                checkDialog(QStringLiteral("10 0 以下のページ"), b);
+                b->accept();
+            });
+            box.start();
+            t4::StandardDialogs real(main_message_box_host(), kMainTitle);
+            real.plain(text);
+            EXPECT_TRUE(box.done());
+        };
+        ModalScript jump;
+        jump.then<TpagejumpDlg>([&](TpagejumpDlg* d) {
+                tick();
+                check(QStringLiteral("10 ページ指定"));
+                d->Edit1->setText(QStringLiteral("0"));
+                d->accept();
+            })
+            .then<TpagejumpDlg>([&](TpagejumpDlg* d) { d->reject(); });
+        jump.start();
+        w->syasintyouForm->pageEditClick();
+        EXPECT_TRUE(jump.done());
+        EXPECT_TRUE(refused) << "page 0 was not refused with its box";
+        dialogs_.ownPlain = nullptr;
+    }
+    tick();
+    check(QStringLiteral("10 ページ指定の後"));
 
     // Guide 48 up: a print dialog over the main window and the refusal of too many copies over
     // it, then the guide's own print dialog.

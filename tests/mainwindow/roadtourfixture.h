@@ -261,7 +261,9 @@ protected:
                               .arg(placeBeforeBox_.second.x())
                               .arg(placeBeforeBox_.second.y());
             faults << boxFaults(g, in);
-            if (!seenOver_.count(n) || (in && in->isVisible())) seenOver_[n] = {in, in ? in->windowTitle() : QString()};
+            // The screen it was shown over, else the window in front.
+            QWidget* over = g->shownOver() ? g->shownOver() : in;
+            if (!seenOver_.count(n) || (over && over->isVisible())) seenOver_[n] = {over, over ? over->windowTitle() : QString()};
             row(step, QStringLiteral("guide %1").arg(n), frame, faults);
         }
         // One 入力補助 at a time: the hint window, or the photo sheet's phrase panel.
