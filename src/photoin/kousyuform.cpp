@@ -203,6 +203,8 @@ TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
     for (int i = 1; i <= 6; ++i) edit[i]->setMinimumWidth(readable);
     gokuListBox = new QListWidget(inputGroup);
     gokuListBox->hide();
+    // The phrases of the field entered, which the user clicks: a guide about classifying keeps off it.
+    gokuListBox->setProperty(plat::kNamedBy, QStringLiteral("写真区分|工種"));
     grid->addWidget(gokuListBox, 6, 0, 1, 2);
     qaButton = new QPushButton(QStringLiteral("更に詳しい入力規定を知るため国交省のＱ＆Ａを見る"), inputGroup);
     grid->addWidget(qaButton, 7, 0, 1, 2);
