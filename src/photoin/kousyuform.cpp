@@ -223,9 +223,13 @@ TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
     kiteiGroup->setFixedWidth(300);
     kiteiLabel = new QLabel(kiteiGroup);
     kiteiLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // The rules a guide tells the user to read: the label is as high as its text, which a guide
+    // speaking of them keeps off.
+    kiteiLabel->setProperty(plat::kNamedBy, QStringLiteral("入力規定"));
     commentbtn = new QPushButton(kiteiGroup);
     auto* kv = new QVBoxLayout(kiteiGroup);
-    kv->addWidget(kiteiLabel, 1);
+    kv->addWidget(kiteiLabel);
+    kv->addStretch(1);
     kv->addWidget(commentbtn);
 
     kousyuOKButton = new QPushButton(QStringLiteral("入力完了"), this);

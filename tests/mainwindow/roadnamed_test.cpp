@@ -84,12 +84,17 @@ TEST_F(RoadTour, GuidesStandOffWhatTheyNameAndWhatIsClicked) {
     tick();
     closeGuide();
 
-    // The construction index screen: its third page's orderer and contractor fields.
+    // The construction index screen: the import marks of its first page, then its third page's
+    // orderer and contractor fields.
     ModalScript index;
     index.then<Txml_indexcForm>([&](Txml_indexcForm* f) {
         tick();
-        closeGuide();  // the screen's first guide, and the one about finishing that follows it
+        closeGuide();  // the screen's first guide; the next tick brings the one about finishing
         tick();
+        QList<Named> marks;
+        for (QLabel* l : f->importmarks)
+            if (l->isVisible() && l->text().size() <= 2) marks << Named{QStringLiteral("C mark ") + l->objectName(), shownRect(l)};
+        expectClear(QStringLiteral("INDEX_C C marks"), 118, marks);
         closeGuide();
         auto* pages = f->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         ASSERT_NE(pages, nullptr);
@@ -143,7 +148,7 @@ TEST_F(RoadTour, GuidesStandOffWhatTheyNameAndWhatIsClicked) {
     closeGuide();
 
     // The first photos pasted and the first one classified: the phrase list of the field entered,
-    // which the user clicks to fill it.
+    // which the user clicks to fill it, and the rules the guide tells the user to read.
     const QString folder = tmp_.path() + QStringLiteral("/card");
     QDir().mkpath(folder);
     for (int i = 1; i <= 2; ++i) ASSERT_TRUE(testjpeg::writeImage(folder + QStringLiteral("/P%1.jpg").arg(i), QImage(64, 48, QImage::Format_RGB32), 90));
@@ -160,9 +165,11 @@ TEST_F(RoadTour, GuidesStandOffWhatTheyNameAndWhatIsClicked) {
     ModalScript classify;
     classify.then<TkousyuForm>([&](TkousyuForm* k) {
         tick();
+        // 24 over a first submission photo, 170 over any other photo.
         const int n = shownGuide() ? shownGuide()->guideno() : 24;
         expectClear(QStringLiteral("分類画面"), n == 170 ? 170 : 24,
-                    {Named{QStringLiteral("phrase list"), k->gokuListBox->isVisible() ? shownRect(k->gokuListBox) : QRect()}});
+                    {Named{QStringLiteral("phrase list"), k->gokuListBox->isVisible() ? shownRect(k->gokuListBox) : QRect()},
+                     Named{QStringLiteral("rules"), k->kiteiLabel->isVisible() ? shownRect(k->kiteiLabel) : QRect()}});
         closeGuide();
         k->reject();
     });
