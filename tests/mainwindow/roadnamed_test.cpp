@@ -25,6 +25,15 @@ QRect treeRowsRect(const QTreeView* tree) {
     return rows.isEmpty() ? QRect() : QRect(view->mapToGlobal(rows.topLeft()), rows.size());
 }
 
+// Where a label's text is written, from its top: its lines as high as the font sets them.
+QRect writtenRect(const QLabel* label) {
+    if (!label || !label->isVisible() || label->text().isEmpty()) return {};
+    const QRect inside = label->contentsRect();
+    const int lines = int(label->text().trimmed().count(u'\n')) + 1;
+    const QRect r(inside.topLeft(), QSize(inside.width(), std::min(inside.height(), lines * label->fontMetrics().lineSpacing())));
+    return QRect(label->mapToGlobal(r.topLeft()), r.size()) & shownRect(label);
+}
+
 }  // namespace
 
 TEST_F(RoadTour, GuidesStandOffWhatTheyNameAndWhatIsClicked) {
@@ -169,7 +178,7 @@ TEST_F(RoadTour, GuidesStandOffWhatTheyNameAndWhatIsClicked) {
         const int n = shownGuide() ? shownGuide()->guideno() : 24;
         expectClear(QStringLiteral("分類画面"), n == 170 ? 170 : 24,
                     {Named{QStringLiteral("phrase list"), k->gokuListBox->isVisible() ? shownRect(k->gokuListBox) : QRect()},
-                     Named{QStringLiteral("rules"), k->kiteiLabel->isVisible() ? shownRect(k->kiteiLabel) : QRect()}});
+                     Named{QStringLiteral("rules"), writtenRect(k->kiteiLabel)}});
         closeGuide();
         k->reject();
     });
