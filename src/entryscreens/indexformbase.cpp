@@ -33,6 +33,8 @@ namespace {
 
 // The words by which guides speak of the fields filled from code lists.
 const QString kCodeWords = QStringLiteral("コード");
+// The marks beside what the import fills: spoken of as the import and as the items to check.
+const QString kMarkWords = kCodeWords + QStringLiteral("|CORINS|入力漏れ");
 
 const char* const kTabBase[kEntryGroupCount] = {"工種・工法型式", "住所情報", "水系・路線情報", "測点情報",
                                                 "距離標情報"};
@@ -167,7 +169,7 @@ void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const
         l->setFixedWidth(l->fontMetrics().horizontalAdvance(l->text()) + 10);
         importmarks << l;
         // What the import fills comes from code lists: a guide speaking of them keeps off it.
-        l->setProperty(plat::kNamedBy, kCodeWords);
+        l->setProperty(plat::kNamedBy, kMarkWords);
         return l;
     };
 

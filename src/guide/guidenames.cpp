@@ -132,9 +132,11 @@ QString label_caption(const QLabel* l) {
     return t;
 }
 
+// A tree is no field: its rows are the choices the user clicks (a folder, a kind of work).
 bool is_field(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+           qobject_cast<const QAbstractSpinBox*>(w) ||
+           (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QTreeView*>(w));
 }
 
 // The field to the right of a label in its row: the nearest one whose middle lies within the

@@ -269,7 +269,12 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
             }
             list->showimages(true);
         }
-        if (no == 1) readTemplateTreeIfEmpty();
+        if (no == 1) {
+            readTemplateTreeIfEmpty();
+            // The tree-edit guide came up before the template tree showed beside the tree: it
+            // steps off what now stands under it.
+            if (guide::TzguideForm* g = guide::current_guideform(); g && g->isVisible()) plat::move_helper_off(g);
+        }
         // Every screen follows the renumbered work; the album's page is kept as typed when only
         // the layout changed, and the other screens fit their new places.
         if (redraw) work.showPhotos();

@@ -204,6 +204,8 @@ TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
     for (int i = 1; i <= 6; ++i) edit[i]->setMinimumWidth(readable);
     gokuListBox = new QListWidget(inputGroup);
     gokuListBox->hide();
+    // The phrases of the field entered, which the user clicks: a guide about classifying keeps off it.
+    gokuListBox->setProperty(plat::kNamedBy, QStringLiteral("写真区分|工種"));
     grid->addWidget(gokuListBox, 6, 0, 1, 2);
     qaButton = new QPushButton(QStringLiteral("更に詳しい入力規定を知るため国交省のＱ＆Ａを見る"), inputGroup);
     grid->addWidget(qaButton, 7, 0, 1, 2);
@@ -222,9 +224,13 @@ TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
     kiteiGroup->setFixedWidth(300);
     kiteiLabel = new QLabel(kiteiGroup);
     kiteiLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // The rules a guide tells the user to read: the label is as high as its text, which a guide
+    // speaking of them keeps off.
+    kiteiLabel->setProperty(plat::kNamedBy, QStringLiteral("入力規定"));
     commentbtn = new QPushButton(kiteiGroup);
     auto* kv = new QVBoxLayout(kiteiGroup);
-    kv->addWidget(kiteiLabel, 1);
+    kv->addWidget(kiteiLabel);
+    kv->addStretch(1);
     kv->addWidget(commentbtn);
 
     kousyuOKButton = new QPushButton(QStringLiteral("入力完了"), this);
