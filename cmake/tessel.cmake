@@ -143,7 +143,7 @@ endfunction()
 # tessel_screen_tests(PREFIX LABEL [WINDOW_MANAGER] [TIMEOUT seconds] [ENV var=value...] COMMAND ...):
 # the command once on a screen of each size the tours use, as ctest entries PREFIX_1024x768 and
 # PREFIX_1280x1024; the size is in TESSEL_SCREEN_SIZE. The screen is offscreen, or with WINDOW_MANAGER
-# a virtual X screen where openbox frames and places the windows (tests/support/underwm.sh; skipped
+# a virtual X screen where openbox frames and places the windows (tests/support/underwm.sh; fails
 # without it).
 function(tessel_screen_tests prefix label)
   cmake_parse_arguments(S "WINDOW_MANAGER" "TIMEOUT" "ENV;COMMAND" ${ARGN})
@@ -165,7 +165,6 @@ function(tessel_screen_tests prefix label)
     list(APPEND _env ${S_ENV})
     if(S_WINDOW_MANAGER)
       add_test(NAME ${prefix}_${_size} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/underwm.sh ${_size} ${_program} ${_command})
-      set_tests_properties(${prefix}_${_size} PROPERTIES SKIP_RETURN_CODE 77)
     else()
       set(_config ${CMAKE_CURRENT_BINARY_DIR}/screen_${_size}.json)
       file(WRITE ${_config}

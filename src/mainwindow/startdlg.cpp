@@ -176,6 +176,7 @@ void TstartDlg::pairWithGuide() {
         QObject* awaits = !g->isVisible() ? static_cast<QObject*>(g) : gw && !gw->isExposed() ? gw : nullptr;
         if (pairAwaits_ && pairAwaits_ != awaits) pairAwaits_->removeEventFilter(this);
         pairAwaits_ = awaits;
+        pairGuide_ = g;
         if (awaits) {
             awaits->installEventFilter(this);
             return;
@@ -199,7 +200,12 @@ bool TstartDlg::eventFilter(QObject* o, QEvent* e) {
         o->removeEventFilter(this);
         pairAwaits_ = nullptr;
         // After the event has been handled: the window is up (or mapped) by then.
-        QMetaObject::invokeMethod(this, [this] { pairWithGuide(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (pairGuide_ && pairGuide_ == guide::current_guideform()) pairWithGuide();
+            },
+            Qt::QueuedConnection);
     }
     return QDialog::eventFilter(o, e);
 }
@@ -208,6 +214,8 @@ bool TstartDlg::eventFilter(QObject* o, QEvent* e) {
 // Esc) closes the guide standing beside the dialog.
 void TstartDlg::done(int r) {
     guide::zclose_guide_on_enter(33);
+    // Shown for the next ledger, it is centred with its guide again.
+    placed_ = false;
     QDialog::done(r);
 }
 

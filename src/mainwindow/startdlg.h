@@ -66,7 +66,6 @@ public:
     // (framed). Shown again (after ユーザーサポート), the dialog keeps its place and the guide comes
     // beside it.
     void pairWithGuide();
-    bool placed_ = false;
     // The 業務or工事 value of the selected guideline button; -1 when none is selected.
     int selectedGuideline() const;
     // Selects a guideline from its stored value as if pressed.
@@ -92,8 +91,12 @@ private:
     QButtonGroup* choiceGroup_;
     QButtonGroup* kijyunGroup_;
     QButtonGroup* nkijyunGroup_;
-    // The guide, or its window, whose showing the pair waits for.
+    // The guide, or its window, whose showing the pair waits for, and that guide: another one up
+    // by then (the guide of the next choice) is not moved beside the dialog.
     QPointer<QObject> pairAwaits_;
+    QPointer<QWidget> pairGuide_;
+    // Centred with its guide once a showing; shown again after ユーザーサポート it keeps its place.
+    bool placed_ = false;
 };
 
 }  // namespace t4

@@ -637,7 +637,9 @@ bool TkousyuForm::eventFilter(QObject* o, QEvent* e) {
         mapping_->removeEventFilter(this);
         mapping_ = nullptr;
         QTimer::singleShot(0, this, [this] {
-            if (!isVisible() || plat::framed(this).left() == plat::work_area(this).left()) return;
+            // At the top left, or a title bar below it (off its opener's title bar).
+            const QRect f = plat::framed(this), area = plat::work_area(this);
+            if (!isVisible() || (f.left() == area.left() && f.top() <= area.top() + plat::frame_margins(this).top())) return;
             move(plat::work_area(this).topLeft());
             plat::keep_inside_screen(this);
             for (QWidget* h : QApplication::topLevelWidgets())

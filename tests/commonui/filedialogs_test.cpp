@@ -4,6 +4,7 @@
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
 #include "testsupport.h"
+#include "windowmanager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,7 +108,7 @@ Shown readFolder(QFileDialog* dlg, Names names, int* first, const QString& shot,
             shown.sizes.contains(QLocale::system().formattedDataSize(bytes)))
             break;
     }
-    QTest::qWait(100);
+    EXPECT_TRUE(testsupport::wm::settle()) << "the window system did not settle";
     shoot(shot);
     return detailsOf(dlg, names);
 }

@@ -418,11 +418,7 @@ TEST_F(RoadTour, GuidesStandOffBoxesAndDialogsOffTheirOpenersTitleBar) {
 
     const QSize size = QGuiApplication::primaryScreen()->size();
     std::printf("road of boxes and dialogs at %dx%d\n", size.width(), size.height());
-    for (const Line& l : lines_)
-        std::printf("%-26s %-16s %-20s %s\n", qPrintable(l.step), qPrintable(l.what), qPrintable(l.rect), qPrintable(l.result));
-    std::fflush(stdout);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(u'\n').toStdString();
+    report(faults);
     errors.stop();
     boxes_ = false;
     dialogs_.onInformation = nullptr;

@@ -147,8 +147,8 @@ TEST_F(RoadTour, GuidesStandOffWhatTheyNameAndWhatIsClicked) {
         QList<Named> edit;
         for (QPushButton* b : w->treeForm->findChildren<QPushButton*>())
             if (b->isVisible() && b->window() == w.get()) edit << Named{guide::control_caption(b), shownRect(b)};
-        if (w->mototreeForm && w->mototreeForm->isVisible())
-            edit << Named{QStringLiteral("template tree"), treeRowsRect(w->mototreeForm->motoTV)};
+        ASSERT_TRUE(w->mototreeForm && w->mototreeForm->isVisible()) << "no template tree beside the tree edited";
+        edit << Named{QStringLiteral("template tree"), treeRowsRect(w->mototreeForm->motoTV)};
         expectClear(QStringLiteral("ツリー編集"), 40, edit);
     }
     closeGuide();
@@ -187,11 +187,7 @@ TEST_F(RoadTour, GuidesStandOffWhatTheyNameAndWhatIsClicked) {
     EXPECT_TRUE(classify.done());
     tick();
 
-    for (const Line& l : lines_)
-        std::printf("%-26s %-14s %-20s %s\n", qPrintable(l.step), qPrintable(l.what), qPrintable(l.rect), qPrintable(l.result));
-    std::fflush(stdout);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(u'\n').toStdString();
+    report(faults);
     errors.stop();
     main_ = nullptr;
     answers_ = {kResultNo};

@@ -267,10 +267,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     const QSize size = QGuiApplication::primaryScreen()->size();
     std::printf("road tour at %dx%d\n%-26s %-14s %-20s %s\n", size.width(), size.height(), "step", "guide/hint", "rect",
                 "result");
-    for (const Line& l : lines_)
-        std::printf("%-26s %-14s %-20s %s\n", qPrintable(l.step), qPrintable(l.what), qPrintable(l.rect), qPrintable(l.result));
-    std::fflush(stdout);
-    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(u'\n').toStdString();
+    report();
     errors.stop();
     main_ = nullptr;
     answers_ = {kResultNo};
@@ -583,13 +580,9 @@ TEST_F(RoadTour, GuidesKeepOffWhatTheySpeakOfAndProgressStandsInFront) {
 
     const QSize size = QGuiApplication::primaryScreen()->size();
     std::printf("road tour of what guides speak of at %dx%d: %d progress windows\n", size.width(), size.height(), progress.seen);
-    for (const Line& l : lines_)
-        std::printf("%-26s %-14s %-20s %s\n", qPrintable(l.step), qPrintable(l.what), qPrintable(l.rect), qPrintable(l.result));
-    std::fflush(stdout);
     EXPECT_GT(progress.seen, 0) << "no progress window came up";
     EXPECT_TRUE(progress.faults.isEmpty()) << progress.faults.join(u'\n').toStdString();
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(u'\n').toStdString();
+    report(faults);
     errors.stop();
     main_ = nullptr;
     answers_ = {kResultNo};
@@ -650,11 +643,7 @@ TEST_F(RoadTour, AfterRestartNoGuideStandsOverTheWelcomeWindowsText) {
     tick();
     check(QStringLiteral("再スタート 新しい工事"));
     EXPECT_EQ(shownGuide() ? shownGuide()->guideno() : 0, before) << "the panel's guide did not come back";
-    for (const Line& l : lines_)
-        std::printf("%-26s %-14s %-20s %s\n", qPrintable(l.step), qPrintable(l.what), qPrintable(l.rect), qPrintable(l.result));
-    std::fflush(stdout);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(u'\n').toStdString();
+    report(faults);
     main_ = nullptr;
     w->close();
 }

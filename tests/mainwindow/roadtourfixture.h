@@ -194,6 +194,15 @@ protected:
         checkingErrors_ = false;
     }
 
+    // The lines of the tour, then its faults and the window system's.
+    void report(const QStringList& faults = {}) {
+        for (const Line& l : lines_)
+            std::printf("%-26s %-16s %-20s %s\n", qPrintable(l.step), qPrintable(l.what), qPrintable(l.rect), qPrintable(l.result));
+        std::fflush(stdout);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(failures_.isEmpty()) << failures_.join(u'\n').toStdString();
+    }
+
     // Checks every visible guide and the hint window after step `step`.
     void check(const QString& step) {
         if (!step.endsWith(QStringLiteral("入力エラー"))) lastStep_ = step;

@@ -1,13 +1,13 @@
 #!/bin/sh
 # underwm.sh WIDTHxHEIGHT command...: runs the command on a virtual X screen of that size with a
 # real window manager (openbox), which frames, places and stacks the windows as a desktop does.
-# Exit 77 (skipped) when Xvfb or openbox is missing.
+# Fails when Xvfb or openbox is missing (make deps installs them) or openbox does not start.
 set -u
 size=$1
 shift
-command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1 || {
-    echo "Xvfb or openbox not installed"
-    exit 77
+command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1 || {
+    echo "Xvfb, openbox or xprop not installed: make deps installs them"
+    exit 1
 }
 work=$(mktemp -d)
 xpid=
@@ -41,4 +41,9 @@ while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" &
     sleep 0.1
     i=$((i + 1))
 done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || {
+    echo "openbox did not start"
+    cat "$work/openbox.log"
+    exit 1
+}
 QT_QPA_PLATFORM=xcb "$@"
