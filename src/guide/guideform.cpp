@@ -832,6 +832,17 @@ bool TzguideForm::eventFilter(QObject* o, QEvent* e) {
         });
         return false;
     }
+    if (o && o == screen_ && e->type() == QEvent::Move && isVisible() && !followQueued_) {
+        followQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                followQueued_ = false;
+                if (isVisible()) moveOffControls();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
     // The screen the guide speaks of closed: the guide goes with it, unless it was shown just now
     // (the next step's guide, shown while the screen closes).
     if (o && (o == screen_ || o == subScreen_) && e->type() == QEvent::Hide &&

@@ -163,6 +163,9 @@ private:
     // window manager that puts it elsewhere (at its own choice of place) has it step off again.
     QPointer<QWindow> mapping_;
     QPoint shownAt_;
+    // The screen it speaks of moved (placed once shown, or by the user): it steps off that screen's
+    // controls once the events of the move are handled.
+    bool followQueued_ = false;
     QElapsedTimer shownFor_;
     // The windows made but never shown, or being shown, when the guide showed: one of them opening
     // (the guide came from its constructor or show handler) is the screen it speaks of.
