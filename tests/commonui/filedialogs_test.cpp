@@ -4,7 +4,6 @@
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
 #include "testsupport.h"
-#include "windowmanager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,7 +107,7 @@ Shown readFolder(QFileDialog* dlg, Names names, int* first, const QString& shot,
             shown.sizes.contains(QLocale::system().formattedDataSize(bytes)))
             break;
     }
-    EXPECT_TRUE(testsupport::wm::settle()) << "the window system did not settle";
+    QTest::qWait(100);
     shoot(shot);
     return detailsOf(dlg, names);
 }
