@@ -409,6 +409,9 @@ void TkousyuForm::FormShow_entity() {
         if (mapping_) mapping_->removeEventFilter(this);
         mapping_ = windowHandle() && !windowHandle()->isExposed() ? windowHandle() : nullptr;
         if (mapping_) mapping_->installEventFilter(this);
+        // A guide already up chose its place before the screen was laid out and moved here.
+        for (QWidget* h : QApplication::topLevelWidgets())
+            if (h != this && h->isVisible() && h->property(plat::kHelperWindow).toBool()) plat::move_helper_off(h);
     }
     plat::keep_inside_screen(this);
 }
