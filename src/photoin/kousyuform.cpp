@@ -326,6 +326,16 @@ void TkousyuForm::FormShow() {
     Edit1Enter(1);
 }
 
+namespace {
+
+// The helper windows up (a guide) step off the screen's controls where it stands now.
+void helpersStepOff(const QWidget* screen) {
+    for (QWidget* h : QApplication::topLevelWidgets())
+        if (h != screen && h->isVisible() && h->property(plat::kHelperWindow).toBool()) plat::move_helper_off(h);
+}
+
+}  // namespace
+
 void TkousyuForm::FormShow_entity() {
     LedgerState& st = host_.st();
     const LedgerServices& svc = host_.services();
@@ -410,8 +420,7 @@ void TkousyuForm::FormShow_entity() {
         mapping_ = windowHandle() && !windowHandle()->isExposed() ? windowHandle() : nullptr;
         if (mapping_) mapping_->installEventFilter(this);
         // A guide already up chose its place before the screen was laid out and moved here.
-        for (QWidget* h : QApplication::topLevelWidgets())
-            if (h != this && h->isVisible() && h->property(plat::kHelperWindow).toBool()) plat::move_helper_off(h);
+        helpersStepOff(this);
     }
     plat::keep_inside_screen(this);
 }
@@ -645,8 +654,7 @@ bool TkousyuForm::eventFilter(QObject* o, QEvent* e) {
             if (!isVisible() || (f.left() == area.left() && f.top() <= area.top() + plat::frame_margins(this).top())) return;
             move(plat::work_area(this).topLeft());
             plat::keep_inside_screen(this);
-            for (QWidget* h : QApplication::topLevelWidgets())
-                if (h != this && h->isVisible() && h->property(plat::kHelperWindow).toBool()) plat::move_helper_off(h);
+            helpersStepOff(this);
         });
         return false;
     }
